@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "client/questions/question_store.h"
+#include "shared/text_table.h"
+
+namespace qova {
+
+// The client's shared state, one object owned by main and handed to every window. Member
+// names are the names the whole client uses for them. Text is single-byte Windows-1252.
+struct ClientState {
+    // Settings record and what is derived from it.
+    std::string SettingsRecord = std::string(1024, '\0');
+    std::array<std::string, 41> SettingsValues{};  // list A; 0 to 29 stored, 30 = ID_AV text
+    std::array<std::string, 31> SettingsExtras{};  // list B; 0 to 20 stored
+    int SettingsDirty = 0;
+    long ClientId = 0;
+    std::string ServerHost;
+    std::string HomeHost = QOVA_HOME_HOST;
+    std::string ClientVersion = "1.06";
+    std::string LineBreak = "\r\n";
+
+    // Language and help.
+    qova::TextTable TextTable;
+    int LanguageNumber = 0;
+    int SelectedLanguage = 0;
+    int HelpTopic = 0;
+    std::string HelpFileName = "zqhlpv.dat";
+    std::string SupplierFileName = "qovalev2.dat";
+
+    // The request being made and its answer.
+    std::string RequestQuery;
+    std::string RequestUrl;
+    std::string ResponseText;
+    std::string CurrentAction;
+    std::string ParseBuffer;
+
+    // Connection.
+    int OnlineFlag = 0;
+    int UseProxy = 0;
+    std::string ProxyAddress;
+    std::string SystemProxyHost;
+    int ConnectState = 0;
+    int MemberUnconfirmed = 0;
+    std::string ConnectionStatusText;
+    std::string MembershipStatusText;
+    int PollingSuspended = 0;
+    int TestMode = 0;
+
+    // Activity log.
+    int LogToFile = 0;
+    std::string LastLogEntry;
+    int LogEntryPending = 0;
+
+    // Scheduler.
+    int SchedulerStep = 0;
+    int StartupDone = 0;
+    int IdleTicks = 0;  // stops at 32767
+    double CycleCountdown = 0;
+    int ReactionWindowShown = 0;
+    int SavedLeft = 0;  // twips
+    int SavedTop = 0;
+    int WindowHeight = 6000;
+    int WindowWidth = 5800;
+
+    // Change poll and server messages.
+    std::string LastChangeToken;
+    int FirstChangeDone = 0;
+    int AccountState = 0;
+
+    // Questions.
+    qova::QuestionStore QuestionStore;
+    int PageOffset = 0;
+    double QuestionTotal = 0;
+    int QuestionsFound = 0;
+    int SoundArmed = 0;
+
+    // Selection and command words between windows.
+    int CurrentQuestion = 0;
+    std::string QuestionLabel;
+    int CurrentReaction = 0;
+    std::string ReactionLabel;
+    int ReactionOffset = 0;
+    int ReactionListCommand = 0;
+    int MonitorCommand = 0;
+    std::string MonitorRequestUrl;  // the request handed over with MonitorCommand 98
+    int OfferCommand = 0;
+    std::vector<std::string> ResponseLines;
+    std::string OfferText;
+    std::array<std::string, 7> OfferFields{};
+    int OfferEdited = 0;
+    int WaitFlag = 0;
+
+    // The supplier last shown.
+    std::string SupplierName;
+    std::string SupplierEmail;
+    std::string SupplierHomePage;
+};
+
+// Clamps the idle counter at the largest 16-bit signed value.
+inline void countIdleTick(ClientState& s) {
+    if (s.IdleTicks < 32767) ++s.IdleTicks;
+}
+
+}  // namespace qova

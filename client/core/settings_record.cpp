@@ -1,0 +1,133 @@
+#include "client/core/settings_record.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/core/client_state.h"
+#include "shared/byte_file.h"
+#include "shared/numbers.h"
+
+namespace qova::settings {
+
+std::vector<std::string> parseList(std::string_view area, int count) {
+    std::vector<std::string> items;
+    std::size_t pos = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t open = area.find('<', pos);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = area.find('>', open + 1);
+        if (close == std::string_view::npos) {
+            items.emplace_back(area.substr(open + 1));
+            break;
+        }
+        items.emplace_back(area.substr(open + 1, close - open - 1));
+        pos = close + 1;
+    }
+    return items;
+}
+
+void writeList(std::string& record, std::size_t at, std::size_t length,
+               const std::vector<std::string>& items) {
+    if (record.size() < at + length) record.resize(at + length, '\0');
+    std::size_t pos = at;
+    const std::size_t end = at + length;
+    for (const std::string& item : items) {
+        const std::size_t need = item.size() + 2;
+        if (need > end - pos) {
+            std::fill(record.begin() + static_cast<std::ptrdiff_t>(pos),
+                      record.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+            return;
+        }
+        record[pos++] = '<';
+        std::copy(item.begin(), item.end(), record.begin() + static_cast<std::ptrdiff_t>(pos));
+        pos += item.size();
+        record[pos++] = '>';
+    }
+}
+
+std::string stripsp(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+    return std::string(text.substr(0, n));
+}
+
+std::string readRecordFile(const std::string& path) {
+    touchFile(path, kFileMode);
+    std::string record = readBytes(path, 0, kRecordSize);
+    record.resize(kRecordSize, '\0');
+    return record;
+}
+
+bool writeRecordFile(const std::string& record, const std::string& path) {
+    std::string image = record;
+    image.resize(kRecordSize, '\0');
+    return writeBytesAt(path, 0, image, kFileMode);
+}
+
+LoadResult applyRecord(ClientState& s) {
+    std::string& rec = s.SettingsRecord;
+    rec.resize(kRecordSize, '\0');
+    const std::string_view view(rec);
+
+    const auto listA = parseList(view.substr(kListAAt, kListALength), kListAItems);
+    for (int i = 0; i < kListAItems; ++i) {
+        s.SettingsValues[static_cast<std::size_t>(i)] =
+            static_cast<std::size_t>(i) < listA.size() ? listA[static_cast<std::size_t>(i)] : "";
+    }
+
+    const auto code = static_cast<unsigned char>(rec[kLanguageAt]);
+    int language = 1;
+    if (code == 0) {
+        rec[kLanguageAt] = '\x01';
+    } else if (code <= 8) {
+        language = code;
+    }
+    s.LanguageNumber = s.SelectedLanguage = language;
+
+    const long id = readWholeNumber(view.substr(kIdAt, kIdLength));
+    s.ClientId = id;
+    s.SettingsValues[30] = std::to_string(id);
+
+    s.ParseBuffer = std::string(view.substr(kHostAt, kHostLength));
+    s.ServerHost = stripsp(s.ParseBuffer);
+    if (view.substr(0, 3) != "www") s.ServerHost = s.HomeHost;
+
+    const auto listB = parseList(view.substr(kListBAt, kListBLength), kListBItems);
+    for (int i = 0; i < kListBItems; ++i) {
+        s.SettingsExtras[static_cast<std::size_t>(i)] =
+            static_cast<std::size_t>(i) < listB.size() ? listB[static_cast<std::size_t>(i)] : "";
+    }
+
+    s.CycleCountdown = readNumber(s.SettingsExtras[0]);
+    s.UseProxy = s.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
+
+    LoadResult result;
+    const std::string& check = s.SettingsExtras[kCheckNumberItem];
+    if (!check.empty()) {
+        const double bound = std::nearbyint(readNumber(check) - kCheckNumberOffset);
+        if (bound != static_cast<double>(s.ClientId)) {
+            result.checkNumberMismatch = true;
+            s.ClientId = 0;
+        }
+    }
+    return result;
+}
+
+bool savedat(ClientState& s, const std::string& path) {
+    if (s.SettingsDirty != 1) return true;
+    s.SettingsExtras[kCheckNumberItem] = " " + std::to_string(s.ClientId + kCheckNumberOffset);
+    writeList(s.SettingsRecord, kListBAt, kListBLength,
+              {s.SettingsExtras.begin(), s.SettingsExtras.begin() + kListBItems});
+    writeList(s.SettingsRecord, kListAAt, kListALength,
+              {s.SettingsValues.begin(), s.SettingsValues.begin() + kListAItems});
+    return writeRecordFile(s.SettingsRecord, path);
+}
+
+void writeClientId(std::string& record, long id) {
+    record.resize(kRecordSize, '\0');
+    std::fill_n(record.begin() + kIdAt, kIdLength, ' ');
+    const std::string digits = std::to_string(id);
+    std::copy_n(digits.begin(), std::min(digits.size(), kIdLength), record.begin() + kIdAt);
+}
+
+}  // namespace qova::settings

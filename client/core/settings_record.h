@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qova {
+
+struct ClientState;
+
+// The 1024-character settings record "zqiniv.dat". Positions in the comments are the
+// record's own, counted from 1; the code below counts from 0.
+namespace settings {
+
+inline constexpr const char* kFileName = "zqiniv.dat";
+inline constexpr std::size_t kRecordSize = 1024;
+inline constexpr unsigned kFileMode = 0600;  // the record holds the login code
+
+// Areas of the record: [first, first + length).
+inline constexpr std::size_t kHostAt = 0, kHostLength = 30;           // 1-30
+inline constexpr std::size_t kIdAt = 30, kIdLength = 8;               // 31-38
+inline constexpr std::size_t kLanguageAt = 38;                        // 39
+inline constexpr std::size_t kListAAt = 40, kListALength = 760;       // 41-800
+inline constexpr std::size_t kListBAt = 800, kListBLength = 224;      // 801-1024
+inline constexpr int kListAItems = 30, kListBItems = 21;
+inline constexpr int kCheckNumberItem = 18, kProxyModeItem = 19, kProxyAddressItem = 20;
+
+// The check number binds the identification to the record: ClientId plus this offset.
+inline constexpr long kCheckNumberOffset = 48271;
+
+// Reads up to `count` items "<" value ">" from an area. Text before an item's "<" is
+// skipped; reading stops at the first missing "<". An item whose ">" is missing takes the
+// rest of the area and ends the list.
+std::vector<std::string> parseList(std::string_view area, int count);
+
+// Lays `items` over the area from its first position, each as "<" value ">". Whatever
+// stood beyond the last ">" stays. An item that does not fit whole is not written, and
+// then the rest of the area is blanked, so that no older item behind it can be read back
+// in its place and nothing spills into the neighbouring area.
+void writeList(std::string& record, std::size_t at, std::size_t length,
+               const std::vector<std::string>& items);
+
+// Removes trailing blanks and NUL characters.
+std::string stripsp(std::string_view text);
+
+// The record of the file: 1024 bytes from byte 1, NUL-filled behind a shorter file. A
+// missing file is created empty (mode 0600).
+std::string readRecordFile(const std::string& path = kFileName);
+
+// Writes the 1024 characters at byte 1; bytes after the 1024th stay as they were.
+bool writeRecordFile(const std::string& record, const std::string& path = kFileName);
+
+// What loaddat derives from the record.
+struct LoadResult {
+    bool checkNumberMismatch = false;  // the caller shows text 177 and drops the id
+};
+
+// loaddat without its widget steps: parses the record in `s.SettingsRecord` into
+// SettingsValues, SettingsExtras, LanguageNumber/SelectedLanguage (position 39 becomes
+// code 1 when it is 0), ClientId and item 30, ServerHost with the "www" rule, the
+// CycleCountdown, UseProxy and the check number. On a mismatch ClientId becomes 0 and
+// item 30 keeps the identification read from the record.
+LoadResult applyRecord(ClientState& s);
+
+// savedat: when SettingsDirty is 1, stores the check number in item 18, lays list B and
+// then list A over the record and writes the file. SettingsDirty is left as it is.
+bool savedat(ClientState& s, const std::string& path = kFileName);
+
+// Puts the identification digits into positions 31-38 (eight blanks first).
+void writeClientId(std::string& record, long id);
+
+}  // namespace settings
+}  // namespace qova

@@ -1,0 +1,49 @@
+#include "client/net/activity_log.h"
+
+#include "client/core/client_state.h"
+#include "shared/byte_file.h"
+
+namespace qova {
+
+std::string maskLoginCode(std::string_view url) {
+    std::string out(url);
+    // The parameter name starts after "?" or "&"; a value ends at the next "&" or "#".
+    for (std::size_t at = out.find("LOGINA="); at != std::string::npos;
+         at = out.find("LOGINA=", at + 1)) {
+        if (at > 0 && out[at - 1] != '?' && out[at - 1] != '&') continue;
+        const std::size_t from = at + 7;
+        std::size_t to = out.find_first_of("&#", from);
+        if (to == std::string::npos) to = out.size();
+        // One asterisk per character of the value as typed: "%26" is one character.
+        std::size_t characters = 0;
+        for (std::size_t i = from; i < to; ++i, ++characters) {
+            if (out[i] == '%' && i + 2 < to) i += 2;
+        }
+        out.replace(from, to - from, characters, '*');
+        at = from + characters - 1;
+    }
+    return out;
+}
+
+std::string buildLogEntry(std::string_view label, std::string_view timeOfDay, std::string_view url,
+                          std::string_view answer) {
+    std::string entry;
+    entry.reserve(label.size() + url.size() + answer.size() + 48);
+    entry += label;
+    entry += timeOfDay;
+    entry += "\r\n\r\n";
+    entry += maskLoginCode(url);
+    entry += "\r\n\r\n";
+    entry += answer;
+    entry += "\r\n------------------------\r\n";
+    return entry;
+}
+
+void loghandle(ClientState& state, std::string_view url, std::string_view timeOfDay,
+               const std::string& fileName) {
+    state.LastLogEntry = buildLogEntry(state.CurrentAction, timeOfDay, url, state.ResponseText);
+    appendBytes(fileName, state.LastLogEntry);
+    state.LogEntryPending = 1;
+}
+
+}  // namespace qova

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace qova {
+
+class HttpClient;
+struct ClientState;
+
+// What differs between the three callers of the fetch.
+struct FetchPolicy {
+    bool sendWhileOffline = false;   // send even when OnlineFlag is not 1
+    bool emptyWhenOffline = false;   // offline and not sent: the answer is empty
+    bool writeLog = false;           // a log entry after every call while LogToFile is 1
+    bool showBusy = true;            // the busy pointer (never for the change poll)
+};
+
+// The main window: sends only when online, otherwise keeps the previous answer; logs.
+inline constexpr FetchPolicy kMainWindowFetch{false, false, true, true};
+// The response monitor: sends regardless of OnlineFlag, never logs.
+inline constexpr FetchPolicy kMonitorFetch{true, false, false, true};
+// The chat window: offline the answer is empty; never logs.
+inline constexpr FetchPolicy kChatFetch{false, true, false, true};
+
+// geturl: one GET of `url`, direct or through ProxyAddress in proxy mode, into
+// ResponseText. The change poll never shows the busy pointer.
+class Fetcher {
+public:
+    using BusyHook = std::function<void(bool busy)>;
+    using ClockHook = std::function<std::string()>;  // "hh:mm:ss" for the log
+
+    explicit Fetcher(HttpClient& http);
+
+    void setBusyHook(BusyHook hook) { busy_ = std::move(hook); }
+    void setClock(ClockHook clock) { clock_ = std::move(clock); }
+
+    // Fetches RequestUrl.
+    void geturl(ClientState& state, const FetchPolicy& policy = kMainWindowFetch);
+    // Fetches a prepared URL that another window handed over; RequestUrl is not used.
+    void fetchUrl(ClientState& state, const std::string& url, const FetchPolicy& policy);
+
+private:
+    HttpClient& http_;
+    BusyHook busy_;
+    ClockHook clock_;
+};
+
+// There is no local web cache on this platform, so nothing of the service's answers can
+// linger in one: the purge that ran before each change poll has nothing to remove.
+inline void GetCacheURLList() {}
+
+// The local time of day as "hh:mm:ss".
+std::string currentTimeOfDay();
+
+}  // namespace qova

@@ -1,0 +1,2 @@
+// The reference service is still to come.
+int main() { return 0; }

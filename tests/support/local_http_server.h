@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace qova::test {
+
+// A real HTTP server on a free port of 127.0.0.1, running on its own thread, that answers
+// every GET from a handler and records what it received. Requests in absolute form (as a
+// proxy receives them) are routed too.
+class LocalHttpServer {
+public:
+    struct Received {
+        std::string target;  // the request line's target as sent (path and query)
+        std::string path;
+        std::map<std::string, std::string> params;  // decoded query parameters
+        std::string userAgent;
+        std::string cacheControl;
+    };
+    // Path and decoded parameters in, body out.
+    using Handler = std::function<std::string(const Received&)>;
+
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    int port() const { return port_; }
+    // "127.0.0.1:port", for ServerHost or ProxyAddress.
+    std::string hostPort() const;
+
+    void setHandler(Handler handler);
+    // Answers every request with the same body.
+    void setBody(std::string body);
+
+    std::vector<Received> received() const;
+    void clearReceived();
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    Handler handler_;
+    std::vector<Received> received_;
+};
+
+}  // namespace qova::test
