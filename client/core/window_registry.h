@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+namespace qova {
+
+// Names of the secondary windows, as the registry knows them.
+namespace window {
+inline const QString kReactionList = QStringLiteral("kwelprea");
+inline const QString kResponseMonitor = QStringLiteral("kwelprpv");
+inline const QString kOfferForm = QStringLiteral("kwelpofv");
+inline const QString kServerConnection = QStringLiteral("kwelpsvv");
+inline const QString kChat = QStringLiteral("kwelpchat");
+inline const QString kHelp = QStringLiteral("kwelphlp1");
+inline const QString kLog = QStringLiteral("kwelplog");
+}  // namespace window
+
+// Owns the secondary windows. Asking for a window that does not exist creates it, hidden:
+// its constructor (the load procedure) runs and its timers start. Closing a window destroys
+// it, so the next ask creates a fresh one with fresh captions.
+class WindowRegistry {
+public:
+    using Factory = std::function<QWidget*()>;
+
+    WindowRegistry() = default;
+    ~WindowRegistry();
+    WindowRegistry(const WindowRegistry&) = delete;
+    WindowRegistry& operator=(const WindowRegistry&) = delete;
+
+    void define(const QString& name, Factory factory);
+    bool isDefined(const QString& name) const;
+
+    // The window, created when missing; nullptr only for an undefined name.
+    QWidget* get(const QString& name);
+    template <class T>
+    T* get(const QString& name) {
+        return qobject_cast<T*>(get(name));
+    }
+
+    // Whether the window is shown; asking creates a missing window, hidden.
+    bool isShown(const QString& name);
+
+    // The window if it exists now, without creating it.
+    QWidget* existing(const QString& name) const;
+
+    // Unloads the window. Safe to call from the window's own handlers: it is hidden at
+    // once and destroyed when control returns to the event loop.
+    void close(const QString& name);
+    void closeAll();
+
+private:
+    std::map<QString, Factory> factories_;
+    std::map<QString, QPointer<QWidget>> windows_;
+};
+
+}  // namespace qova

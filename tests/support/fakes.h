@@ -1,0 +1,119 @@
+#pragma once
+
+// Fakes of the platform operations for window tests. HTTP is never faked: tests use a
+// real server on 127.0.0.1 (LocalHttpServer or qova-service).
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/core/client_context.h"
+#include "client/core/client_state.h"
+#include "client/core/window_registry.h"
+#include "client/net/fetch.h"
+#include "platform/dialogs.h"
+#include "platform/http_client.h"
+#include "platform/network.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
+#include "platform/system_proxy.h"
+
+namespace qova::test {
+
+// Records every message box and answers from a queue (OK/Yes when the queue is empty).
+class FakeDialogs final : public Dialogs {
+public:
+    struct Shown {
+        QString kind;  // "inform", "okcancel", "yesno"
+        QString title;
+        QString text;
+        DialogIcon icon;
+    };
+    std::vector<Shown> shown;
+    std::deque<bool> answers;
+
+    void inform(const QString& title, const QString& text, DialogIcon icon) override {
+        shown.push_back({"inform", title, text, icon});
+    }
+    bool askOkCancel(const QString& title, const QString& text, DialogIcon icon) override {
+        shown.push_back({"okcancel", title, text, icon});
+        return next();
+    }
+    bool askYesNo(const QString& title, const QString& text, DialogIcon icon) override {
+        shown.push_back({"yesno", title, text, icon});
+        return next();
+    }
+
+private:
+    bool next() {
+        if (answers.empty()) return true;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class FakeShell final : public Shell {
+public:
+    std::vector<QString> opened;
+    void open(const QString& address) override { opened.push_back(address); }
+};
+
+class FakeSound final : public Sound {
+public:
+    std::vector<QString> played;
+    int stops = 0;
+    bool playing = false;
+    void play(const QString& file) override {
+        stop();
+        played.push_back(file);
+        playing = true;
+    }
+    void stop() override {
+        ++stops;
+        playing = false;
+    }
+};
+
+// Resolves only the names it was given; the echo is recorded.
+class FakeNetwork final : public Network {
+public:
+    std::optional<std::string> address = std::string("127.0.0.1");
+    std::vector<std::string> resolved;
+    std::vector<std::string> pinged;
+    std::optional<std::string> resolve(const std::string& host) override {
+        resolved.push_back(host);
+        return address;
+    }
+    void ping(const std::string& a) override { pinged.push_back(a); }
+};
+
+class FakeSystemProxy final : public SystemProxy {
+public:
+    std::optional<std::string> value;
+    std::optional<std::string> host() override { return value; }
+};
+
+// The state, a real fetch and fake platform operations, wired into one context.
+struct TestClient {
+    ClientState state;
+    CurlHttpClient http;
+    Fetcher fetcher{http};
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeSound sound;
+    FakeNetwork network;
+    FakeSystemProxy systemProxy;
+    WindowRegistry windows;
+    ClientContext context{state, fetcher, dialogs, shell, sound, network, systemProxy, windows};
+
+    // Points the client at a server on 127.0.0.1 and marks it online.
+    void connectTo(const std::string& hostPort) {
+        state.ServerHost = hostPort;
+        state.OnlineFlag = 1;
+    }
+};
+
+}  // namespace qova::test
