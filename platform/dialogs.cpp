@@ -7,11 +7,16 @@ namespace {
 
 QMessageBox::Icon toQt(DialogIcon icon) {
     switch (icon) {
-        case DialogIcon::Information: return QMessageBox::Information;
-        case DialogIcon::Exclamation: return QMessageBox::Warning;
-        case DialogIcon::Critical: return QMessageBox::Critical;
-        case DialogIcon::Question: return QMessageBox::Question;
-        case DialogIcon::None: break;
+        case DialogIcon::Information:
+            return QMessageBox::Information;
+        case DialogIcon::Exclamation:
+            return QMessageBox::Warning;
+        case DialogIcon::Critical:
+            return QMessageBox::Critical;
+        case DialogIcon::Question:
+            return QMessageBox::Question;
+        case DialogIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }

@@ -11,7 +11,7 @@ enum class DialogIcon { None, Information, Exclamation, Critical, Question };
 // Modal message boxes. Windows receive one instance; tests install a fake that records
 // what was shown and gives the answer the test chose.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual void inform(const QString& title, const QString& text,
                         DialogIcon icon = DialogIcon::None) = 0;
@@ -24,7 +24,7 @@ public:
 };
 
 class MessageBoxDialogs final : public Dialogs {
-public:
+  public:
     explicit MessageBoxDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
@@ -32,7 +32,7 @@ public:
     bool askOkCancel(const QString& title, const QString& text, DialogIcon icon) override;
     bool askYesNo(const QString& title, const QString& text, DialogIcon icon) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

@@ -9,7 +9,7 @@ namespace qova {
 // error page is an answer like any other. A URL that cannot be opened gives an empty
 // body; a read that breaks off keeps the bytes read so far.
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
 
     // `proxy` empty means a direct connection (the environment's proxy is not used).
@@ -18,7 +18,7 @@ public:
 
 // libcurl: user agent "Wininet Test", "Cache-Control: no-cache", one handle per request.
 class CurlHttpClient final : public HttpClient {
-public:
+  public:
     // Modelled on the old platform's defaults, so that a hung service cannot freeze the
     // client for good.
     static constexpr std::chrono::seconds kConnectTimeout{60};

@@ -7,7 +7,7 @@ namespace qova {
 
 // Name resolution and the reachability echo.
 class Network {
-public:
+  public:
     virtual ~Network() = default;
 
     // The first IPv4 address of `host` in dotted form, or nullopt when it does not resolve.
@@ -19,7 +19,7 @@ public:
 };
 
 class SystemNetwork final : public Network {
-public:
+  public:
     std::optional<std::string> resolve(const std::string& host) override;
     void ping(const std::string& address) override;
 };

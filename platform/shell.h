@@ -6,14 +6,14 @@ namespace qova {
 
 // Hands an address to the desktop, which opens it in the user's web browser.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Failures are ignored; nothing is reported.
     virtual void open(const QString& address) = 0;
 };
 
 class DesktopShell final : public Shell {
-public:
+  public:
     void open(const QString& address) override;
 };
 

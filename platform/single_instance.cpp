@@ -16,6 +16,8 @@ SingleInstance::SingleInstance(const QString& name, const QString& folder) {
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::acquire() { return lock_->isLocked() || lock_->tryLock(0); }
+bool SingleInstance::acquire() {
+    return lock_->isLocked() || lock_->tryLock(0);
+}
 
 }  // namespace qova

@@ -9,7 +9,7 @@ namespace qova {
 // One running client per user: a lock file in the user's runtime folder. A lock left by a
 // process that no longer runs is taken over.
 class SingleInstance {
-public:
+  public:
     // `folder` empty means the user's runtime folder.
     explicit SingleInstance(const QString& name, const QString& folder = {});
     ~SingleInstance();
@@ -17,7 +17,7 @@ public:
     // True when this process now holds the lock; false when another instance runs.
     bool acquire();
 
-private:
+  private:
     std::unique_ptr<QLockFile> lock_;
 };
 

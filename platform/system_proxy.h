@@ -7,7 +7,7 @@ namespace qova {
 
 // The user's system proxy setting, reduced to its host part.
 class SystemProxy {
-public:
+  public:
     virtual ~SystemProxy() = default;
     // The host of the setting (the text before the first ":" once a scheme is removed), or
     // nullopt when there is none.
@@ -16,7 +16,7 @@ public:
 
 // From the `http_proxy` or `HTTP_PROXY` environment variable.
 class EnvironmentProxy final : public SystemProxy {
-public:
+  public:
     std::optional<std::string> host() override;
 };
 

@@ -1,2 +1,4 @@
 // The reference service is still to come.
-int main() { return 0; }
+int main() {
+    return 0;
+}

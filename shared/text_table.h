@@ -8,7 +8,7 @@ namespace qova {
 // The numbered user-interface texts of the chosen language. Slots 0 to 300 exist; the
 // loader fills 0 to 200. Text N anywhere in the programs means slot N.
 class TextTable {
-public:
+  public:
     static constexpr int kSlots = 301;
 
     // Empty text for a slot number outside the table.
@@ -19,7 +19,7 @@ public:
     // do windows take their captions from the table.
     bool captionsEnabled() const { return (*this)[108] == "OK"; }
 
-private:
+  private:
     std::array<std::string, kSlots> slots_{};
 };
 

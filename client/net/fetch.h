@@ -10,10 +10,10 @@ struct ClientState;
 
 // What differs between the three callers of the fetch.
 struct FetchPolicy {
-    bool sendWhileOffline = false;   // send even when OnlineFlag is not 1
-    bool emptyWhenOffline = false;   // offline and not sent: the answer is empty
-    bool writeLog = false;           // a log entry after every call while LogToFile is 1
-    bool showBusy = true;            // the busy pointer (never for the change poll)
+    bool sendWhileOffline = false;  // send even when OnlineFlag is not 1
+    bool emptyWhenOffline = false;  // offline and not sent: the answer is empty
+    bool writeLog = false;          // a log entry after every call while LogToFile is 1
+    bool showBusy = true;           // the busy pointer (never for the change poll)
 };
 
 // The main window: sends only when online, otherwise keeps the previous answer; logs.
@@ -26,7 +26,7 @@ inline constexpr FetchPolicy kChatFetch{false, true, false, true};
 // geturl: one GET of `url`, direct or through ProxyAddress in proxy mode, into
 // ResponseText. The change poll never shows the busy pointer.
 class Fetcher {
-public:
+  public:
     using BusyHook = std::function<void(bool busy)>;
     using ClockHook = std::function<std::string()>;  // "hh:mm:ss" for the log
 
@@ -40,7 +40,7 @@ public:
     // Fetches a prepared URL that another window handed over; RequestUrl is not used.
     void fetchUrl(ClientState& state, const std::string& url, const FetchPolicy& policy);
 
-private:
+  private:
     HttpClient& http_;
     BusyHook busy_;
     ClockHook clock_;

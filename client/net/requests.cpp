@@ -6,10 +6,14 @@ namespace qova {
 
 std::string_view scriptPath(Script script) {
     switch (script) {
-        case Script::Ctra: return "/qova_ctra.php";
-        case Script::Chka: return "/qova_chka.php";
-        case Script::Ctrl: return "/qova_ctrl.php";
-        case Script::Chkl: return "/qova_chkl.php";
+        case Script::Ctra:
+            return "/qova_ctra.php";
+        case Script::Chka:
+            return "/qova_chka.php";
+        case Script::Ctrl:
+            return "/qova_ctrl.php";
+        case Script::Chkl:
+            return "/qova_chkl.php";
     }
     return {};
 }
@@ -67,8 +71,8 @@ void prepare(ClientState& state, const Request& request) {
 }
 
 std::string deleteOldUrl(std::string_view host, std::string_view id) {
-    return "http://" + std::string(host) + std::string(scriptPath(Script::Chkl)) + "?CD=01&ID_LV=" +
-           percentEncode(id);
+    return "http://" + std::string(host) + std::string(scriptPath(Script::Chkl)) +
+           "?CD=01&ID_LV=" + percentEncode(id);
 }
 
 namespace requests {

@@ -48,36 +48,36 @@ void prepare(ClientState& state, const Request& request);
 namespace requests {
 
 // "/qova_ctra.php"
-Request connectionTest();                                                   // 01
-Request identificationCheck(std::string_view id);                           // 02
+Request connectionTest();                                                           // 01
+Request identificationCheck(std::string_view id);                                   // 02
 Request offerContact(std::string_view id, const std::vector<std::string>& fields);  // 03
-Request accountData(std::string_view id);                                   // 04
+Request accountData(std::string_view id);                                           // 04
 Request accountUpload(std::string_view id, const std::vector<std::string>& items);  // 09
-Request acknowledgeMessage(std::string_view id);                            // 11
-Request login(std::string_view code);                                       // 13
-Request places(std::string_view categoryCode);                              // 14
+Request acknowledgeMessage(std::string_view id);                                    // 11
+Request login(std::string_view code);                                               // 13
+Request places(std::string_view categoryCode);                                      // 14
 
 // "/qova_chka.php"
-Request questions(std::string_view id);                                     // 02
-Request changePoll(std::string_view id);                                    // 03
+Request questions(std::string_view id);   // 02
+Request changePoll(std::string_view id);  // 03
 Request conversation(std::string_view id, std::string_view questionNumber,
-                     std::string_view reactionId);                          // 04
+                     std::string_view reactionId);                                          // 04
 Request followUp(std::string_view id, std::string_view reactionId, std::string_view text);  // 05
-Request deleteQuestion(std::string_view id, std::string_view questionNumber);  // 07
+Request deleteQuestion(std::string_view id, std::string_view questionNumber);               // 07
 Request newQuestion(std::string_view id, std::string_view question, std::string_view details,
-                    std::string_view category, std::string_view subcategory);  // 08
-Request acceptOffer(std::string_view id, std::string_view reactionId);      // 09
-Request deleteOffer(std::string_view id, std::string_view reactionId);      // 10
-Request deleteAllQuestions(std::string_view id);                            // 11
+                    std::string_view category, std::string_view subcategory);           // 08
+Request acceptOffer(std::string_view id, std::string_view reactionId);                  // 09
+Request deleteOffer(std::string_view id, std::string_view reactionId);                  // 10
+Request deleteAllQuestions(std::string_view id);                                        // 11
 Request supplierDetails(std::string_view questionNumber, std::string_view reactionId);  // 12
-Request chatContact(std::string_view id, std::string_view email);           // 13
-Request chatLine(std::string_view id, std::string_view text);               // 14
-Request chatTranscript(std::string_view id);                                // 15
-Request chatKeepAlive(std::string_view id);                                 // 16
+Request chatContact(std::string_view id, std::string_view email);                       // 13
+Request chatLine(std::string_view id, std::string_view text);                           // 14
+Request chatTranscript(std::string_view id);                                            // 15
+Request chatKeepAlive(std::string_view id);                                             // 16
 
 // "/qova_ctrl.php"
-Request subcategories(std::string_view firstCodeCharacter, int language);   // 05
-Request categories(int language);                                           // 05
+Request subcategories(std::string_view firstCodeCharacter, int language);  // 05
+Request categories(int language);                                          // 05
 
 }  // namespace requests
 

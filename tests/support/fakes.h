@@ -24,7 +24,7 @@ namespace qova::test {
 
 // Records every message box and answers from a queue (OK/Yes when the queue is empty).
 class FakeDialogs final : public Dialogs {
-public:
+  public:
     struct Shown {
         QString kind;  // "inform", "okcancel", "yesno"
         QString title;
@@ -46,7 +46,7 @@ public:
         return next();
     }
 
-private:
+  private:
     bool next() {
         if (answers.empty()) return true;
         const bool a = answers.front();
@@ -56,13 +56,13 @@ private:
 };
 
 class FakeShell final : public Shell {
-public:
+  public:
     std::vector<QString> opened;
     void open(const QString& address) override { opened.push_back(address); }
 };
 
 class FakeSound final : public Sound {
-public:
+  public:
     std::vector<QString> played;
     int stops = 0;
     bool playing = false;
@@ -79,7 +79,7 @@ public:
 
 // Resolves only the names it was given; the echo is recorded.
 class FakeNetwork final : public Network {
-public:
+  public:
     std::optional<std::string> address = std::string("127.0.0.1");
     std::vector<std::string> resolved;
     std::vector<std::string> pinged;
@@ -91,7 +91,7 @@ public:
 };
 
 class FakeSystemProxy final : public SystemProxy {
-public:
+  public:
     std::optional<std::string> value;
     std::optional<std::string> host() override { return value; }
 };

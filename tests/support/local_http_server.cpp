@@ -8,22 +8,22 @@ namespace qova::test {
 
 LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {
     handler_ = [](const Received&) { return std::string(); };
-    server_->Get(R"((?:https?://[^/]+)?/.*)", [this](const httplib::Request& req,
-                                                   httplib::Response& res) {
-        Received r;
-        r.target = req.target;
-        r.path = req.path;
-        for (const auto& [k, v] : req.params) r.params[k] = v;
-        r.userAgent = req.get_header_value("User-Agent");
-        r.cacheControl = req.get_header_value("Cache-Control");
-        Handler handler;
-        {
-            std::lock_guard lock(mutex_);
-            received_.push_back(r);
-            handler = handler_;
-        }
-        res.set_content(handler(r), "text/html");
-    });
+    server_->Get(R"((?:https?://[^/]+)?/.*)",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     Received r;
+                     r.target = req.target;
+                     r.path = req.path;
+                     for (const auto& [k, v] : req.params) r.params[k] = v;
+                     r.userAgent = req.get_header_value("User-Agent");
+                     r.cacheControl = req.get_header_value("Cache-Control");
+                     Handler handler;
+                     {
+                         std::lock_guard lock(mutex_);
+                         received_.push_back(r);
+                         handler = handler_;
+                     }
+                     res.set_content(handler(r), "text/html");
+                 });
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -34,7 +34,9 @@ LocalHttpServer::~LocalHttpServer() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::string LocalHttpServer::hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string LocalHttpServer::hostPort() const {
+    return "127.0.0.1:" + std::to_string(port_);
+}
 
 void LocalHttpServer::setHandler(Handler handler) {
     std::lock_guard lock(mutex_);

@@ -18,7 +18,7 @@ namespace qova::test {
 // every GET from a handler and records what it received. Requests in absolute form (as a
 // proxy receives them) are routed too.
 class LocalHttpServer {
-public:
+  public:
     struct Received {
         std::string target;  // the request line's target as sent (path and query)
         std::string path;
@@ -45,7 +45,7 @@ public:
     std::vector<Received> received() const;
     void clearReceived();
 
-private:
+  private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

@@ -11,7 +11,7 @@ void prepareTestEnvironment();
 // A fresh folder that becomes the current folder (the program folder, where the client
 // opens its data files by bare name) for the lifetime of the object.
 class TempProgramFolder {
-public:
+  public:
     TempProgramFolder();
     ~TempProgramFolder();
     TempProgramFolder(const TempProgramFolder&) = delete;
@@ -26,7 +26,7 @@ public:
     // Copies a built data file (zqlngv.dat, ...) from the build's bin folder.
     void copyDataFile(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };

@@ -13,10 +13,9 @@ struct NumberCase {
 
 TEST(ReadNumber, StopsAtTheFirstCharacterThatIsNotPartOfANumber) {
     const NumberCase cases[] = {
-        {"", 0},        {"abc", 0},     {"12", 12},         {"12abc", 12},  {" 48", 48},
-        {"  7 8", 7},   {"-3", -3},     {"+4", 4},          {"2.5x", 2.5},  {"1.2.3", 1.2},
-        {"0", 0},       {"00012", 12},  {"\t9", 9},         {"-", 0},       {"25<br>", 25},
-        {"3]", 3},      {".5", 0.5},    {"1e3", 1},
+        {"", 0},    {"abc", 0}, {"12", 12},     {"12abc", 12},  {" 48", 48}, {"  7 8", 7},
+        {"-3", -3}, {"+4", 4},  {"2.5x", 2.5},  {"1.2.3", 1.2}, {"0", 0},    {"00012", 12},
+        {"\t9", 9}, {"-", 0},   {"25<br>", 25}, {"3]", 3},      {".5", 0.5}, {"1e3", 1},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(readNumber(c.text), c.value) << c.text;
 }
@@ -41,8 +40,12 @@ TEST(Cp1252, RoundTripsEveryByteIncludingTheUndefinedOnes) {
 }
 
 TEST(Cp1252, MapsTheWesternLettersAndReplacesWhatItCannotHold) {
-    EXPECT_EQ(fromCp1252("Fran\xE7" "ais \x80"), QString::fromUtf8("Français €"));
-    EXPECT_EQ(toCp1252(QString::fromUtf8("Größe “x” €")), "Gr\xF6\xDF" "e \x93x\x94 \x80");
+    EXPECT_EQ(fromCp1252("Fran\xE7"
+                         "ais \x80"),
+              QString::fromUtf8("Français €"));
+    EXPECT_EQ(toCp1252(QString::fromUtf8("Größe “x” €")),
+              "Gr\xF6\xDF"
+              "e \x93x\x94 \x80");
     EXPECT_EQ(toCp1252(QString::fromUtf8("日本 😀")), "?? ?");
 }
 

@@ -1,0 +1,174 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "client/core/client_state.h"
+#include "client/net/activity_log.h"
+#include "client/net/fetch.h"
+#include "client/net/requests.h"
+#include "platform/http_client.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/temp_folder.h"
+
+namespace qova {
+namespace {
+
+struct FetchTest : ::testing::Test {
+    test::TempProgramFolder folder;
+    test::LocalHttpServer server;
+    CurlHttpClient http;
+    Fetcher fetcher{http};
+    ClientState s;
+
+    void SetUp() override {
+        fetcher.setClock([] { return std::string("12:34:56"); });
+        s.ServerHost = server.hostPort();
+        s.OnlineFlag = 1;
+        prepare(s, requests::connectionTest());
+    }
+};
+
+TEST_F(FetchTest, SendsAGetWithTheOldUserAgentAndNoCache) {
+    server.setBody("cnt=12");
+    fetcher.geturl(s);
+    EXPECT_EQ(s.ResponseText, "cnt=12");
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].target, "/qova_ctra.php?CD=01&AV=1");
+    EXPECT_EQ(got[0].userAgent, "Wininet Test");
+    EXPECT_EQ(got[0].cacheControl, "no-cache");
+}
+
+TEST_F(FetchTest, ReadsTheWholeBodyOfAnySize) {
+    for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 70000u}) {
+        std::string body(size, 'a');
+        for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>('a' + i % 26);
+        server.setBody(body);
+        fetcher.geturl(s);
+        EXPECT_EQ(s.ResponseText, body) << size;
+    }
+}
+
+TEST_F(FetchTest, ARefusedConnectionGivesAnEmptyAnswer) {
+    s.ResponseText = "old";
+    s.ServerHost = "127.0.0.1:1";
+    prepare(s, requests::connectionTest());
+    fetcher.geturl(s);
+    EXPECT_EQ(s.ResponseText, "");
+}
+
+TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
+    struct Case {
+        const char* caller;
+        FetchPolicy policy;
+        bool sends;
+        const char* answer;
+    } cases[] = {
+        {"main window", kMainWindowFetch, false, "previous"},
+        {"response monitor", kMonitorFetch, true, "fresh"},
+        {"chat", kChatFetch, false, ""},
+    };
+    server.setBody("fresh");
+    for (const auto& c : cases) {
+        server.clearReceived();
+        s.OnlineFlag = 0;
+        s.ResponseText = "previous";
+        fetcher.geturl(s, c.policy);
+        EXPECT_EQ(server.received().size(), c.sends ? 1u : 0u) << c.caller;
+        EXPECT_EQ(s.ResponseText, c.answer) << c.caller;
+    }
+}
+
+TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
+    server.setBody("via proxy");
+    s.ServerHost = "www.qova.invalid";
+    prepare(s, requests::changePoll("12"));
+    s.UseProxy = 1;
+    s.ProxyAddress = server.hostPort();
+    fetcher.geturl(s);
+    EXPECT_EQ(s.ResponseText, "via proxy");
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].target, "http://www.qova.invalid/qova_chka.php?CD=03&ID_AV=12");
+}
+
+TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
+    s.LogToFile = 1;
+    s.OnlineFlag = 0;
+    s.ResponseText = "previous";
+    fetcher.geturl(s, kMonitorFetch);
+    fetcher.geturl(s, kChatFetch);
+    EXPECT_FALSE(folder.exists(kLogFileName));
+
+    s.ResponseText = "previous";
+    fetcher.geturl(s, kMainWindowFetch);
+    EXPECT_EQ(s.LogEntryPending, 1);
+    EXPECT_EQ(folder.read(kLogFileName), s.LastLogEntry);
+    EXPECT_NE(s.LastLogEntry.find("\r\n\r\nprevious\r\n"), std::string::npos);
+}
+
+TEST(Fetch, AnAnswerThatBreaksOffKeepsWhatWasRead) {
+    // A peer that promises 100 bytes, sends 11 and hangs up.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    listen(listener, 1);
+    std::thread peer([listener] {
+        const int c = accept(listener, nullptr, nullptr);
+        char buf[2048];
+        (void)recv(c, buf, sizeof buf, 0);
+        const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nQXS<br>[1][";
+        (void)send(c, reply, sizeof reply - 1, 0);
+        close(c);
+    });
+    CurlHttpClient http;
+    const std::string body =
+        http.get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x", "");
+    peer.join();
+    close(listener);
+    EXPECT_EQ(body, "QXS<br>[1][");
+}
+
+TEST(ActivityLog, TheEntryLayout) {
+    EXPECT_EQ(buildLogEntry(" CONTEST ", "09:05:01", "http://h/qova_ctra.php?CD=01&AV=1", "cnt=12"),
+              " CONTEST 09:05:01\r\n\r\nhttp://h/qova_ctra.php?CD=01&AV=1\r\n\r\ncnt=12\r\n"
+              "------------------------\r\n");
+}
+
+TEST(ActivityLog, TheLoginCodeIsMasked) {
+    struct Case {
+        const char* url;
+        const char* masked;
+    } cases[] = {
+        {"http://h/qova_ctra.php?CD=13&LOGINA=secret",
+         "http://h/qova_ctra.php?CD=13&LOGINA=******"},
+        {"http://h/x?CD=13&LOGINA=a%26b&Z=1", "http://h/x?CD=13&LOGINA=***&Z=1"},
+        {"http://h/x?CD=13&LOGINA=", "http://h/x?CD=13&LOGINA="},
+        {"http://h/x?CD=02&ID_AV=5", "http://h/x?CD=02&ID_AV=5"},
+        {"http://h/x?CD=05&TXT=LOGINA=x", "http://h/x?CD=05&TXT=LOGINA=x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(maskLoginCode(c.url), c.masked) << c.url;
+}
+
+TEST(ActivityLog, EntriesAreAppended) {
+    test::TempProgramFolder folder;
+    ClientState s;
+    s.CurrentAction = " GETVRAAG ";
+    s.ResponseText = "one";
+    loghandle(s, "u1", "10:00:00");
+    s.ResponseText = "two";
+    loghandle(s, "u2", "10:00:00");
+    EXPECT_EQ(folder.read(kLogFileName), buildLogEntry(" GETVRAAG ", "10:00:00", "u1", "one") +
+                                             buildLogEntry(" GETVRAAG ", "10:00:00", "u2", "two"));
+}
+
+}  // namespace
+}  // namespace qova
