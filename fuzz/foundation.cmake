@@ -1,0 +1,3 @@
+qova_add_fuzz_target(settings_record qova_logic)
+qova_add_fuzz_target(language_file qova_shared)
+qova_add_fuzz_target(help_file qova_shared)

@@ -1,0 +1,21 @@
+// Any bytes as a settings record: parsing never fails, and writing the lists back keeps
+// the record at 1024 characters.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "client/core/client_state.h"
+#include "client/core/settings_record.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qova::ClientState s;
+    s.SettingsRecord.assign(reinterpret_cast<const char*>(data), size);
+    qova::settings::applyRecord(s);
+    using namespace qova::settings;
+    writeList(s.SettingsRecord, kListBAt, kListBLength,
+              {s.SettingsExtras.begin(), s.SettingsExtras.begin() + kListBItems});
+    writeList(s.SettingsRecord, kListAAt, kListALength,
+              {s.SettingsValues.begin(), s.SettingsValues.begin() + kListAItems});
+    if (s.SettingsRecord.size() != kRecordSize) std::abort();
+    return 0;
+}
