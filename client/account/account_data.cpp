@@ -1,0 +1,133 @@
+#include "client/account/account_data.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "client/core/client_state.h"
+#include "client/core/settings_record.h"
+#include "shared/numbers.h"
+
+namespace qova::account {
+
+std::string accountValue(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != '<' && c != '>') out.push_back(c);
+    }
+    return out;
+}
+
+int readAccountValues(std::string_view answer, std::array<std::string, 41>& values) {
+    static constexpr std::string_view kMarker = "QLEV=";
+    static constexpr std::string_view kEnd = "<br>";
+    const std::size_t marker = answer.find(kMarker);
+    if (marker == std::string_view::npos) return 0;
+    // The marker is followed by a line break "<br>" before the first value.
+    std::size_t pos = marker + kMarker.size() + kEnd.size();
+    int read = 0;
+    while (read < kAccountValues && pos < answer.size()) {
+        const std::size_t end = answer.find(kEnd, pos);
+        if (end == std::string_view::npos) break;
+        values[static_cast<std::size_t>(read)] = accountValue(answer.substr(pos, end - pos));
+        ++read;
+        pos = end + kEnd.size();
+    }
+    return read;
+}
+
+std::vector<std::string> uploadItems(const std::array<std::string, 41>& values) {
+    std::vector<std::string> items;
+    for (int i = kFirstUploaded; i <= kLastUploaded; ++i) {
+        items.push_back(accountValue(values[static_cast<std::size_t>(i)]));
+    }
+    return items;
+}
+
+std::string clampCycle(std::string_view typed) {
+    const double cycle = std::clamp(readNumber(typed), kMinCycle, kMaxCycle);
+    // Fifteen significant digits, as the old runtime printed numbers; the range never
+    // needs an exponent.
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%.15g", cycle);
+    return text;
+}
+
+std::optional<std::string> readNewIdentification(std::string_view answer) {
+    static constexpr std::string_view kLevUp = "<LEVUP=";
+    if (answer.find("<NEW>") == std::string_view::npos) return std::nullopt;
+    const std::size_t marker = answer.find(kLevUp);
+    if (marker == std::string_view::npos) return std::nullopt;
+    const std::size_t start = marker + kLevUp.size();
+    const std::size_t close = answer.find('>', start);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view id = answer.substr(start, close - start);
+    const bool digits =
+        !id.empty() && id.size() <= settings::kIdLength &&
+        std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || readWholeNumber(id) == 0) return std::nullopt;
+    return std::string(id);
+}
+
+void putIdentification(std::string& record, std::string_view id) {
+    record.resize(settings::kRecordSize, '\0');
+    std::fill_n(record.begin() + settings::kIdAt, settings::kIdLength, ' ');
+    std::copy_n(id.begin(), std::min(id.size(), settings::kIdLength),
+                record.begin() + settings::kIdAt);
+}
+
+int tickRecordItem(TickBox box) {
+    switch (box) {
+        case TickBox::Gsm:
+            return 22;
+        case TickBox::EmailAlert:
+            return 23;
+        case TickBox::Activity0:
+            return 24;
+        case TickBox::Activity1:
+            return 25;
+        case TickBox::Activity2:
+            return 26;
+        case TickBox::Sound:
+            return 27;
+    }
+    return 22;
+}
+
+void recordTick(ClientState& state, TickBox box, bool ticked) {
+    state.SettingsValues[static_cast<std::size_t>(tickRecordItem(box))] = yesNo(ticked);
+    state.SettingsDirty = 1;
+}
+
+SetupForm formFromValues(const ClientState& state) {
+    const auto& v = state.SettingsValues;
+    SetupForm form;
+    form.cycle = v[kCycle];
+    form.gsmNumber = v[kGsmNumber];
+    form.email = v[kEmail];
+    form.telephone = v[kTelephone];
+    form.gsmAlert = v[kGsmAlert];
+    form.sound = v[kSound] == "ja";
+    form.emailAlert = v[kEmailAlert] == "ja";
+    form.newReactions = v[kNewReactions] == "ja";
+    form.orderConfirmation = v[kOrderConfirmation] == "ja";
+    return form;
+}
+
+void applyForm(ClientState& state, const SetupForm& form) {
+    auto& v = state.SettingsValues;
+    const std::string cycle = clampCycle(form.cycle);
+    state.SettingsExtras[0] = cycle;
+    state.SettingsExtras[1].clear();
+    v[kCycle] = cycle;
+    v[kEmail] = form.email;
+    v[kGsmNumber] = form.gsmNumber;
+    v[kTelephone] = form.telephone;
+    v[kGsmAlert] = form.gsmAlert;
+    v[kSound] = yesNo(form.sound);
+    v[kEmailAlert] = yesNo(form.emailAlert);
+    v[kNewReactions] = yesNo(form.newReactions);
+    v[kOrderConfirmation] = yesNo(form.orderConfirmation);
+}
+
+}  // namespace qova::account

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qova {
+
+struct ClientState;
+
+// The account data exchanged with the service and the values the system setup panel edits.
+// Text is single-byte Windows-1252, as in ClientState.
+namespace account {
+
+// Items of SettingsValues.
+inline constexpr int kEmail = 4, kGsmNumber = 5, kTelephone = 6, kSound = 7, kGsmAlert = 8,
+                     kEmailAlert = 9, kCycle = 10, kNewQuestions = 11, kNewReactions = 12,
+                     kOrderConfirmation = 13, kLoginCode = 14, kIdentification = 30;
+inline constexpr int kAccountValues = 15;  // items 0 to 14 come from the service
+inline constexpr int kFirstUploaded = 4, kLastUploaded = 13;
+
+// Limits of the polling cycle, in scheduler ticks.
+inline constexpr double kMinCycle = 5, kMaxCycle = 65000;
+
+inline const char* yesNo(bool ticked) {
+    return ticked ? "ja" : "nee";
+}
+
+// An account value without "<" and ">": every value is kept between "<" and ">", both in
+// the settings record and in the packed form the service reads, so either would break it.
+std::string accountValue(std::string_view text);
+
+// getlev's answer: after the first "QLEV=" and the 4-character line break behind it, up to
+// 15 values each ended by "<br>" go into values 0 upwards, without "<" and ">". Text after
+// the last "<br>" is not a value. Returns how many values were read; without the marker
+// nothing changes.
+int readAccountValues(std::string_view answer, std::array<std::string, 41>& values);
+
+// The items of the Update's packed value: values 4 to 13 in order, without "<" and ">".
+std::vector<std::string> uploadItems(const std::array<std::string, 41>& values);
+
+// The typed polling cycle as stored: read as a number, held to 5..65000, as decimal text
+// without sign or leading blank ("12.5" stays "12.5").
+std::string clampCycle(std::string_view typed);
+
+// getcheck's answer: the identification between "<LEVUP=" and the next ">", provided the
+// answer holds "<NEW>". Only 1 to 8 digits with a value above 0 are an identification:
+// the record has 8 places for it, and 0 would mean the client has none.
+std::optional<std::string> readNewIdentification(std::string_view answer);
+
+// Blanks positions 31-38 of the record and writes the identification from position 31.
+void putIdentification(std::string& record, std::string_view id);
+
+// The check boxes of the panel that leave a tick record.
+enum class TickBox { Gsm, EmailAlert, Activity0, Activity1, Activity2, Sound };
+
+// The settings value a check box's tick record goes to (22 to 27).
+int tickRecordItem(TickBox box);
+
+// A check box changed state: its tick record becomes "ja" or "nee" and the settings are
+// marked changed.
+void recordTick(ClientState& state, TickBox box, bool ticked);
+
+// What the panel's controls hold, as far as makesys reads them.
+struct SetupForm {
+    std::string cycle;               // tsys(0)
+    std::string gsmNumber;           // tsys(1)
+    std::string email;               // tsys(2)
+    std::string telephone;           // tsys(3)
+    std::string gsmAlert;            // tgsm
+    bool sound = false;              // chksnd
+    bool emailAlert = false;         // chkema
+    bool newReactions = false;       // chkact(1)
+    bool orderConfirmation = false;  // chkact(2)
+};
+
+// The controls filled from the settings values, each check box ticked exactly when its
+// value is "ja".
+SetupForm formFromValues(const ClientState& state);
+
+// makesys without the save: the cycle goes to SettingsExtras 0 and value 10 (extras 1
+// emptied), the texts to values 4, 5, 6 and 8, the check boxes to 7, 9, 12 and 13. Value
+// 11 is left alone.
+void applyForm(ClientState& state, const SetupForm& form);
+
+}  // namespace account
+}  // namespace qova

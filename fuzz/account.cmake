@@ -1,0 +1,1 @@
+qova_add_fuzz_target(account_answers qova_logic)
