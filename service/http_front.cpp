@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <optional>
 
 #include "service/service.h"
@@ -143,12 +142,12 @@ void HttpFront::listen() {
 }
 
 void HttpFront::start() {
-    std::atomic<bool> ended{false};
-    thread_ = std::thread([this, &ended] {
+    listenEnded_ = false;
+    thread_ = std::thread([this] {
         server_->listen_after_bind();
-        ended = true;
+        listenEnded_ = true;
     });
-    while (!server_->is_running() && !ended) std::this_thread::yield();
+    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
 }
 
 void HttpFront::stop() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -48,6 +49,7 @@ class HttpFront {
     Service& service_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_{false};
     mutable std::mutex mutex_;
     std::deque<Received> received_;
     std::uint64_t count_ = 0;
