@@ -104,7 +104,8 @@ QuestionDetails parseDetails(std::string_view det) {
 }
 
 std::string adminText(std::string_view text) {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless, so that a trailing byte that could begin a sequence counts as an error.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder.decode(QByteArrayView(text.data(), text.size()));
     if (decoder.hasError()) return std::string(text);
     return toCp1252(decoded);

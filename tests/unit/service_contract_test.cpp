@@ -78,11 +78,13 @@ TEST_F(ServiceContract, LongFieldsNeverMoveAReactionToAnotherQuestion) {
     const std::string memberId = id(member->id);
     const std::string longPlace(60, 'p');
     const std::string longText(240, 'q');
+    // Short records right after long fields are the risk: the client looks for the next
+    // reaction only a few characters beyond a question's field 6 and a reaction's field 5.
     // Oldest first; the answer lists the newest first.
-    ASSERT_EQ(get(newQuestion(memberId, longText, "d*QL11*QP" + longPlace, "A00", "A01")), "OK");
-    ASSERT_EQ(get(newQuestion(memberId, "x", "*QL12*QP" + longPlace + "*QV", "B00", "B02")), "OK");
-    ASSERT_EQ(get(newQuestion(memberId, "y", "", "C00", "C03")), "OK");
-    ASSERT_EQ(get(newQuestion(memberId, "z", "*QL14", "E00", "E01")), "OK");
+    ASSERT_EQ(get(newQuestion(memberId, "d", "", "A00", "A01")), "OK");
+    ASSERT_EQ(get(newQuestion(memberId, "c", "*QL12*QP" + longPlace + "*QV", "B00", "B02")), "OK");
+    ASSERT_EQ(get(newQuestion(memberId, "b", "", "D00", "D01")), "OK");
+    ASSERT_EQ(get(newQuestion(memberId, longText, "", "E00", "E01")), "OK");
 
     const auto numbers = readAsClient(get(questions(memberId)));
     ASSERT_EQ(numbers.size(), 4u);
@@ -91,8 +93,8 @@ TEST_F(ServiceContract, LongFieldsNeverMoveAReactionToAnotherQuestion) {
     std::vector<std::pair<std::string, std::vector<std::string>>> expected;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         expected.push_back({numbers[i].first, {}});
-        // Alternate questions with and without reactions, the long ones included.
-        for (std::size_t r = 0; r < (i % 2 ? 2u : 0u); ++r) {
+        if (i == 2) continue;  // the long place, without reactions
+        for (int r = 0; r < 2; ++r) {
             const auto reaction = service->addReaction(member->id, std::stoll(numbers[i].first),
                                                        std::nullopt, longText, bigOffer);
             ASSERT_TRUE(reaction);
@@ -173,7 +175,8 @@ TEST_F(ServiceContract, CategoriesInEveryLanguageMatchTheirSubcategoryLines) {
         const std::string cats = get(categories(lng));
         for (std::size_t at = cats.find("<br>"); cats.find(" *<br>", at) != std::string::npos;) {
             const std::size_t start = at + 4, star = cats.find(" *<br>", start);
-            const std::string code = cats.substr(start, 4), name = cats.substr(start + 4, star - start - 4);
+            const std::string code = cats.substr(start, 4),
+                              name = cats.substr(start + 4, star - start - 4);
             const std::string subs = get(subcategories(code.substr(0, 1), lng));
             ASSERT_EQ(subs.rfind("MAX<br>", 0), 0u) << code;
             int lines = 0;
@@ -204,8 +207,8 @@ TEST_F(ServiceContract, AccountDataAndTheUploadsRoundTrip) {
               "jan.jansen@example.org<br>06-12345678<br>030-7654321<br>ja<br><br>nee<br>15<br>"
               "nee<br>ja<br>ja<br>LGN=" +
                   demo.login + "<br>");
-    EXPECT_EQ(get(accountUpload(id(kDemo), {"j@example.org", "06-1", "030-2", "nee", "", "ja",
-                                            "30", "ja", "nee", "nee"})),
+    EXPECT_EQ(get(accountUpload(id(kDemo), {"j@example.org", "06-1", "030-2", "nee", "", "ja", "30",
+                                            "ja", "nee", "nee"})),
               "OK");
     EXPECT_EQ(get(offerContact(id(kDemo), {"J. Jansen & Zn", "Laan <3>", "1234 AB", "Gouda",
                                            "j@example.org", "", "0182-1"})),

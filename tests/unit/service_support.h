@@ -19,7 +19,7 @@ namespace qova::test {
 // A fresh service with its demo data on a free loopback port, a clock the test moves, and
 // the client's own request builders and HTTP client to talk to it.
 class ServiceFixture : public ::testing::Test {
-protected:
+  protected:
     // 14-11-2023 22:13:20 UTC; the service writes local time, which the tests fix to UTC.
     static constexpr std::int64_t kStart = 1700000000;
     static constexpr std::int64_t kDemo = 1001;
