@@ -1,4 +1,119 @@
-// The reference service is still to come.
-int main() {
+// qova-service: the reference service for the demo and the end-to-end tests.
+//
+//   qova-service --port N --db FILE [--simulate] [--bind ADDR]
+//
+// Prints one line when it serves, for scripts to read:
+//   QOVA-SERVICE port=NNNN member=ID login=CODE
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "service/http_front.h"
+#include "service/service.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: qova-service --port N --db FILE [--simulate] [--bind ADDR]\n");
+    return 2;
+}
+
+// A whole decimal number, or -1.
+int portNumber(const std::string& text) {
+    if (text.empty() || text.size() > 5) return -1;
+    for (char c : text)
+        if (c < '0' || c > '9') return -1;
+    const int n = std::stoi(text);
+    return n <= 65535 ? n : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = -1;
+    std::string db;
+    std::string address = "127.0.0.1";
+    bool simulate = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--port" && hasValue) {
+            port = portNumber(argv[++i]);
+            if (port < 0) return usage();
+        } else if (arg == "--db" && hasValue) {
+            db = argv[++i];
+        } else if (arg == "--bind" && hasValue) {
+            address = argv[++i];
+        } else if (arg == "--simulate") {
+            simulate = true;
+        } else {
+            return usage();
+        }
+    }
+    if (port < 0 || db.empty()) return usage();
+
+    // Signals are taken by one thread of our own, so that the server stops cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        qova::service::Service service(db);
+        qova::service::HttpFront front(service);
+        const int bound = front.bind(address, port);
+        if (bound < 0) {
+            std::fprintf(stderr, "qova-service: cannot listen on %s:%d\n", address.c_str(), port);
+            return 1;
+        }
+
+        std::thread([&front, stopSignals] {
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+            front.stop();
+        }).detach();
+
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool stopping = false;
+        std::thread simulation;
+        if (simulate) {
+            simulation = std::thread([&] {
+                std::unique_lock lock(mutex);
+                while (!wake.wait_for(lock, std::chrono::seconds(1), [&] { return stopping; })) {
+                    lock.unlock();
+                    service.simulate();
+                    lock.lock();
+                }
+            });
+        }
+
+        const auto demo = service.demoMember();
+        std::printf("QOVA-SERVICE port=%d member=%lld login=%s\n", bound,
+                    static_cast<long long>(demo.id), demo.login.c_str());
+        std::fflush(stdout);
+
+        front.listen();
+
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (simulation.joinable()) simulation.join();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qova-service: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

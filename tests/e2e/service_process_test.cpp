@@ -1,0 +1,98 @@
+// The qova-service program as the demo script and the end-to-end tests start it.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "client/net/requests.h"
+#include "platform/http_client.h"
+#include "tests/support/temp_folder.h"
+
+namespace qova::test {
+namespace {
+
+// Starts the program with `args` and reads its first line of output.
+struct Running {
+    pid_t pid = -1;
+    std::string line;
+};
+
+Running start(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    Running r;
+    r.pid = fork();
+    if (r.pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        const std::string program = std::string(QOVA_BIN_DIR) + "/qova-service";
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') r.line.push_back(c);
+    close(out[0]);
+    return r;
+}
+
+int stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ServiceProgram, AnnouncesPortAndDemoMemberAndServesThem) {
+    TempProgramFolder folder;
+    const std::string db = folder.path() + "/service.db";
+    std::smatch m;
+    std::string login, member, port;
+    {
+        const Running r = start({"--port", "0", "--db", db, "--simulate"});
+        ASSERT_GT(r.pid, 0);
+        ASSERT_TRUE(std::regex_match(
+            r.line, m, std::regex(R"(QOVA-SERVICE port=(\d+) member=(\d+) login=(\S+))")))
+            << r.line;
+        port = m[1];
+        member = m[2];
+        login = m[3];
+        CurlHttpClient http;
+        const std::string host = "127.0.0.1:" + port;
+        EXPECT_EQ(http.get(requestUrl(host, requests::login(login)), ""), "ID_AV=" + member);
+        EXPECT_EQ(http.get(requestUrl(host, requests::questions(member)), "").substr(0, 7),
+                  "QXS<br>");
+        EXPECT_EQ(stop(r.pid), 0);
+    }
+    // The database persists: a second start announces the same member.
+    const Running again = start({"--db", db, "--port", "0"});
+    ASSERT_GT(again.pid, 0);
+    EXPECT_NE(again.line.find(" member=" + member + " login=" + login), std::string::npos)
+        << again.line;
+    EXPECT_EQ(stop(again.pid), 0);
+}
+
+TEST(ServiceProgram, RefusesAnIncompleteCommandLine) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--port", "0"},
+                                                 {"--db", "/tmp/x.db"},
+                                                 {"--port", "http", "--db", "/tmp/x.db"},
+                                                 {"--port", "0", "--db"}}) {
+        const Running r = start(args);
+        int status = 0;
+        waitpid(r.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args[0];
+    }
+}
+
+}  // namespace
+}  // namespace qova::test
