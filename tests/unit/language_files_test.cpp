@@ -1,0 +1,152 @@
+// The shipped language and help files: every section and topic loads, and the texts have the
+// forms that the windows rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/help/help_caption.h"
+#include "shared/byte_file.h"
+#include "shared/cp1252.h"
+#include "shared/help_reader.h"
+#include "shared/text_table.h"
+#include "tests/support/temp_folder.h"
+
+namespace qova {
+namespace {
+
+constexpr int kLanguages[] = {1, 2, 3, 4};
+
+// Slots that some window or message reads, as ranges. 194 to 198 are left out: the
+// installer's language list ends at the first empty name, so they must stay empty.
+const std::vector<std::pair<int, int>> kSlotsInUse = {
+    {0, 3},     {5, 7},     {10, 20},   {26, 45},   {48, 48},   {50, 51},   {55, 56},
+    {70, 74},   {80, 85},   {88, 96},   {98, 106},  {108, 108}, {115, 117}, {131, 137},
+    {150, 155}, {157, 158}, {160, 163}, {177, 193}, {199, 200},
+};
+
+// Items of one section, counted straight from the file: the bracketed parts between the
+// section's marker and the next marker.
+int countItems(const std::string& file, int language) {
+    const std::size_t marker = file.find("[" + std::to_string(language) + "]");
+    if (marker == std::string::npos) return -1;
+    const std::size_t end = file.find('[', marker + 1);
+    int items = 0;
+    for (std::size_t at = file.find('<', marker); at < end; at = file.find('<', at)) {
+        const std::size_t close = file.find('>', at);
+        if (close == std::string::npos || close > end) break;
+        ++items;
+        at = close + 1;
+    }
+    return items;
+}
+
+// The words the chat window puts after "E-mail" and "Name": from the blank after the third
+// character past text 180's first blank to the end.
+std::string chatTail(const std::string& text180) {
+    const std::size_t blank = text180.find(' ');
+    if (blank == std::string::npos || blank + 3 >= text180.size()) return {};
+    const std::string rest = text180.substr(blank + 3);
+    const std::size_t next = rest.find(' ');
+    return next == std::string::npos ? std::string() : rest.substr(next);
+}
+
+class ShippedFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder.copyDataFile(kLanguageFileName);
+        folder.copyDataFile(kHelpFileName);
+    }
+    test::TempProgramFolder folder;
+};
+
+TEST_F(ShippedFiles, EverySectionLoadsWith201ItemsAndAllTextsInUse) {
+    const std::string file = folder.read(kLanguageFileName);
+    for (int language : kLanguages) {
+        SCOPED_TRACE(language);
+        TextTable table;
+        ASSERT_TRUE(loadLanguageTexts(table, language, BuiltInTexts::Client));
+        EXPECT_EQ(countItems(file, language), kLanguageItems);
+        for (const auto& [first, last] : kSlotsInUse) {
+            for (int slot = first; slot <= last; ++slot) EXPECT_FALSE(table[slot].empty()) << slot;
+        }
+        EXPECT_TRUE(table[194].empty());
+        EXPECT_EQ(table[200], "1");
+    }
+}
+
+TEST_F(ShippedFiles, TextsHaveTheFormsTheWindowsCutThemInto) {
+    for (int language : kLanguages) {
+        SCOPED_TRACE(language);
+        TextTable t;
+        ASSERT_TRUE(loadLanguageTexts(t, language, BuiltInTexts::Client));
+        // Captions used without their first character: the help caption, the program item
+        // and the chat window's title.
+        for (int slot : {2, 3, 100, 160, 161, 162, 163}) EXPECT_EQ(t[slot].front(), '&') << slot;
+        // The Contact button is text 100 before " mode".
+        const std::size_t mode = t[100].find("mode");
+        ASSERT_NE(mode, std::string::npos);
+        EXPECT_GT(mode, 2u);
+        // The conversation headers replace exactly the service's markers.
+        EXPECT_EQ(t[98].size(), std::string("beantwoord op").size());
+        EXPECT_EQ(t[99].size(), std::string("vervolgreactie").size());
+        EXPECT_EQ(chatTail(t[180]).front(), ' ');
+        EXPECT_GT(chatTail(t[180]).size(), 1u);
+    }
+}
+
+TEST_F(ShippedFiles, AreWindows1252) {
+    TextTable table;
+    ASSERT_TRUE(loadLanguageTexts(table, 4, BuiltInTexts::Installer));
+    EXPECT_EQ(table[193],
+              "Fran\xE7"
+              "ais");
+    EXPECT_EQ(fromCp1252(table[12]), QString::fromUtf8("&Fermer"));
+    ASSERT_TRUE(loadLanguageTexts(table, 3, BuiltInTexts::Installer));
+    EXPECT_EQ(fromCp1252(table[12]), QString::fromUtf8("&Schließen"));
+}
+
+TEST_F(ShippedFiles, EveryHelpTopicLoadsInEveryLanguageFromItsOwnSection) {
+    EXPECT_LE(*fileSize(kHelpFileName), kFileBlockSize);
+    for (int topic : {0, 1, 2, 3, 9}) {
+        const auto english = readHelpTopic(1, topic);
+        ASSERT_TRUE(english.has_value()) << topic;
+        for (int language : kLanguages) {
+            const auto text = readHelpTopic(language, topic);
+            ASSERT_TRUE(text.has_value()) << language << " " << topic;
+            EXPECT_GT(text->size(), 100u) << language << " " << topic;
+            if (language != 1) {
+                EXPECT_NE(*text, *english) << language << " " << topic;
+            }
+        }
+    }
+}
+
+struct CaptionCase {
+    const char* name;
+    int language;  // 0: no language file
+    const char* menuCaption;
+    QString caption;
+};
+
+TEST_F(ShippedFiles, HelpWindowCaptionJoinsMenuAndTopicWithoutTheirAccessMarks) {
+    const CaptionCase cases[] = {
+        {"no language loaded", 0, "&General", QStringLiteral("  General")},
+        {"English", 1, "&How to start", QStringLiteral("Help  How to start")},
+        {"German", 3, "&Allgemein", QStringLiteral("Hilfe  Allgemein")},
+        {"French", 4, "&G\xE9n\xE9ralit\xE9s", QString::fromUtf8("Aide  Généralités")},
+        {"empty menu caption", 1, "", QStringLiteral("Help  ")},
+    };
+    for (const auto& c : cases) {
+        TextTable table;
+        const bool loaded = c.language > 0
+                                ? loadLanguageTexts(table, c.language, BuiltInTexts::Client)
+                                : loadLanguageTexts(table, 1, BuiltInTexts::Client, "none.dat");
+        ASSERT_EQ(loaded, c.language > 0) << c.name;
+        EXPECT_EQ(fromCp1252(helpWindowCaption(table, c.menuCaption)), c.caption) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace qova
