@@ -70,6 +70,8 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     temail = new QLineEdit(frchat);
     lnaam = new QLabel(frchat);
     lnaam->hide();
+    // Texts from the service and the language file are shown as they are, never as markup.
+    for (QLabel* l : {lmessage, lemail, lnaam}) l->setTextFormat(Qt::PlainText);
     Combo1 = new QComboBox(frchat);
     csend = new QPushButton(QStringLiteral("&Send"), frchat);
     csend->hide();
