@@ -98,6 +98,9 @@ struct ClientState {
     std::string SupplierName;
     std::string SupplierEmail;
     std::string SupplierHomePage;
+
+    // Chat window: the fields of the last transcript answer that had any (at most 257).
+    std::vector<std::string> ChatFields;
 };
 
 // Clamps the idle counter at the largest 16-bit signed value.

@@ -1,0 +1,2 @@
+qova_add_fuzz_target(chat_answer qova_logic)
+qova_add_fuzz_target(supplier_file qova_logic)
