@@ -137,6 +137,13 @@ TEST(Fetch, AnAnswerThatBreaksOffKeepsWhatWasRead) {
     EXPECT_EQ(body, "QXS<br>[1][");
 }
 
+TEST(Fetch, OnlyWebAddressesAreFetched) {
+    test::TempProgramFolder folder;
+    folder.write("secret.txt", "local file");
+    CurlHttpClient http;
+    EXPECT_EQ(http.get("file://" + folder.path() + "/secret.txt", ""), "");
+}
+
 TEST(ActivityLog, TheEntryLayout) {
     EXPECT_EQ(buildLogEntry(" CONTEST ", "09:05:01", "http://h/qova_ctra.php?CD=01&AV=1", "cnt=12"),
               " CONTEST 09:05:01\r\n\r\nhttp://h/qova_ctra.php?CD=01&AV=1\r\n\r\ncnt=12\r\n"
