@@ -93,6 +93,8 @@ kwelpsu::kwelpsu(Dialogs& dialogs, DesktopRegistration& registration, QWidget* p
     Dir1 = new QTreeView(fr_stsrt);
     Dir1->setModel(folders_);
     Dir1->setHeaderHidden(true);
+    Dir1->setSortingEnabled(true);
+    Dir1->sortByColumn(0, Qt::AscendingOrder);
     for (int c = 1; c < folders_->columnCount(); ++c) Dir1->hideColumn(c);
 
     ltaal = new QLabel(QStringLiteral("&Language :"), fr_stsrt);
@@ -223,6 +225,8 @@ void kwelpsu::taalhandle() {
     Combo1->addItems(install::languageEntries(Texts));
     // A language without an entry in the list leaves no entry selected.
     Combo1->setCurrentIndex(LanguageNumber - 1 < Combo1->count() ? LanguageNumber - 1 : -1);
+    // Selecting raises Click also when the selection stays the same.
+    Combo1_Click();
 }
 
 void kwelpsu::Combo1_Click() {
@@ -270,6 +274,9 @@ void kwelpsu::Dir1_Change() {
 }
 
 void kwelpsu::cinstall_Click() {
+    // A language chosen just before Install is stored first, so that the copied settings
+    // carry it and the timer cannot change the captions of the closing screen.
+    if (Timer1->isActive()) Timer1_Timer();
     {
         const WaitCursor hourglass;
         padcheck();
