@@ -66,9 +66,9 @@ struct CopyStep {
 };
 
 // The files copied from the start folder into the installation folder, in order. The
-// settings file is in it only when it may be copied; the components that the original
-// system put into the Windows system folders have no counterpart here (the client's
-// libraries come from the system's packages).
+// settings file is in it only when it may be copied. The shared components that belong in
+// the Windows system folders (and the clearing of their attributes) have no counterpart
+// here: the client's libraries come from the system's packages.
 std::vector<CopyStep> copyPlan(bool copySettings);
 
 }  // namespace install
