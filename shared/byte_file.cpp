@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <vector>
 
 namespace qova {
 namespace {
@@ -24,17 +26,34 @@ class Fd {
     int fd_;
 };
 
-bool writeAll(int fd, const std::string& bytes, off_t offset, bool append) {
+bool writeAll(int fd, const char* data, std::size_t size, off_t offset, bool append) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = append ? ::write(fd, bytes.data() + done, bytes.size() - done)
-                                 : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                            offset + static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t n =
+            append ? ::write(fd, data + done, size - done)
+                   : ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes through `fill` into a temporary file beside `path` and renames it over `path`.
+bool replaceThrough(const std::string& path, unsigned mode,
+                    const std::function<bool(int fd)>& fill) {
+    std::string pattern = path + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    Fd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd.ok()) return false;
+    const bool written = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 && fill(fd.get()) &&
+                         ::fsync(fd.get()) == 0;
+    if (!written || ::rename(name.data(), path.c_str()) != 0) {
+        ::unlink(name.data());
+        return false;
     }
     return true;
 }
@@ -66,12 +85,13 @@ std::string readBytes(const std::string& path, std::uint64_t offset, std::size_t
 bool writeBytesAt(const std::string& path, std::uint64_t offset, const std::string& bytes,
                   unsigned createMode) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, createMode));
-    return fd.ok() && writeAll(fd.get(), bytes, static_cast<off_t>(offset), false);
+    return fd.ok() &&
+           writeAll(fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset), false);
 }
 
 bool appendBytes(const std::string& path, const std::string& bytes, unsigned createMode) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, createMode));
-    return fd.ok() && writeAll(fd.get(), bytes, 0, true);
+    return fd.ok() && writeAll(fd.get(), bytes.data(), bytes.size(), 0, true);
 }
 
 bool touchFile(const std::string& path, unsigned createMode) {
@@ -81,6 +101,29 @@ bool touchFile(const std::string& path, unsigned createMode) {
 
 bool removeFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes, unsigned mode) {
+    return replaceThrough(
+        path, mode, [&](int fd) { return writeAll(fd, bytes.data(), bytes.size(), 0, false); });
+}
+
+bool copyFileReplacing(const std::string& source, const std::string& target, unsigned mode) {
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return replaceThrough(target, mode, [&](int out) {
+        std::vector<char> chunk(1 << 16);
+        off_t at = 0;
+        for (;;) {
+            const ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (!writeAll(out, chunk.data(), static_cast<std::size_t>(n), at, false)) return false;
+            at += n;
+        }
+    });
 }
 
 }  // namespace qova

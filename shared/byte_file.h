@@ -28,4 +28,13 @@ bool touchFile(const std::string& path, unsigned createMode = 0644);
 
 bool removeFile(const std::string& path);
 
+// Replaces the file with `bytes` through a temporary file in the same folder that is
+// renamed over it, so that a failure leaves the old file whole and a running program can
+// be replaced. The new file gets `mode`.
+bool replaceFile(const std::string& path, const std::string& bytes, unsigned mode = 0644);
+
+// Copies `source` over `target` the same way. A source that cannot be read leaves the
+// target untouched.
+bool copyFileReplacing(const std::string& source, const std::string& target, unsigned mode = 0644);
+
 }  // namespace qova

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "client/core/client_state.h"
-#include "shared/byte_file.h"
 #include "shared/numbers.h"
 
 namespace qova::settings {
@@ -49,19 +48,6 @@ std::string stripsp(std::string_view text) {
     std::size_t n = text.size();
     while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
     return std::string(text.substr(0, n));
-}
-
-std::string readRecordFile(const std::string& path) {
-    touchFile(path, kFileMode);
-    std::string record = readBytes(path, 0, kRecordSize);
-    record.resize(kRecordSize, '\0');
-    return record;
-}
-
-bool writeRecordFile(const std::string& record, const std::string& path) {
-    std::string image = record;
-    image.resize(kRecordSize, '\0');
-    return writeBytesAt(path, 0, image, kFileMode);
 }
 
 LoadResult applyRecord(ClientState& s) {

@@ -1,13 +1,4 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
-
-namespace qova {
-
-// Lets events run (timers of other windows included) while `busy` returns true, or until
-// `limit` has passed. The one place where the client waits inside an event handler.
-void waitWhile(const std::function<bool()>& busy,
-               std::chrono::milliseconds limit = std::chrono::seconds(120));
-
-}  // namespace qova
+// The wait helper lives in shared/ so that the installer's closing screen uses the same one.
+#include "shared/wait.h"

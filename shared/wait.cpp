@@ -1,4 +1,4 @@
-#include "client/core/wait.h"
+#include "shared/wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,0 +1,82 @@
+#include "installer/install_plan.h"
+
+#include <QDir>
+#include <algorithm>
+
+#include "shared/cp1252.h"
+#include "shared/settings_file.h"
+#include "shared/text_table.h"
+
+namespace qova::install {
+
+int presetLanguage(std::string& record) {
+    record.resize(settings::kRecordSize, '\0');
+    const int code = static_cast<unsigned char>(record[settings::kLanguageAt]);
+    if (code == 0) {
+        record[settings::kLanguageAt] = '\x01';
+        return 1;
+    }
+    return code > 9 ? 1 : code;
+}
+
+void storeLanguage(std::string& record, int language) {
+    record.resize(settings::kRecordSize, '\0');
+    record[settings::kLanguageAt] = static_cast<char>(static_cast<unsigned char>(language));
+}
+
+QStringList languageEntries(const TextTable& texts) {
+    QStringList entries;
+    for (int k = 0; k < 10 && !texts[190 + k].empty(); ++k) {
+        entries << fromCp1252(texts[190 + k]);
+    }
+    return entries;
+}
+
+QString folderProposal(const QString& folder) {
+    return folder.endsWith(u'/') ? folder + QStringLiteral("QOVA")
+                                 : folder + QStringLiteral("/QOVA");
+}
+
+FolderDecision checkFolder(const QString& text, const QStringList& mountRoots) {
+    FolderDecision d;
+    const bool control = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+    if (!text.startsWith(u'/') || control) {
+        d.messageText = kTextBadFolder;
+        return d;
+    }
+    d.folder = QDir::cleanPath(text);
+    const bool root = d.folder == u"/" ||
+                      std::any_of(mountRoots.begin(), mountRoots.end(),
+                                  [&](const QString& m) { return QDir::cleanPath(m) == d.folder; });
+    if (root) {
+        d.messageText = kTextRootFolder;
+        return d;
+    }
+    d.accepted = true;
+    return d;
+}
+
+QString appFolderOf(const QString& installFolder) {
+    return installFolder.endsWith(u'/') ? installFolder : installFolder + u'/';
+}
+
+QString itemCaption(const std::string& text3) {
+    return QStringLiteral("QOVA ") +
+           fromCp1252(text3.empty() ? std::string_view{} : std::string_view(text3).substr(1));
+}
+
+std::vector<CopyStep> copyPlan(bool copySettings) {
+    std::vector<CopyStep> plan;
+    plan.push_back({kLanguageFileName, kLanguageFileName, 0644});
+    plan.push_back({kHelpFileName, kHelpFileName, 0644});
+    if (copySettings)
+        plan.push_back({settings::kFileName, settings::kFileName, settings::kFileMode});
+    plan.push_back({kIconFileName, kIconFileName, 0644});
+    plan.push_back({kDistributedProgram, kExeName, 0755});
+    plan.push_back({kSoundFileName, kSoundFileName, 0644});
+    return plan;
+}
+
+}  // namespace qova::install

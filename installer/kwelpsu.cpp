@@ -1,0 +1,415 @@
+#include "installer/kwelpsu.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "installer/install_plan.h"
+#include "shared/byte_file.h"
+#include "shared/cp1252.h"
+#include "shared/settings_file.h"
+#include "shared/wait.h"
+
+namespace qova {
+
+namespace {
+
+QPixmap banner() {
+    QPixmap pixmap(420, 64);
+    QPainter p(&pixmap);
+    QLinearGradient g(0, 0, pixmap.width(), 0);
+    g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
+    g.setColorAt(1, QColor(0x5d, 0x9c, 0xd8));
+    p.fillRect(pixmap.rect(), g);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPointSize(22);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pixmap.rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("QOVA"));
+    return pixmap;
+}
+
+QFont boldFont(const QFont& base) {
+    QFont f = base;
+    f.setBold(true);
+    f.setPointSize(12);
+    return f;
+}
+
+// The hourglass for the length of the installation steps.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+kwelpsu::kwelpsu(Dialogs& dialogs, DesktopRegistration& registration, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), registration_(registration) {
+    setWindowTitle(QStringLiteral("QOVA Setup"));
+
+    fr_stsrt = new QFrame(this);
+    Picture1 = new QLabel(fr_stsrt);
+    Picture1->setPixmap(banner());
+    Picture2 = new QLabel(this);
+    Picture2->setPixmap(banner());
+
+    lpad = new QLabel(QStringLiteral("Folder"), fr_stsrt);
+    tpad = new QLineEdit(QDir::homePath() + QStringLiteral("/QOVA"), fr_stsrt);
+    lpad->setBuddy(tpad);
+
+    Drive1 = new QComboBox(fr_stsrt);
+    for (const QString& root : mountRoots()) Drive1->addItem(root, root);
+
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setRootPath(QStringLiteral("/"));
+    Dir1 = new QTreeView(fr_stsrt);
+    Dir1->setModel(folders_);
+    Dir1->setHeaderHidden(true);
+    Dir1->setSortingEnabled(true);
+    Dir1->sortByColumn(0, Qt::AscendingOrder);
+    for (int c = 1; c < folders_->columnCount(); ++c) Dir1->hideColumn(c);
+
+    ltaal = new QLabel(QStringLiteral("&Language :"), fr_stsrt);
+    Combo1 = new QComboBox(fr_stsrt);
+    Combo1->setPlaceholderText(QStringLiteral("English"));
+    ltaal->setBuddy(Combo1);
+    chkst = new QCheckBox(fr_stsrt);
+    chkst->setChecked(true);
+
+    cinstall = new QPushButton(QStringLiteral("&Install"), this);
+    cinstall->setFont(boldFont(cinstall->font()));
+    cexit = new QPushButton(QStringLiteral("&Cancel"), this);
+    cexit->setFont(boldFont(cexit->font()));
+
+    lend = new QLabel(this);
+    lend->setFrameShape(QFrame::Box);
+    lend->setAlignment(Qt::AlignCenter);
+    lend->setWordWrap(true);
+    lend->setFont(boldFont(lend->font()));
+    lend->setAutoFillBackground(true);
+    QPalette grey = lend->palette();
+    grey.setColor(QPalette::Window, QColor(0xe0, 0xe0, 0xe0));
+    lend->setPalette(grey);
+    lend->setMinimumHeight(120);
+
+    Label1 = new QLabel(this);
+    Label1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(4000);
+
+    auto* grid = new QGridLayout(fr_stsrt);
+    grid->addWidget(Picture1, 0, 0, 1, 2);
+    grid->addWidget(lpad, 1, 0);
+    grid->addWidget(tpad, 1, 1);
+    grid->addWidget(Drive1, 2, 1);
+    grid->addWidget(Dir1, 3, 1);
+    grid->addWidget(ltaal, 4, 0);
+    grid->addWidget(Combo1, 4, 1);
+    grid->addWidget(chkst, 5, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cinstall);
+    buttons->addWidget(cexit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Picture2);
+    layout->addWidget(lend);
+    layout->addWidget(fr_stsrt);
+    layout->addLayout(buttons);
+    resize(460, 520);
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { Dir1_Change(); });
+    connect(cinstall, &QPushButton::clicked, this, [this] { cinstall_Click(); });
+    connect(cexit, &QPushButton::clicked, this, [this] { cexit_Click(); });
+
+    Form_Load();
+}
+
+QString kwelpsu::text(int slot) const {
+    return fromCp1252(Texts[slot]);
+}
+
+QString kwelpsu::textOr(int slot, const QString& fallback) const {
+    return Texts[slot].empty() ? fallback : text(slot);
+}
+
+std::string kwelpsu::startFile(const char* name) const {
+    return localPath(StartDir + u'/' + QString::fromLatin1(name));
+}
+
+QStringList kwelpsu::mountRoots() const {
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            roots << volume.rootPath();
+    }
+    roots.removeDuplicates();
+    roots.sort();
+    return roots;
+}
+
+void kwelpsu::Form_Load() {
+    lend->hide();
+    Picture2->hide();
+    CopySettings = 1;
+    // The Windows and system folders have no counterpart: the client's libraries come from
+    // the system's packages. The current folder needs no drive of its own.
+    StartDir = QDir::currentPath();
+    preset();
+}
+
+void kwelpsu::preset() {
+    SettingsRecord = settings::readRecordFile(startFile(settings::kFileName));
+    LanguageNumber = install::presetLanguage(SettingsRecord);
+    SelectedLanguage = LanguageNumber;
+    taalhandle();
+
+    // The user's home takes the place of the first drive: a per-user installation goes
+    // where the user may write.
+    const QString home = QDir::homePath();
+    const QString homeRoot = QStorageInfo(home).rootPath();
+    {
+        const QSignalBlocker quiet(Drive1);
+        Drive1->setCurrentIndex(Drive1->findData(homeRoot));
+    }
+    Dir1->setRootIndex(folders_->index(homeRoot.isEmpty() ? QStringLiteral("/") : homeRoot));
+    setDir1Path(home);
+}
+
+void kwelpsu::taalhandle() {
+    loadLanguageTexts(Texts, LanguageNumber, BuiltInTexts::Installer, startFile(kLanguageFileName));
+    if (!Texts.captionsEnabled()) return;
+    setWindowTitle(text(181));
+    cexit->setText(text(183));
+    cinstall->setText(text(182));
+    ltaal->setText(text(48));
+    chkst->setText(text(189));
+    Combo1->clear();
+    Combo1->addItems(install::languageEntries(Texts));
+    // A language without an entry in the list leaves no entry selected.
+    Combo1->setCurrentIndex(LanguageNumber - 1 < Combo1->count() ? LanguageNumber - 1 : -1);
+    // Selecting raises Click also when the selection stays the same.
+    Combo1_Click();
+}
+
+void kwelpsu::Combo1_Click() {
+    if (!Timer1->isActive()) Timer1->start();
+}
+
+void kwelpsu::Timer1_Timer() {
+    Timer1->stop();
+    // No selected entry (a stored language the list does not name) keeps the language.
+    if (Combo1->currentIndex() >= 0) {
+        SelectedLanguage = Combo1->currentIndex() + 1;
+        if (SelectedLanguage != LanguageNumber) {
+            LanguageNumber = SelectedLanguage;
+            taalhandle();
+        }
+    }
+    install::storeLanguage(SettingsRecord, LanguageNumber);
+    // A read-only distribution folder keeps its file; the copy then takes it as it is.
+    settings::writeRecordFile(SettingsRecord, startFile(settings::kFileName));
+}
+
+QString kwelpsu::Dir1Path() const {
+    return folders_->filePath(Dir1->currentIndex());
+}
+
+void kwelpsu::setDir1Path(const QString& folder) {
+    const QModelIndex index = folders_->index(folder);
+    if (!index.isValid()) return;
+    Dir1->setCurrentIndex(index);
+    Dir1->scrollTo(index);
+}
+
+void kwelpsu::Drive1_Change() {
+    const QString root = Drive1->currentData().toString();
+    if (root.isEmpty()) return;
+    Dir1->setRootIndex(folders_->index(root));
+    setDir1Path(root);
+    // Also when the drive cannot be read and the folder list stays where it was.
+    tpad->setText(install::folderProposal(root));
+}
+
+void kwelpsu::Dir1_Change() {
+    const QString folder = Dir1Path();
+    if (!folder.isEmpty()) tpad->setText(install::folderProposal(folder));
+}
+
+void kwelpsu::cinstall_Click() {
+    // A language chosen just before Install is stored first, so that the copied settings
+    // carry it and the timer cannot change the captions of the closing screen.
+    if (Timer1->isActive()) Timer1_Timer();
+    {
+        const WaitCursor hourglass;
+        padcheck();
+        if (FolderCheck == install::kFolderAccepted) transf();
+    }
+
+    // Closing screen.
+    if (!Texts[12].empty()) cexit->setText(text(12));
+    cinstall->setEnabled(false);
+    Picture2->show();
+    lend->show();
+    lend->setText(textOr(186, QStringLiteral("QOVA Setup has ended.")));
+    fr_stsrt->hide();
+
+    AppPathSet();
+
+    Timer2->start();
+    show();
+    WaitFlag = 1;
+    waitWhile([this] { return WaitFlag == 1; });
+    endProgram();
+}
+
+void kwelpsu::Timer2_Timer() {
+    Timer2->stop();
+    WaitFlag = 0;
+}
+
+void kwelpsu::cexit_Click() {
+    QDir::setCurrent(StartDir);
+    endProgram();
+}
+
+void kwelpsu::padcheck() {
+    InstallFolder = tpad->text();
+    FolderCheck = 0;
+    const install::FolderDecision d = install::checkFolder(InstallFolder, mountRoots());
+    if (!d.accepted) {
+        dialogs_.inform(QCoreApplication::applicationName(),
+                        d.messageText == install::kTextRootFolder
+                            ? textOr(d.messageText, QStringLiteral("Please choose a folder, "
+                                                                   "not a whole drive."))
+                            : textOr(d.messageText, QStringLiteral("This folder cannot be "
+                                                                   "used for QOVA.")));
+        QDir::setCurrent(StartDir);
+        return;
+    }
+    InstallFolder = d.folder;
+    // Every missing level is made (Windows short names such as "Progra~1" have no meaning
+    // here). A folder that still does not exist is refused, so that nothing is registered
+    // for a program that was never copied.
+    QDir().mkpath(InstallFolder);
+    if (QFileInfo(InstallFolder).isDir()) {
+        FolderCheck = install::kFolderAccepted;
+    } else {
+        dialogs_.inform(QCoreApplication::applicationName(),
+                        textOr(install::kTextBadFolder,
+                               QStringLiteral("This folder cannot be used for QOVA.")));
+    }
+    QDir::setCurrent(StartDir);
+}
+
+void kwelpsu::checkini() {
+    const auto length = fileSize(localPath(InstallFolder + u'/' + settings::kFileName));
+    if (!length || *length == 0) return;
+    if (!dialogs_.askYesNo(textOr(188, QStringLiteral("QOVA Setup")),
+                           textOr(187, QStringLiteral("QOVA is installed in this folder "
+                                                      "already. Replace its settings?"))))
+        CopySettings = 0;
+}
+
+void kwelpsu::transf() {
+    FolderCheck = 0;
+    checkini();
+    for (const install::CopyStep& step : install::copyPlan(CopySettings == 1)) {
+        // A missing source or a target that cannot be written is skipped.
+        copyFileReplacing(startFile(step.source.c_str()),
+                          localPath(InstallFolder + u'/' + QString::fromStdString(step.target)),
+                          step.mode);
+    }
+    AppFolder = install::appFolderOf(InstallFolder);
+    ProgManGroupCreate();
+    ExeName = QString::fromLatin1(install::kExeName);
+    ItemCaption = install::itemCaption(Texts[3]);
+    ProgManItemAdd();
+    hide();
+    // Closing Program Manager's group window by keystrokes has no counterpart on the
+    // desktops registered here.
+    if (chkst->isChecked()) cmdRegMachine();
+}
+
+ProgramItem kwelpsu::programItem() const {
+    return {QString::fromLatin1(install::kProgramName), AppFolder + ExeName, AppFolder, ItemCaption,
+            AppFolder + QString::fromLatin1(install::kIconFileName)};
+}
+
+void kwelpsu::ProgManGroupCreate() {
+    registration_.createGroup(QString::fromLatin1(install::kGroupName));
+}
+
+void kwelpsu::ProgManItemAdd() {
+    registration_.addItem(programItem(), QString::fromLatin1(install::kGroupName));
+}
+
+void kwelpsu::cmdRegMachine() {
+    registration_.createDesktopShortcut(programItem());
+}
+
+void kwelpsu::AppPathSet() {
+    // After a rejected folder nothing was installed, and nothing is registered.
+    const bool ok = !ExeName.isEmpty() && !AppFolder.isEmpty() &&
+                    registration_.registerProgramPath(ExeName, AppFolder);
+    Label1->setText(ok ? QStringLiteral("Ok") : QStringLiteral("Fout"));
+}
+
+void kwelpsu::finish() {
+    if (Ended) return;
+    Ended = true;
+    WaitFlag = 0;
+    Timer1->stop();
+    Timer2->stop();
+    emit ended();
+}
+
+void kwelpsu::endProgram() {
+    finish();
+    close();
+}
+
+void kwelpsu::closeEvent(QCloseEvent* event) {
+    // The close box ends the program like Cancel, and ends the closing screen early.
+    finish();
+    event->accept();
+}
+
+}  // namespace qova

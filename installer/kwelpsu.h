@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <string>
+
+#include "platform/desktop_registration.h"
+#include "platform/dialogs.h"
+#include "shared/text_table.h"
+
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QTreeView;
+
+namespace qova {
+
+// The installer's one window: the folder, language and shortcut choice, then Install runs
+// the folder check, the copy and the registration, shows the closing screen and ends.
+// Events and procedures are public so that tests can drive the window.
+class kwelpsu : public QWidget {
+    Q_OBJECT
+
+  public:
+    kwelpsu(Dialogs& dialogs, DesktopRegistration& registration, QWidget* parent = nullptr);
+
+    // Controls.
+    QFrame* fr_stsrt;
+    QLabel* Picture1;
+    QLabel* Picture2;
+    QLabel* lpad;
+    QLineEdit* tpad;
+    QComboBox* Drive1;
+    QTreeView* Dir1;
+    QLabel* ltaal;
+    QComboBox* Combo1;
+    QCheckBox* chkst;
+    QPushButton* cinstall;
+    QPushButton* cexit;
+    QLabel* lend;
+    QLabel* Label1;  // outcome of the program path registration: "Ok" or "Fout"
+    QTimer* Timer1;  // applies a change of the language list
+    QTimer* Timer2;  // ends the closing screen
+
+    // State.
+    TextTable Texts;
+    std::string SettingsRecord;
+    int LanguageNumber = 1;
+    int SelectedLanguage = 1;
+    int CopySettings = 1;
+    int FolderCheck = 0;
+    int WaitFlag = 0;
+    QString StartDir;
+    QString InstallFolder;
+    QString AppFolder;
+    QString ExeName;
+    QString ItemCaption;
+    bool Ended = false;  // the program has ended (Cancel, the end of the run, or the close box)
+
+    // Events.
+    void Form_Load();
+    void Combo1_Click();
+    void Timer1_Timer();
+    void Drive1_Change();
+    void Dir1_Change();
+    void cinstall_Click();
+    void Timer2_Timer();
+    void cexit_Click();
+
+    // Procedures.
+    void preset();
+    void taalhandle();
+    void padcheck();
+    void transf();
+    void checkini();
+    void ProgManGroupCreate();
+    void ProgManItemAdd();
+    void cmdRegMachine();
+    void AppPathSet();
+
+    // The folder list: its chosen folder, and choosing one (which raises Dir1_Change).
+    QString Dir1Path() const;
+    void setDir1Path(const QString& folder);
+    // The roots of the mounted file systems, as Drive1 lists them.
+    QStringList mountRoots() const;
+
+  signals:
+    void ended();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QString text(int slot) const;
+    // Text `slot`, or `fallback` when no language gave it one, so that no message or
+    // caption of the run is ever blank.
+    QString textOr(int slot, const QString& fallback) const;
+    std::string startFile(const char* name) const;
+    ProgramItem programItem() const;
+    void endProgram();
+    void finish();
+
+    Dialogs& dialogs_;
+    DesktopRegistration& registration_;
+    QFileSystemModel* folders_;
+};
+
+}  // namespace qova

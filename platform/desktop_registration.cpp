@@ -1,0 +1,162 @@
+#include "platform/desktop_registration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "shared/byte_file.h"
+
+namespace qova {
+
+namespace xdg {
+
+QString escapeValue(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == u'\\') {
+            out += u"\\\\";
+        } else if (c == u'\n') {
+            out += u"\\n";
+        } else if (c == u'\r') {
+            out += u"\\r";
+        } else if (c == u'\t') {
+            out += u"\\t";
+        } else if (c.unicode() >= 0x20 && c.unicode() != 0x7f) {
+            out += c;
+        }  // other control characters have no place in an entry
+    }
+    return out;
+}
+
+QString quoteExecArgument(const QString& argument) {
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        quoted += c;
+        if (c == u'%') quoted += u'%';
+    }
+    quoted += u'"';
+    return escapeValue(quoted);
+}
+
+QString shellQuote(const QString& word) {
+    QString out = QStringLiteral("'");
+    for (const QChar c : word) {
+        if (c == u'\'') {
+            out += u"'\\''";
+        } else {
+            out += c;
+        }
+    }
+    out += u'\'';
+    return out;
+}
+
+QString escapeXml(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+}  // namespace xdg
+
+namespace {
+
+bool writeText(const QString& path, const QString& text, unsigned mode = 0644) {
+    return replaceFile(QFile::encodeName(path).toStdString(), text.toUtf8().toStdString(), mode);
+}
+
+// A name usable as one file name: no folder separators or control characters.
+QString fileSafe(const QString& name) {
+    QString out;
+    for (const QChar c : name.trimmed()) out += (c == u'/' || c.unicode() < 0x20) ? u'-' : c;
+    return out == u"." || out == u".." ? QString() : out;
+}
+
+QString desktopEntry(const ProgramItem& item, const QString& name, const QString& categories) {
+    QString e = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
+    e += QStringLiteral("Name=") + xdg::escapeValue(name.trimmed()) + u'\n';
+    e += QStringLiteral("Exec=") + xdg::quoteExecArgument(item.program) + u'\n';
+    e += QStringLiteral("Path=") + xdg::escapeValue(item.workingFolder) + u'\n';
+    if (!item.icon.isEmpty()) e += QStringLiteral("Icon=") + xdg::escapeValue(item.icon) + u'\n';
+    e += u"Terminal=false\n";
+    if (!categories.isEmpty()) e += QStringLiteral("Categories=") + categories + u'\n';
+    return e;
+}
+
+}  // namespace
+
+XdgDesktopRegistration::Locations XdgDesktopRegistration::fromEnvironment() {
+    return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+            QDir::homePath() + QStringLiteral("/.local/bin")};
+}
+
+QString XdgDesktopRegistration::groupId(const QString& group) {
+    QString id;
+    for (const QChar c : group.trimmed().toLower()) {
+        id += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : u'-';
+    }
+    return id.isEmpty() ? QStringLiteral("group") : id;
+}
+
+QString XdgDesktopRegistration::itemFileName(const ProgramItem& item, const QString& group) {
+    return groupId(group) + u'-' + groupId(item.name) + QStringLiteral(".desktop");
+}
+
+bool XdgDesktopRegistration::createGroup(const QString& group) {
+    if (at_.dataHome.isEmpty() || at_.configHome.isEmpty()) return false;
+    const QString id = groupId(group);
+    const QString directories = at_.dataHome + QStringLiteral("/desktop-directories");
+    const QString menus = at_.configHome + QStringLiteral("/menus/applications-merged");
+    if (!QDir().mkpath(directories) || !QDir().mkpath(menus)) return false;
+
+    const QString directory = QStringLiteral("[Desktop Entry]\nType=Directory\nName=") +
+                              xdg::escapeValue(group.trimmed()) + u'\n';
+    // The merged menu shows every entry of the group's category in one submenu.
+    const QString menu =
+        QStringLiteral(
+            "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+            "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>") +
+        xdg::escapeXml(group.trimmed()) + QStringLiteral("</Name>\n    <Directory>") + id +
+        QStringLiteral(".directory</Directory>\n    <Include>\n      <Category>X-") + id +
+        QStringLiteral("</Category>\n    </Include>\n  </Menu>\n</Menu>\n");
+    const bool a = writeText(directories + u'/' + id + QStringLiteral(".directory"), directory);
+    const bool b = writeText(menus + u'/' + id + QStringLiteral(".menu"), menu);
+    return a && b;
+}
+
+bool XdgDesktopRegistration::addItem(const ProgramItem& item, const QString& group) {
+    if (at_.dataHome.isEmpty() || item.program.isEmpty()) return false;
+    const QString applications = at_.dataHome + QStringLiteral("/applications");
+    if (!QDir().mkpath(applications)) return false;
+    return writeText(
+        applications + u'/' + itemFileName(item, group),
+        desktopEntry(item, item.caption, QStringLiteral("Network;X-") + groupId(group) + u';'));
+}
+
+bool XdgDesktopRegistration::createDesktopShortcut(const ProgramItem& item) {
+    const QString name = fileSafe(item.name);
+    // A user without a desktop folder gets no shortcut rather than a new folder.
+    if (at_.desktop.isEmpty() || name.isEmpty() || item.program.isEmpty() ||
+        !QDir(at_.desktop).exists())
+        return false;
+    // Executable, so that file managers offer to start it.
+    return writeText(at_.desktop + u'/' + name + QStringLiteral(".desktop"),
+                     desktopEntry(item, item.name, {}), 0755);
+}
+
+bool XdgDesktopRegistration::registerProgramPath(const QString& exeName, const QString& appFolder) {
+    const QString name = fileSafe(exeName);
+    if (name.isEmpty() || name != exeName || appFolder.isEmpty() || at_.binFolder.isEmpty())
+        return false;
+    if (!QDir().mkpath(at_.binFolder)) return false;
+    // The client opens its data files in the current folder, so the launcher starts it there.
+    const QString script = QStringLiteral("#!/bin/sh\ncd -- ") + xdg::shellQuote(appFolder) +
+                           QStringLiteral(" || exit 1\nexec ./") + xdg::shellQuote(exeName) +
+                           QStringLiteral(" \"$@\"\n");
+    return writeText(at_.binFolder + u'/' + exeName, script, 0755);
+}
+
+}  // namespace qova

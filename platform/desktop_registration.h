@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+
+namespace qova {
+
+// A program as the desktop starts it: the file to run, the folder it runs in (the client
+// opens its data files by bare name), the caption shown in menus and the icon file.
+struct ProgramItem {
+    QString name;           // short name of the program, e.g. "Qovaa"; names the shortcut
+    QString program;        // full path of the program file
+    QString workingFolder;  // folder the program is started in
+    QString caption;        // menu caption
+    QString icon;           // full path of the icon file; may be empty
+};
+
+// Makes an installed program reachable from the desktop: the program group with its item,
+// the desktop shortcut and the program's path. Every step is fire-and-forget for the
+// installer; the results are for the one step whose outcome it records and for tests.
+class DesktopRegistration {
+  public:
+    virtual ~DesktopRegistration() = default;
+    // The group (menu folder) that the program items are shown in.
+    virtual bool createGroup(const QString& group) = 0;
+    // Adds the program as an item of the group; a second item of the same program replaces
+    // the first.
+    virtual bool addItem(const ProgramItem& item, const QString& group) = 0;
+    // A shortcut on the user's desktop, overwriting one of the same name.
+    virtual bool createDesktopShortcut(const ProgramItem& item) = 0;
+    // Makes the program startable by its bare name, from any folder, in its own folder.
+    virtual bool registerProgramPath(const QString& exeName, const QString& appFolder) = 0;
+};
+
+// The freedesktop.org form: a menu folder (a merged menu file under $XDG_CONFIG_HOME and a
+// directory entry under $XDG_DATA_HOME), a desktop entry under $XDG_DATA_HOME/applications,
+// a desktop entry in the XDG desktop folder and a launcher script in ~/.local/bin.
+class XdgDesktopRegistration final : public DesktopRegistration {
+  public:
+    struct Locations {
+        QString dataHome;    // $XDG_DATA_HOME
+        QString configHome;  // $XDG_CONFIG_HOME
+        QString desktop;     // the XDG desktop folder
+        QString binFolder;   // ~/.local/bin
+    };
+    // The locations of the current environment (HOME and the XDG variables).
+    static Locations fromEnvironment();
+
+    explicit XdgDesktopRegistration(Locations locations = fromEnvironment())
+        : at_(std::move(locations)) {}
+
+    bool createGroup(const QString& group) override;
+    bool addItem(const ProgramItem& item, const QString& group) override;
+    bool createDesktopShortcut(const ProgramItem& item) override;
+    bool registerProgramPath(const QString& exeName, const QString& appFolder) override;
+
+    // File names of the entries, from the group and item names.
+    static QString groupId(const QString& group);
+    static QString itemFileName(const ProgramItem& item, const QString& group);
+
+  private:
+    Locations at_;
+};
+
+namespace xdg {
+
+// A value of type string in a desktop entry: backslash, line breaks and tabs escaped, so
+// that outside text (a caption from the language file) stays on its own line.
+QString escapeValue(const QString& value);
+
+// One argument of an Exec key: quoted, with the characters the Exec rules reserve escaped,
+// then escaped as a string value. "%" is doubled so it is never a field code.
+QString quoteExecArgument(const QString& argument);
+
+// One word of a POSIX shell script in single quotes.
+QString shellQuote(const QString& word);
+
+// Escapes text for XML character data.
+QString escapeXml(const QString& text);
+
+}  // namespace xdg
+}  // namespace qova

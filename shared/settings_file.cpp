@@ -1,0 +1,20 @@
+#include "shared/settings_file.h"
+
+#include "shared/byte_file.h"
+
+namespace qova::settings {
+
+std::string readRecordFile(const std::string& path) {
+    touchFile(path, kFileMode);
+    std::string record = readBytes(path, 0, kRecordSize);
+    record.resize(kRecordSize, '\0');
+    return record;
+}
+
+bool writeRecordFile(const std::string& record, const std::string& path) {
+    std::string image = record;
+    image.resize(kRecordSize, '\0');
+    return writeBytesAt(path, 0, image, kFileMode);
+}
+
+}  // namespace qova::settings

@@ -1,0 +1,163 @@
+#include "platform/desktop_registration.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "shared/byte_file.h"
+#include "tests/support/temp_folder.h"
+
+namespace qova {
+namespace {
+
+TEST(DesktopEntryText, EscapeValue) {
+    struct Case {
+        QString value;
+        QString escaped;
+    } cases[] = {
+        {"QOVA Client", "QOVA Client"},
+        {"a\\b", "a\\\\b"},
+        {"two\r\nlines", "two\\r\\nlines"},
+        {"tab\there", "tab\\there"},
+        {QString("bell") + QChar(7) + "x", "bellx"},
+        {QString::fromUtf8("Fran\u00e7ais"), QString::fromUtf8("Fran\u00e7ais")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xdg::escapeValue(c.value), c.escaped);
+}
+
+TEST(DesktopEntryText, ExecArgumentIsQuotedThenEscaped) {
+    struct Case {
+        QString argument;
+        QString exec;
+    } cases[] = {
+        {"/home/anna/QOVA/qovaa", "\"/home/anna/QOVA/qovaa\""},
+        {"/opt/my apps/qovaa", "\"/opt/my apps/qovaa\""},
+        {"/opt/\"q\"/qovaa", "\"/opt/\\\\\"q\\\\\"/qovaa\""},
+        {"/opt/$HOME`x`/qovaa", "\"/opt/\\\\$HOME\\\\`x\\\\`/qovaa\""},
+        {"/opt/a\\b/qovaa", "\"/opt/a\\\\\\\\b/qovaa\""},
+        {"/opt/100%/qovaa", "\"/opt/100%%/qovaa\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xdg::quoteExecArgument(c.argument), c.exec);
+}
+
+TEST(DesktopEntryText, ShellQuote) {
+    EXPECT_EQ(xdg::shellQuote("/opt/QOVA"), "'/opt/QOVA'");
+    EXPECT_EQ(xdg::shellQuote("it's"), "'it'\\''s'");
+    EXPECT_EQ(xdg::shellQuote("$HOME `x`"), "'$HOME `x`'");
+}
+
+class XdgRegistration : public ::testing::Test {
+  protected:
+    test::TempProgramFolder folder;
+    QString root = QString::fromStdString(folder.path());
+    XdgDesktopRegistration::Locations at{root + "/data", root + "/config", root + "/Desktop",
+                                         root + "/bin"};
+    XdgDesktopRegistration registration{at};
+
+    static QString read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static unsigned mode(const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+    }
+};
+
+TEST_F(XdgRegistration, GroupAndItemMakeAMenuFolderWithTheEntry) {
+    const ProgramItem item{"Qovaa", "/opt/my apps/QOVA/qovaa", "/opt/my apps/QOVA/",
+                           "QOVA Client\r\nName=Evil", "/opt/my apps/QOVA/Qova2.ico"};
+    ASSERT_TRUE(registration.createGroup("QOVA "));
+    ASSERT_TRUE(registration.addItem(item, "QOVA "));
+
+    const QString menu = read(at.configHome + "/menus/applications-merged/qova.menu");
+    EXPECT_TRUE(menu.contains("<Name>QOVA</Name>"));
+    EXPECT_TRUE(menu.contains("<Directory>qova.directory</Directory>"));
+    EXPECT_TRUE(menu.contains("<Category>X-qova</Category>"));
+    EXPECT_TRUE(read(at.dataHome + "/desktop-directories/qova.directory").contains("Name=QOVA\n"));
+
+    const QString entry = read(at.dataHome + "/applications/qova-qovaa.desktop");
+    const QStringList lines = entry.split('\n');
+    EXPECT_TRUE(lines.contains("Name=QOVA Client\\r\\nName=Evil"));
+    EXPECT_TRUE(lines.contains("Exec=\"/opt/my apps/QOVA/qovaa\""));
+    EXPECT_TRUE(lines.contains("Path=/opt/my apps/QOVA/"));
+    EXPECT_TRUE(lines.contains("Icon=/opt/my apps/QOVA/Qova2.ico"));
+    EXPECT_TRUE(lines.contains("Categories=Network;X-qova;"));
+    EXPECT_EQ(lines.filter("Name=").size(), 1);
+
+    // A second installation replaces the entry rather than adding one.
+    ProgramItem moved = item;
+    moved.program = "/srv/QOVA/qovaa";
+    ASSERT_TRUE(registration.addItem(moved, "QOVA "));
+    EXPECT_EQ(QDir(at.dataHome + "/applications").entryList(QDir::Files),
+              QStringList{"qova-qovaa.desktop"});
+    EXPECT_TRUE(read(at.dataHome + "/applications/qova-qovaa.desktop")
+                    .contains("Exec=\"/srv/QOVA/qovaa\"\n"));
+}
+
+TEST_F(XdgRegistration, DesktopShortcutOnlyIntoAnExistingDesktopFolder) {
+    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA Client", ""};
+    EXPECT_FALSE(registration.createDesktopShortcut(item));
+    EXPECT_FALSE(QDir(at.desktop).exists());
+
+    ASSERT_TRUE(QDir().mkpath(at.desktop));
+    ASSERT_TRUE(registration.createDesktopShortcut(item));
+    const QString path = at.desktop + "/Qovaa.desktop";
+    EXPECT_TRUE(read(path).contains("Exec=\"/opt/QOVA/qovaa\"\n"));
+    EXPECT_TRUE(read(path).contains("Name=Qovaa\n"));
+    EXPECT_EQ(mode(path), 0755u);
+}
+
+TEST_F(XdgRegistration, LauncherStartsTheProgramInItsFolderWithItsArguments) {
+    // A folder name that breaks naive quoting in every way a shell allows.
+    const QString app = root + "/it's a \"$HOME\" `folder`;rm -rf x";
+    ASSERT_TRUE(QDir().mkpath(app));
+    ASSERT_TRUE(replaceFile(QFile::encodeName(app + "/qovaa").toStdString(),
+                            "#!/bin/sh\npwd\nprintf '%s|' \"$@\"\n", 0755));
+
+    ASSERT_TRUE(registration.registerProgramPath("qovaa", app + "/"));
+    EXPECT_EQ(mode(at.binFolder + "/qovaa"), 0755u);
+
+    QProcess run;
+    run.setWorkingDirectory(root);
+    run.start(at.binFolder + "/qovaa", {"one two", "$x"});
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_EQ(QString::fromLocal8Bit(run.readAllStandardOutput()), app + "\none two|$x|");
+}
+
+TEST_F(XdgRegistration, ProgramPathNeedsABareNameAndAFolder) {
+    struct Case {
+        QString exe;
+        QString folder;
+    } cases[] = {{"", "/opt/QOVA/"}, {"qovaa", ""}, {"../qovaa", "/opt/QOVA/"}, {"..", "/opt/"}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(registration.registerProgramPath(c.exe, c.folder)) << c.exe.toStdString();
+    }
+    EXPECT_FALSE(QDir(at.binFolder).exists());
+}
+
+TEST(ReplaceFile, ReplacesWholeOrNotAtAll) {
+    test::TempProgramFolder folder;
+    folder.write("target", "old contents");
+    folder.write("source", "new");
+
+    EXPECT_FALSE(copyFileReplacing("missing", "target"));
+    EXPECT_FALSE(copyFileReplacing(".", "target"));
+    EXPECT_EQ(folder.read("target"), "old contents");
+
+    ASSERT_TRUE(copyFileReplacing("source", "target", 0600));
+    EXPECT_EQ(folder.read("target"), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat("target", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_FALSE(replaceFile("no-such-folder/target", "x"));
+    // No temporary files are left behind.
+    EXPECT_EQ(QDir(".").entryList(QDir::Files), (QStringList{"source", "target"}));
+}
+
+}  // namespace
+}  // namespace qova
