@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qova {
+
+// Window geometry is laid out in twips; 15 twips make one logical pixel at 96 dots per inch.
+inline constexpr int kTwipsPerPixel = 15;
+
+inline constexpr int twips(int value) {
+    return value / kTwipsPerPixel;
+}
+inline constexpr int toTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+}  // namespace qova
