@@ -15,14 +15,14 @@ class WindowRegistry;
 
 // What the main window offers to its panels and to the secondary windows.
 class MainWindowHooks {
-public:
+  public:
     virtual ~MainWindowHooks() = default;
-    virtual QWidget* mainWidget() = 0;   // for placing other windows relative to it
-    virtual void showMainWindow() = 0;   // shows and raises the main window
-    virtual void toTray() = 0;           // Control > To Tray
-    virtual void getvraag() = 0;         // the question fetch and redraw of the list
-    virtual void clrvra() = 0;           // empties the question list
-    virtual void getchange() = 0;        // the change poll
+    virtual QWidget* mainWidget() = 0;  // for placing other windows relative to it
+    virtual void showMainWindow() = 0;  // shows and raises the main window
+    virtual void toTray() = 0;          // Control > To Tray
+    virtual void getvraag() = 0;        // the question fetch and redraw of the list
+    virtual void clrvra() = 0;          // empties the question list
+    virtual void getchange() = 0;       // the change poll
 };
 
 // Everything a window needs: the shared state, the fetch and the platform operations. The

@@ -62,6 +62,7 @@ QString labelText(const std::string& bytes) {
 QWidget* placeholder(const char* name, const QString& caption, QWidget* parent) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
+    box->setAutoFillBackground(true);
     box->hide();
     return box;
 }
@@ -323,7 +324,7 @@ void kwelpv::preset() {
     Picture1->setGeometry(twips(240), (startHeight - twips(2400)) / 2 + twips(600),
                           startWidth - twips(480), twips(2400));
     frlogin->move((startWidth - frlogin->width()) / 2, twips(1500));
-    frlan->move((startWidth - frlan->width()) / 2, twips(900));
+    frlan->move((startWidth - frlan->width()) / 2, twips(1500));
 }
 
 void kwelpv::clrena() {

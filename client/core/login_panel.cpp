@@ -22,6 +22,7 @@ namespace qova {
 LoginPanel::LoginPanel(ClientContext& ctx, QWidget* parent) : QGroupBox(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frlogin"));
     setTitle(QStringLiteral("login +password"));
+    setAutoFillBackground(true);
     resize(twips(3600), twips(1000));
 
     tlogin = new QLineEdit(this);

@@ -28,12 +28,12 @@ void paintLogo(QPainter& p, const QRectF& area) {
     const qreal h = badge.height();
     const QRectF bubble =
         small ? badge.adjusted(side * 0.18, side * 0.18, -side * 0.18, -side * 0.30)
-              : QRectF(badge.left() + h * 0.18, badge.top() + h * 0.16, h * 0.62, h * 0.50);
+              : QRectF(badge.left() + h * 0.18, badge.top() + h * 0.16, h * 0.56, h * 0.42);
     QPainterPath path;
     path.addRoundedRect(bubble, bubble.height() * 0.3, bubble.height() * 0.3);
     QPolygonF tail;
     tail << QPointF(bubble.left() + bubble.width() * 0.25, bubble.bottom() - 1)
-         << QPointF(bubble.left() + bubble.width() * 0.15, bubble.bottom() + bubble.height() * 0.4)
+         << QPointF(bubble.left() + bubble.width() * 0.15, bubble.bottom() + bubble.height() * 0.28)
          << QPointF(bubble.left() + bubble.width() * 0.50, bubble.bottom() - 1);
     path.addPolygon(tail);
     path.setFillRule(Qt::WindingFill);

@@ -17,11 +17,11 @@ inline constexpr std::size_t kRecordSize = 1024;
 inline constexpr unsigned kFileMode = 0600;  // the record holds the login code
 
 // Areas of the record: [first, first + length).
-inline constexpr std::size_t kHostAt = 0, kHostLength = 30;           // 1-30
-inline constexpr std::size_t kIdAt = 30, kIdLength = 8;               // 31-38
-inline constexpr std::size_t kLanguageAt = 38;                        // 39
-inline constexpr std::size_t kListAAt = 40, kListALength = 760;       // 41-800
-inline constexpr std::size_t kListBAt = 800, kListBLength = 224;      // 801-1024
+inline constexpr std::size_t kHostAt = 0, kHostLength = 30;       // 1-30
+inline constexpr std::size_t kIdAt = 30, kIdLength = 8;           // 31-38
+inline constexpr std::size_t kLanguageAt = 38;                    // 39
+inline constexpr std::size_t kListAAt = 40, kListALength = 760;   // 41-800
+inline constexpr std::size_t kListBAt = 800, kListBLength = 224;  // 801-1024
 inline constexpr int kListAItems = 30, kListBItems = 21;
 inline constexpr int kCheckNumberItem = 18, kProxyModeItem = 19, kProxyAddressItem = 20;
 

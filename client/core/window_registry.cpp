@@ -10,7 +10,9 @@ void WindowRegistry::define(const QString& name, Factory factory) {
     factories_[name] = std::move(factory);
 }
 
-bool WindowRegistry::isDefined(const QString& name) const { return factories_.count(name) > 0; }
+bool WindowRegistry::isDefined(const QString& name) const {
+    return factories_.count(name) > 0;
+}
 
 QWidget* WindowRegistry::get(const QString& name) {
     if (QWidget* w = existing(name)) return w;

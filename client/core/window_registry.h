@@ -23,7 +23,7 @@ inline const QString kLog = QStringLiteral("kwelplog");
 // its constructor (the load procedure) runs and its timers start. Closing a window destroys
 // it, so the next ask creates a fresh one with fresh captions.
 class WindowRegistry {
-public:
+  public:
     using Factory = std::function<QWidget*()>;
 
     WindowRegistry() = default;
@@ -52,7 +52,7 @@ public:
     void close(const QString& name);
     void closeAll();
 
-private:
+  private:
     std::map<QString, Factory> factories_;
     std::map<QString, QPointer<QWidget>> windows_;
 };

@@ -21,6 +21,7 @@ LanPanel::LanPanel(ClientContext& ctx, std::string accessCode, QWidget* parent)
     : QGroupBox(parent), ctx_(ctx), accessCode_(std::move(accessCode)) {
     setObjectName(QStringLiteral("frlan"));
     setTitle(QStringLiteral("local area network"));
+    setAutoFillBackground(true);
     resize(twips(4800), twips(3400));
 
     lprx3 = new QFrame(this);
