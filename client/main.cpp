@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
     if (!window.Form_Load()) return 0;
     window.showCentred();
     window.startTimers();
-    const int code = QApplication::exec();
-    windows.closeAll();
-    return code;
+    // Ending leaves the windows unclosed: nothing runs a close handler on the way out.
+    return QApplication::exec();
 }

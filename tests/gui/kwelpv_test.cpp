@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 #include <mutex>
 
@@ -704,6 +705,77 @@ TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
                                 window::kServerConnection}) {
         EXPECT_NE(client->windows.existing(name), nullptr) << name.toStdString();
     }
+}
+
+}  // namespace
+}  // namespace qova
+
+namespace qova {
+namespace {
+
+TEST_F(MainWindowTest, ClosingTheReactionListMovesTheMainWindow) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    s().SchedulerStep = 0;
+    s().SavedLeft = 3000;
+    s().SavedTop = 1500;
+    client->windows.get(window::kReactionList)->show();
+    win.Timer2_Timer();
+    EXPECT_EQ(s().ReactionWindowShown, 99);
+    client->windows.close(window::kReactionList);
+    win.Timer2_Timer();
+    EXPECT_EQ(s().ReactionWindowShown, 0);
+    EXPECT_EQ(win.pos(), QPoint((3000 - 300) / 15, (1500 + 300) / 15));
+    EXPECT_NE(client->windows.existing(window::kReactionList), nullptr);  // created again
+}
+
+TEST_F(MainWindowTest, CheckNumberMismatchDropsTheIdentification) {
+    folder.write(settings::kFileName, makeRecord("", "1234", {{18, " 99"}}));
+    start();
+    EXPECT_EQ(s().ClientId, 0);
+    EXPECT_EQ(s().SettingsValues[30], "1234");
+    ASSERT_EQ(client->dialogs.shown.size(), 1u);
+    EXPECT_EQ(client->dialogs.shown[0].title, "  QOVA");
+    EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Critical);
+}
+
+TEST_F(MainWindowTest, LanguageChoiceStoresPosition39AndRestarts) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    client->windows.get(window::kResponseMonitor);
+    s().SettingsDirty = 1;
+    win.lng_Click(3);
+    EXPECT_EQ(s().LanguageNumber, 3);
+    EXPECT_TRUE(win.lng[3]->isChecked());
+    EXPECT_FALSE(win.lng[1]->isChecked());
+    EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x03');
+    EXPECT_EQ(s().SettingsDirty, 0);
+    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(client->windows.existing(window::kResponseMonitor), nullptr);
+}
+
+TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    EXPECT_FALSE(win.viewl->isEnabled());
+    win.logfile_Click();
+    EXPECT_EQ(s().LogToFile, 1);
+    EXPECT_TRUE(win.logfile->isChecked());
+    EXPECT_TRUE(win.viewl->isEnabled());
+    win.contest();
+    EXPECT_TRUE(folder.exists("qovalog.txt"));
+    win.clrlog_Click();
+    EXPECT_FALSE(folder.exists("qovalog.txt"));
+    win.logfile_Click();
+    EXPECT_FALSE(win.viewl->isEnabled());
+
+    s().SettingsDirty = 1;
+    win.sqova_Click();
+    EXPECT_TRUE(win.Timer4->isActive());
+    win.Timer4_Timer();
+    EXPECT_FALSE(win.Timer4->isActive());
+    EXPECT_EQ(s().SettingsDirty, 0);
 }
 
 }  // namespace
