@@ -1,0 +1,836 @@
+#include "client/core/kwelpv.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "client/core/change_poll.h"
+#include "client/core/client_state.h"
+#include "client/core/login_panel.h"
+#include "client/core/logo.h"
+#include "client/core/scheduler.h"
+#include "client/core/settings_record.h"
+#include "client/core/tray_policy.h"
+#include "client/core/twips.h"
+#include "client/core/window_registry.h"
+#include "client/net/access_code.h"
+#include "client/net/activity_log.h"
+#include "client/net/connection_test.h"
+#include "client/net/fetch.h"
+#include "client/net/lan_panel.h"
+#include "client/net/requests.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
+#include "platform/tray.h"
+#include "shared/byte_file.h"
+#include "shared/cp1252.h"
+#include "shared/help_reader.h"
+#include "shared/numbers.h"
+
+namespace qova {
+namespace {
+
+// Shown or hidden by its own flag, whatever the window around it does.
+bool shown(const QWidget* w) {
+    return w && !w->isHidden();
+}
+
+QString text(const std::string& bytes) {
+    return fromCp1252(bytes);
+}
+
+// Labels show CR LF as one line break.
+QString labelText(const std::string& bytes) {
+    QString t = fromCp1252(bytes);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+QWidget* placeholder(const char* name, const QString& caption, QWidget* parent) {
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAutoFillBackground(true);
+    box->hide();
+    return box;
+}
+
+QIcon programIcon() {
+    if (QFile::exists(QStringLiteral("Qova2.ico"))) {
+        const QIcon icon(QStringLiteral("Qova2.ico"));
+        if (!icon.availableSizes().isEmpty()) return icon;
+    }
+    QIcon icon;
+    for (int side : {16, 22, 32, 48, 64}) icon.addPixmap(drawLogo(QSize(side, side)));
+    return icon;
+}
+
+}  // namespace
+
+kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), options_(std::move(options)) {
+    setObjectName(QStringLiteral("kwelpv"));
+    setWindowTitle(QStringLiteral("QOVA"));
+    setWindowIcon(programIcon());
+    accessCode_ = options_.accessCode ? *options_.accessCode : readAccessCode();
+    if (!options_.endProgram) options_.endProgram = [] { QCoreApplication::exit(0); };
+    if (options_.tray) {
+        tray_ = options_.tray;
+    } else {
+        ownTray_ = std::make_unique<Tray>();
+        tray_ = ownTray_.get();
+    }
+    connect(tray_, &Tray::clicked, this, [this](TrayClick click) { trayClicked(click); });
+
+    buildMenus();
+    buildPanels();
+    defineMissingWindows();
+
+    const auto timer = [this](const char* name, int interval, void (kwelpv::*tick)()) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(interval);
+        connect(t, &QTimer::timeout, this, tick);
+        return t;
+    };
+    Timer1 = timer("Timer1", 1000, &kwelpv::Timer1_Timer);
+    Timer2 = timer("Timer2", 1000, &kwelpv::Timer2_Timer);
+    Timer3 = timer("Timer3", 30000, &kwelpv::Timer3_Timer);
+    Timer4 = timer("Timer4", 300, &kwelpv::Timer4_Timer);
+    Timer5 = timer("Timer5", 2000, &kwelpv::Timer5_Timer);
+
+    // Logging off or shutting down closes the window for good.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
+    }
+
+    const auto sendProcedure = [this](auto build) {
+        return [this, build] { sendOnly(build(ctx_.state)); };
+    };
+    getcheck = sendProcedure(
+        [](const ClientState& s) { return requests::identificationCheck(s.SettingsValues[30]); });
+    getlev = sendProcedure(
+        [](const ClientState& s) { return requests::accountData(s.SettingsValues[30]); });
+    getbranche =
+        sendProcedure([](const ClientState& s) { return requests::categories(s.LanguageNumber); });
+
+    ctx_.main = this;
+}
+
+kwelpv::~kwelpv() {
+    if (ctx_.main == this) ctx_.main = nullptr;
+}
+
+void kwelpv::buildMenus() {
+    QMenuBar* bar = menuBar();
+    const auto item = [this](QMenu* menu, const char* name, const char* caption,
+                             void (kwelpv::*handler)()) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        if (handler) connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    const auto menu = [bar](const char* name, const char* caption) {
+        QMenu* m = bar->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    ctrlqova = menu("ctrlqova", "&Control");
+    recon = item(ctrlqova, "recon", "&Test connection", &kwelpv::recon_Click);
+    discon = item(ctrlqova, "discon", "&Disconnect", &kwelpv::discon_Click);
+    discon->setCheckable(true);
+    ttray = item(ctrlqova, "ttray", "To Tr&ay", &kwelpv::ttray_Click);
+    spac = ctrlqova->addSeparator();
+    spac->setObjectName(QStringLiteral("spac"));
+    close_mirvo = item(ctrlqova, "close_mirvo", "E&xit", &kwelpv::close_mirvo_Click);
+
+    setup = menu("setup", "&Setup");
+    sqova = item(setup, "sqova", "&System-QOVA", &kwelpv::sqova_Click);
+    taal = setup->addMenu(QStringLiteral("&Language"));
+    taal->setObjectName(QStringLiteral("taal"));
+    const char* languages[] = {"", "&English", "&Nederlands", "&Deutch", "&Fran\u00e7ais"};
+    for (int i = 1; i <= 4; ++i) {
+        QAction* a = taal->addAction(QString::fromUtf8(languages[i]));
+        a->setObjectName(QStringLiteral("lng(%1)").arg(i));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { lng_Click(i); });
+        lng[static_cast<std::size_t>(i)] = a;
+    }
+    lan = item(setup, "lan", "&LAN", &kwelpv::lan_Click);
+
+    extra = menu("extra", "&Extra");
+    directchat = item(extra, "directchat", "&Direct chat mode", &kwelpv::directchat_Click);
+    login = item(extra, "login", "&Login", &kwelpv::login_Click);
+
+    helps = menu("helps", "&Help");
+    const char* topics[] = {"&General", "&Control", "&System QOVA setup", "&How to start"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = helps->addAction(QString::fromUtf8(topics[i]));
+        a->setObjectName(QStringLiteral("hlp(%1)").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { hlp_Click(i); });
+        hlp[static_cast<std::size_t>(i)] = a;
+    }
+    qovanet = item(helps, "qovanet", "", &kwelpv::qovanet_Click);
+    qovanet->setText(QStringLiteral("&") + text(ctx_.state.HomeHost));
+
+    testf = menu("testf", "&Testfase");
+    serverinfo = item(testf, "serverinfo", "&Server", &kwelpv::serverinfo_Click);
+    directurl = item(testf, "directurl", "Direct &URL", &kwelpv::directurl_Click);
+    logfile = item(testf, "logfile", "&Log to file", &kwelpv::logfile_Click);
+    logfile->setCheckable(true);
+    clrlog = item(testf, "clrlog", "&Clear logfile", &kwelpv::clrlog_Click);
+    viewl = item(testf, "viewl", "&View logfile", &kwelpv::viewl_Click);
+    testf->menuAction()->setVisible(false);
+
+    // Never on the menu bar: the tray icon's pop-up menu.
+    MnBar = new QMenu(QStringLiteral("&Menu"), this);
+    MnBar->setObjectName(QStringLiteral("MnBar"));
+    Mnexit = item(MnBar, "Mnexit", "&Close QOVA client", &kwelpv::Mnexit_Click);
+}
+
+void kwelpv::buildPanels() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+
+    fr_start = new QFrame(central);
+    fr_start->setObjectName(QStringLiteral("fr_start"));
+    fr_start->setFrameShape(QFrame::StyledPanel);
+    fr_start->move(twips(120), twips(120));
+
+    Picture1 = new Logo(fr_start);
+
+    // The panels other parts of the client provide; a plain frame each until then.
+    fr_vraag = placeholder("fr_vraag", QStringLiteral("Questions"), fr_start);
+    frnieuw = placeholder("frnieuw", QStringLiteral("New question"), fr_start);
+    frsystem = placeholder("frsystem", QStringLiteral("System QOVA"), fr_start);
+    fr_url = placeholder("fr_url", QStringLiteral("Direct URL"), fr_start);
+
+    frlogin = new LoginPanel(ctx_, fr_start);
+    frlan = new LanPanel(ctx_, accessCode_, fr_start);
+    connect(frlan, &LanPanel::testModeEntered, this,
+            [this] { testf->menuAction()->setVisible(true); });
+
+    ltest = new QLabel(fr_start);
+    ltest->setObjectName(QStringLiteral("ltest"));
+    ltest->setWordWrap(true);
+    ltest->setFrameShape(QFrame::Panel);
+    ltest->setFrameShadow(QFrame::Sunken);
+    ltest->setAutoFillBackground(true);
+    ltest->setMargin(4);
+    ltest->hide();
+}
+
+void kwelpv::defineMissingWindows() {
+    // Windows whose classes are not part of the client yet exist as empty windows, so that
+    // asking for them and closing them already works as it will.
+    for (const QString& name :
+         {window::kReactionList, window::kResponseMonitor, window::kOfferForm,
+          window::kServerConnection, window::kChat, window::kHelp, window::kLog}) {
+        if (ctx_.windows.isDefined(name)) continue;
+        ctx_.windows.define(name, [name] {
+            auto* w = new QWidget;
+            w->setObjectName(name);
+            w->setWindowTitle(name);
+            w->resize(twips(5200), twips(4000));
+            return w;
+        });
+    }
+}
+
+bool kwelpv::Form_Load() {
+    ClientState& s = ctx_.state;
+    s.HelpFileName = "zqhlpv.dat";
+    s.SupplierFileName = "qovalev2.dat";
+    s.HomeHost = QOVA_HOME_HOST;
+    s.SoundArmed = 0;
+
+    if (!options_.acquireInstance()) {
+        ctx_.dialogs.inform(QStringLiteral(" ONLY ONE IS POSSIBLE"),
+                            QStringLiteral("Already in use"));
+        ended_ = true;
+        return false;
+    }
+
+    s.ClientVersion = "1.06";
+    clrvra();
+    clrena();
+    MnBar->menuAction()->setVisible(false);
+    s.FirstChangeDone = 0;
+    loaddat();
+    s.WindowHeight = 6000;
+    s.WindowWidth = 5000;
+    s.LineBreak = "\r\n";
+    preset();
+    getproxy();
+    if (s.UseProxy == 0) pingst();
+    if (s.UseProxy == 1) {
+        s.OnlineFlag = 1;
+        s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
+    }
+    s.ReactionListCommand = 98;
+    s.SchedulerStep = scheduler::kStartStep;
+    s.PageOffset = 0;
+    s.ReactionOffset = 0;
+    return true;
+}
+
+void kwelpv::showCentred() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+void kwelpv::startTimers() {
+    for (QTimer* t : {Timer1, Timer2, Timer3, Timer5}) t->start();
+}
+
+void kwelpv::stopTimers() {
+    for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer5}) t->stop();
+}
+
+void kwelpv::preset() {
+    ClientState& s = ctx_.state;
+    setWindowState(Qt::WindowNoState);
+    fr_url->hide();
+    fr_vraag->hide();
+    frnieuw->hide();
+    s.WindowWidth = 5800;
+    s.WindowHeight = 6000;
+    if (!isMaximized()) resize(twips(s.WindowWidth), twips(s.WindowHeight));
+    const int startHeight = twips(toTwips(height()) - 800);
+    const int startWidth = twips(toTwips(width()) - 350);
+    fr_start->resize(startWidth, startHeight);
+    fr_vraag->setGeometry(0, 0, startWidth, startHeight - twips(200));
+    for (QWidget* panel : {frnieuw, frsystem, fr_url}) {
+        panel->setGeometry(0, 0, startWidth, startHeight - twips(200));
+    }
+    Picture1->setGeometry(twips(240), (startHeight - twips(2400)) / 2 + twips(600),
+                          startWidth - twips(480), twips(2400));
+    frlogin->move((startWidth - frlogin->width()) / 2, twips(1500));
+    frlan->move((startWidth - frlan->width()) / 2, twips(1500));
+}
+
+void kwelpv::clrena() {
+    sqova->setEnabled(false);
+    for (QMenu* m : {ctrlqova, setup, helps, extra}) m->menuAction()->setEnabled(false);
+    viewl->setEnabled(false);
+}
+
+void kwelpv::clrscr() {
+    frsystem->hide();
+    fr_vraag->hide();
+    for (const QString& name : {window::kResponseMonitor, window::kOfferForm, window::kChat}) {
+        ctx_.windows.close(name);
+    }
+}
+
+void kwelpv::loaddat() {
+    ClientState& s = ctx_.state;
+    s.SettingsRecord = settings::readRecordFile();
+    testf->menuAction()->setVisible(s.TestMode == 1);
+    const settings::LoadResult result = settings::applyRecord(s);
+    if (s.LanguageNumber >= 1 && s.LanguageNumber <= 4) {
+        lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    }
+    frlan->showStored();
+    taalhandle();
+    if (result.checkNumberMismatch) {
+        ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.TextTable[177]), DialogIcon::Critical);
+    }
+}
+
+void kwelpv::taalhandle() {
+    ClientState& s = ctx_.state;
+    if (s.LanguageNumber < 1 || s.LanguageNumber > 7) s.LanguageNumber = 1;
+    if (s.LanguageNumber <= 4) lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
+    applyCaptions();
+}
+
+void kwelpv::applyCaptions() {
+    const TextTable& t = ctx_.state.TextTable;
+    ctrlqova->setTitle(text(t[0]));
+    setup->setTitle(text(t[1]));
+    helps->setTitle(text(t[2]));
+    setWindowTitle(text(t[5] + "   " + ctx_.state.ClientVersion));
+    directchat->setText(text(t[100]));
+    recon->setText(text(t[16]));
+    discon->setText(text(t[18]));
+    Mnexit->setText(text(t[19]));
+    ttray->setText(text(t[20]));
+    login->setText(QStringLiteral("&") + text(t[55]));
+    close_mirvo->setText(text(t[14]));
+    frlan->closeprx->setText(text(t[14]));
+    if (auto* box = qobject_cast<QGroupBox*>(frsystem)) box->setTitle(text(t[10]));
+    setQuestionListCaption(t[35]);
+    if (auto* box = qobject_cast<QGroupBox*>(frnieuw)) box->setTitle(text(t[37]));
+    taal->setTitle(text(t[15]));
+    for (int i = 0; i < 4; ++i) hlp[static_cast<std::size_t>(i)]->setText(text(t[160 + i]));
+    if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
+        frlan->lprx->setText(labelText(*topic));
+    }
+}
+
+void kwelpv::makelang() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    for (const QString& name :
+         {window::kResponseMonitor, window::kHelp, window::kOfferForm, window::kChat}) {
+        ctx_.windows.close(name);
+    }
+    for (int i = 1; i <= 4; ++i)
+        lng[static_cast<std::size_t>(i)]->setChecked(i == s.SelectedLanguage);
+    s.LanguageNumber = s.SelectedLanguage;
+    s.SettingsRecord.resize(settings::kRecordSize, '\0');
+    s.SettingsRecord[settings::kLanguageAt] = static_cast<char>(s.LanguageNumber);
+    settings::writeRecordFile(s.SettingsRecord);
+    s.SettingsDirty = 0;
+    taalhandle();
+}
+
+void kwelpv::setLtest(std::string caption) {
+    ltestCaption_ = std::move(caption);
+    ltest->setText(labelText(ltestCaption_));
+    ltest->adjustSize();
+}
+
+void kwelpv::setQuestionListCaption(const std::string& caption) {
+    if (auto* box = qobject_cast<QGroupBox*>(fr_vraag)) box->setTitle(text(caption));
+}
+
+void kwelpv::endNow() {
+    ended_ = true;
+    stopTimers();
+    options_.endProgram();
+}
+
+void kwelpv::sendOnly(const Request& request) {
+    prepare(ctx_.state, request);
+    ctx_.fetcher.geturl(ctx_.state);
+}
+
+// --- The question list hooks, until the question list panel takes them over. ---
+
+void kwelpv::getvraag() {
+    // The question list panel fetches, fills the store and redraws its rows; the shell
+    // only sends the request.
+    sendOnly(requests::questions(ctx_.state.SettingsValues[30]));
+}
+
+void kwelpv::clrvra() {
+    if (auto* box = qobject_cast<QGroupBox*>(fr_vraag)) box->hide();
+}
+
+void kwelpv::showMainWindow() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+// --- Connection test, probe, proxy. ---
+
+void kwelpv::contest() {
+    ClientState& s = ctx_.state;
+    sendOnly(requests::connectionTest());
+    const connection::TestAnswer answer = connection::applyTestAnswer(s, s.ResponseText);
+    if (!answer.offerUpdate) return;
+    if (!ctx_.dialogs.askOkCancel(text(s.TextTable[89]), text(s.TextTable[88]))) return;
+    ctx_.shell.open(text(connection::updateAddress(s.ServerHost)));
+    close_mirvo_Click();
+}
+
+void kwelpv::pingst() {
+    connection::pingst(ctx_.state, ctx_.network);
+}
+
+void kwelpv::getproxy() {
+    connection::getproxy(ctx_.state, ctx_.systemProxy);
+}
+
+// --- Change poll and server messages. ---
+
+void kwelpv::getchange() {
+    if (ended_) return;
+    ClientState& s = ctx_.state;
+    GetCacheURLList();
+    sendOnly(requests::changePoll(s.SettingsValues[30]));
+    const changes::ChangeAnswer answer =
+        changes::readChangeAnswer(s.ResponseText, s.LastChangeToken);
+    if (answer.tokenChanged) s.LastChangeToken = answer.token;
+    if (!answer.changed()) return;
+    if (s.FirstChangeDone == 1 && s.PollingSuspended != 1) {
+        showMainWindow();
+        s.IdleTicks = 0;
+        if (answer.hasMessage) {
+            msghandle();
+            if (ended_) return;
+        }
+    }
+    ctx_.sound.stop();
+    s.FirstChangeDone = 1;
+    getvraag();
+}
+
+void kwelpv::msghandle() {
+    ClientState& s = ctx_.state;
+    const changes::ServerMessage message = changes::readServerMessage(s.ResponseText);
+    s.AccountState = message.kind;
+    ctx_.dialogs.inform(text(s.TextTable[89]), labelText(message.text));
+    switch (message.kind) {
+        case changes::kPlainMessage:
+            // Only a plain message is acknowledged; the other kinds send nothing.
+            sendOnly(requests::acknowledgeMessage(s.SettingsValues[30]));
+            break;
+        case changes::kEndClient:
+            endNow();
+            break;
+        case changes::kDisconnectClient:
+            discon_Click();
+            recon->setEnabled(false);
+            break;
+    }
+}
+
+void kwelpv::deleteold() {
+    ClientState& s = ctx_.state;
+    s.CurrentAction = kDeleteOldLabel;
+    s.RequestUrl = deleteOldUrl(s.ServerHost, s.SettingsValues[30]);
+    ctx_.fetcher.geturl(s);
+}
+
+// --- Timers. ---
+
+void kwelpv::Timer1_Timer() {
+    if (ended_) return;
+    const ClientState& s = ctx_.state;
+    // The account upload button and the new question's Send button are kept by their own
+    // panels when those replace the placeholders.
+    const bool logo =
+        scheduler::showLogo(shown(fr_vraag), s.QuestionsFound, shown(frsystem), shown(fr_url));
+    if (!shown(fr_vraag)) frnieuw->hide();
+    ctx_.windows.isShown(window::kResponseMonitor);
+    ctx_.windows.isShown(window::kOfferForm);
+    if (ctx_.windows.isShown(window::kServerConnection)) helps->menuAction()->setEnabled(false);
+    Picture1->setVisible(logo);
+}
+
+void kwelpv::Timer2_Timer() {
+    if (ended_) return;
+    ClientState& s = ctx_.state;
+    if (s.SchedulerStep == scheduler::kConnectionTestStep) {
+        s.SchedulerStep = 0;
+        recon_Click();
+    }
+    if (ctx_.windows.isShown(window::kReactionList)) {
+        s.ReactionWindowShown = 99;
+    } else if (s.ReactionWindowShown == 99) {
+        s.ReactionWindowShown = 0;
+        move(twips(s.SavedLeft - 300), twips(s.SavedTop + 300));
+    }
+    if (scheduler::hideStatusLabel(s)) ltest->hide();
+
+    // Each step sets the next lower one, which was tested before it: one step per tick.
+    if (s.SchedulerStep == 499) step499();
+    if (!ended_ && s.SchedulerStep == 500) step500();
+    if (!ended_ && s.SchedulerStep == 501) step501();
+    if (!ended_ && s.SchedulerStep == 502) step502();
+    if (!ended_ && s.SchedulerStep == 503) step503();
+    if (ended_) return;
+
+    if (s.SchedulerStep == scheduler::kQuestionRefreshStep) {
+        if (s.ClientId != 0 && s.ConnectState == 2) getvraag();
+        s.SchedulerStep = 0;
+    }
+}
+
+void kwelpv::step503() {
+    ClientState& s = ctx_.state;
+    frlogin->hide();
+    ltest->move(twips(240), twips(200));
+    setLtest(s.TextTable[101]);
+    ltest->show();
+    ltest->raise();
+    s.SchedulerStep = 502;
+    contest();
+}
+
+void kwelpv::step502() {
+    ClientState& s = ctx_.state;
+    setLtest(ltestCaption_ + s.LineBreak + s.ConnectionStatusText);
+    s.SchedulerStep = 501;
+}
+
+void kwelpv::step501() {
+    ClientState& s = ctx_.state;
+    ctrlqova->menuAction()->setEnabled(true);
+    setup->menuAction()->setEnabled(true);
+    const scheduler::Step501 plan = scheduler::planStep501(s);
+    if (plan.enableHelpsAndExtra) {
+        helps->menuAction()->setEnabled(true);
+        extra->menuAction()->setEnabled(true);
+        sqova->setEnabled(plan.enableSqova);
+    }
+    if (plan.removeOldAndFetchAccount) {
+        deleteold();
+        getlev();
+    }
+    if (s.SelectedLanguage < 1) {
+        const int language = static_cast<int>(readWholeNumber(s.TextTable[200]));
+        if (language > 0) {
+            s.SelectedLanguage = language;
+            makelang();
+        } else {
+            s.SelectedLanguage = 1;
+        }
+    }
+    setLtest(ltestCaption_ + s.LineBreak + s.MembershipStatusText);
+    s.SchedulerStep = 500;
+    s.SavedLeft = toTwips(x());
+    s.SavedTop = toTwips(y());
+    if (plan.changePoll) getchange();
+}
+
+void kwelpv::step500() {
+    ClientState& s = ctx_.state;
+    if (scheduler::planStep500(s).checkAndCatalogue) {
+        getcheck();
+        getbranche();
+        // The check may have delivered an identification: decide again.
+        if (scheduler::planStep500(s).showQuestionList) fr_vraag->show();
+    }
+    if (scheduler::planStep500(s).fetchQuestions) getvraag();
+    if (s.QuestionsFound == 0) {
+        setLtest(s.TextTable[36]);
+        ltest->show();
+    }
+    if (s.OnlineFlag != 1) setLtest(s.TextTable[105]);
+    s.SchedulerStep = 499;
+}
+
+void kwelpv::step499() {
+    ClientState& s = ctx_.state;
+    s.SchedulerStep = 0;
+    if (s.StartupDone == 1) return;
+    s.StartupDone = 1;
+    ttray_Click();
+    showMainWindow();
+    s.IdleTicks = 0;
+}
+
+void kwelpv::Timer3_Timer() {
+    if (ended_) return;
+    if (ctx_.state.OnlineFlag != 1) recon_Click();
+}
+
+void kwelpv::Timer4_Timer() {
+    Timer4->stop();
+    ctx_.state.SettingsDirty = 0;
+}
+
+void kwelpv::Timer5_Timer() {
+    if (ended_) return;
+    const scheduler::PollTick tick = scheduler::pollTick(ctx_.state, shown(frnieuw));
+    if (tick.toTray) ttray_Click();
+    if (tick.poll) getchange();
+}
+
+// --- Control menu. ---
+
+void kwelpv::recon_Click() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    frlan->ttst->hide();
+    if (s.UseProxy == 0) pingst();
+    if (s.UseProxy == 1) s.OnlineFlag = 1;
+    s.SoundArmed = 0;
+    clrena();
+    s.PollingSuspended = 0;
+    s.PageOffset = 0;
+    s.ReactionOffset = 0;
+    discon->setChecked(false);
+    fr_vraag->hide();
+    setQuestionListCaption(s.TextTable[35]);
+    s.SchedulerStep = scheduler::kStartStep;
+}
+
+void kwelpv::discon_Click() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    if (s.AccountState != 2 &&
+        !ctx_.dialogs.askOkCancel(text(s.TextTable[115]), text(s.TextTable[116]),
+                                  DialogIcon::Critical)) {
+        discon->setChecked(s.PollingSuspended == 1);  // the menu toggled it; Cancel undoes that
+        return;
+    }
+    s.PollingSuspended = 1;
+    discon->setChecked(true);
+    setQuestionListCaption(s.TextTable[117]);
+    if (s.AccountState == 2) fr_vraag->hide();
+}
+
+void kwelpv::ttray_Click() {
+    ClientState& s = ctx_.state;
+    if (scheduler::showQuestionListInTray(s)) fr_vraag->show();
+    if (tray_->available()) {
+        hide();
+        // Without a task bar button, the window comes back only through the tray icon.
+        if (!taskbarButtonRemoved_) {
+            setWindowFlag(Qt::Tool, true);
+            taskbarButtonRemoved_ = true;
+        }
+    } else {
+        // No notification area: minimised, the window can always be got back.
+        showMinimized();
+    }
+    MnBar->menuAction()->setVisible(false);
+    ctx_.windows.close(window::kChat);
+    if (tray_->available()) {
+        tray_->add(windowIcon(), text(tray::tipText(s.TextTable[5])), MnBar);
+    }
+}
+
+void kwelpv::close_mirvo_Click() {
+    ctx_.state.IdleTicks = 0;
+    clrscr();
+    settings::savedat(ctx_.state);
+    Mnexit_Click();
+}
+
+void kwelpv::Mnexit_Click() {
+    ctx_.sound.stop();
+    tray_->remove();
+    closingByProgram_ = true;
+    close();
+    for (const QString& name :
+         {window::kServerConnection, window::kReactionList, window::kResponseMonitor, window::kHelp,
+          window::kLog, window::kOfferForm, window::kChat}) {
+        ctx_.windows.close(name);
+    }
+    endNow();
+}
+
+void kwelpv::closeEvent(QCloseEvent* event) {
+    hide();
+    if (closingByProgram_ || sessionEnding_) {
+        tray_->remove();
+        ctx_.sound.stop();
+        event->accept();
+        return;
+    }
+    // The close box only hides the window; the client keeps running and polling.
+    event->ignore();
+}
+
+// --- The tray icon. ---
+
+void kwelpv::trayClicked(TrayClick click) {
+    Picture1_MouseMove(tray::messageFor(click));
+}
+
+void kwelpv::Picture1_MouseMove(int message) {
+    if (ended_) return;
+    ClientState& s = ctx_.state;
+    switch (tray::actionFor(message)) {
+        case tray::Action::ShowAndRestart:
+            showMainWindow();
+            s.SchedulerStep = scheduler::kStartStep;
+            s.IdleTicks = 0;
+            break;
+        case tray::Action::PopupMenu:
+            // An icon in the notification area carries the menu and the desktop shows it.
+            if (!tray_->added()) MnBar->popup(QCursor::pos());
+            break;
+        case tray::Action::Show:
+            showMainWindow();
+            s.IdleTicks = 0;
+            break;
+        case tray::Action::None:
+            break;
+    }
+}
+
+// --- Setup, Extra, Help and test menus. ---
+
+void kwelpv::sqova_Click() {
+    // The system setup panel takes over here; Timer4 runs when it opens.
+    frsystem->show();
+    frsystem->raise();
+    Timer4->start();
+}
+
+void kwelpv::lng_Click(int index) {
+    ctx_.state.SelectedLanguage = index;
+    makelang();
+    ctx_.state.SchedulerStep = scheduler::kStartStep;
+}
+
+void kwelpv::lan_Click() {
+    frlan->lan_Click();
+}
+
+void kwelpv::directchat_Click() {
+    if (QWidget* w = ctx_.windows.get(window::kChat)) w->show();
+}
+
+void kwelpv::login_Click() {
+    frlogin->login_Click();
+}
+
+void kwelpv::hlp_Click(int index) {
+    ctx_.state.HelpTopic = index;
+    if (QWidget* w = ctx_.windows.get(window::kHelp)) w->show();
+}
+
+void kwelpv::qovanet_Click() {
+    ctx_.shell.open(QStringLiteral("http://") + text(ctx_.state.ServerHost));
+}
+
+void kwelpv::serverinfo_Click() {
+    if (QWidget* w = ctx_.windows.get(window::kServerConnection)) w->show();
+}
+
+void kwelpv::directurl_Click() {
+    fr_url->show();
+    fr_url->raise();
+}
+
+void kwelpv::logfile_Click() {
+    ClientState& s = ctx_.state;
+    s.LogToFile = s.LogToFile == 0 ? 1 : 0;
+    logfile->setChecked(s.LogToFile == 1);
+    viewl->setEnabled(s.LogToFile == 1);
+}
+
+void kwelpv::clrlog_Click() {
+    removeFile(kLogFileName);
+}
+
+void kwelpv::viewl_Click() {
+    if (QWidget* w = ctx_.windows.get(window::kLog)) {
+        w->setGeometry(twips(50), twips(100), twips(5200), twips(10000));
+        w->show();
+    }
+}
+
+}  // namespace qova

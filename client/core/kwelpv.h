@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/core/client_context.h"
+#include "platform/tray_click.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace qova {
+
+class LanPanel;
+class LoginPanel;
+struct Request;
+class Logo;
+class Tray;
+
+// What the program (or a test) decides about the main window's surroundings.
+struct KwelpvOptions {
+    // Takes the per-user lock; false when another client runs.
+    std::function<bool()> acquireInstance = [] { return true; };
+    // Ends the program at once. Default: leave the event loop.
+    std::function<void()> endProgram;
+    // The test-mode access code; read from the user's configuration when not given.
+    std::optional<std::string> accessCode;
+    // The notification-area icon; the window makes its own when not given.
+    Tray* tray = nullptr;
+};
+
+// The main window: a shell around the panels, the menus, the five timers of the
+// scheduler, the tray and the exits. Handlers are public so that tests can call them.
+class kwelpv : public QMainWindow, public MainWindowHooks {
+    Q_OBJECT
+  public:
+    explicit kwelpv(ClientContext& ctx, KwelpvOptions options = {}, QWidget* parent = nullptr);
+    ~kwelpv() override;
+
+    // The load procedure. False when the program must end (another client runs).
+    bool Form_Load();
+    // After Form_Load: shows the window centred on the screen and starts the timers.
+    void showCentred();
+    void startTimers();
+    void stopTimers();
+    // True once the program was told to end; every handler then does nothing.
+    bool ended() const { return ended_; }
+
+    // MainWindowHooks.
+    QWidget* mainWidget() override { return this; }
+    void showMainWindow() override;
+    void toTray() override { ttray_Click(); }
+    void getvraag() override;
+    void clrvra() override;
+    void getchange() override;
+
+    // Procedures.
+    void preset();
+    void clrena();
+    void clrscr();
+    void loaddat();
+    void taalhandle();
+    void makelang();
+    void contest();
+    void pingst();
+    void getproxy();
+    void msghandle();
+    void deleteold();
+    // The account data, identification check and category list belong to their own
+    // panels; until those plug in here, the requests are sent and their answers not read.
+    std::function<void()> getcheck, getlev, getbranche;
+
+    // Timers.
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void Timer5_Timer();
+
+    // Menu commands.
+    void recon_Click();
+    void discon_Click();
+    void ttray_Click();
+    void close_mirvo_Click();
+    void Mnexit_Click();
+    void sqova_Click();
+    void lng_Click(int index);
+    void lan_Click();
+    void directchat_Click();
+    void login_Click();
+    void hlp_Click(int index);
+    void qovanet_Click();
+    void serverinfo_Click();
+    void directurl_Click();
+    void logfile_Click();
+    void clrlog_Click();
+    void viewl_Click();
+
+    // The tray icon's commands, by their mouse message number (515, 517, 518).
+    void Picture1_MouseMove(int message);
+    void trayClicked(TrayClick click);
+
+    // The status label's caption as single-byte text (line breaks as CR LF).
+    const std::string& ltestCaption() const { return ltestCaption_; }
+    bool taskbarButtonRemoved() const { return taskbarButtonRemoved_; }
+
+    // Menus and items, by their design names.
+    QMenu *ctrlqova, *setup, *taal, *extra, *helps, *testf, *MnBar;
+    QAction *recon, *discon, *ttray, *spac, *close_mirvo;
+    QAction *sqova, *lan;
+    std::array<QAction*, 5> lng{};  // 1 to 4
+    QAction *directchat, *login;
+    std::array<QAction*, 4> hlp{};
+    QAction* qovanet;
+    QAction *serverinfo, *directurl, *logfile, *clrlog, *viewl;
+    QAction* Mnexit;
+
+    // The container and its panels. The question list, new question, system setup and
+    // direct URL panels are placeholders until their classes replace them here.
+    QFrame* fr_start;
+    QWidget* fr_vraag;
+    QWidget* frnieuw;
+    QWidget* frsystem;
+    QWidget* fr_url;
+    LoginPanel* frlogin;
+    LanPanel* frlan;
+    QLabel* ltest;
+    Logo* Picture1;
+
+    QTimer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenus();
+    void buildPanels();
+    void defineMissingWindows();
+    void applyCaptions();
+    void setLtest(std::string caption);
+    void setQuestionListCaption(const std::string& caption);
+    void endNow();
+    void sendOnly(const Request& request);
+    void step499();
+    void step500();
+    void step501();
+    void step502();
+    void step503();
+
+    ClientContext& ctx_;
+    KwelpvOptions options_;
+    std::string accessCode_;
+    std::unique_ptr<Tray> ownTray_;
+    Tray* tray_;
+    std::string ltestCaption_;
+    bool ended_ = false;
+    bool closingByProgram_ = false;
+    bool sessionEnding_ = false;
+    bool taskbarButtonRemoved_ = false;
+};
+
+}  // namespace qova

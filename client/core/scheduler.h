@@ -1,0 +1,56 @@
+#pragma once
+
+namespace qova {
+
+struct ClientState;
+
+// The decisions of the main window's timers, without widgets. The windows carry them out.
+namespace scheduler {
+
+inline constexpr int kStartStep = 503;
+inline constexpr int kConnectionTestStep = 299;
+inline constexpr int kQuestionRefreshStep = 255;
+inline constexpr int kIdleTicksForTray = 30;
+inline constexpr int kIdleMinimumCycle = 60;
+inline constexpr int kActiveMinimumCycle = 5;
+
+// Timer5 without its two actions: counts an idle tick, counts the poll cycle down and, at
+// exactly 0, reloads it from the stored cycle with its minima. The caller moves to the
+// tray and polls as the result says.
+struct PollTick {
+    bool poll = false;
+    bool toTray = false;
+};
+PollTick pollTick(ClientState& s, bool newQuestionPanelShown);
+
+// Timer2: whether the status label goes away (nothing to do, member confirmed, questions
+// found).
+bool hideStatusLabel(const ClientState& s);
+
+// What step 501 does besides its fixed actions.
+struct Step501 {
+    bool enableHelpsAndExtra = false;
+    bool enableSqova = false;
+    bool removeOldAndFetchAccount = false;
+    bool changePoll = false;
+};
+Step501 planStep501(const ClientState& s);
+
+// What step 500 asks for. The list and fetch decisions are taken again after the
+// identification check, which may deliver an identification in the same step.
+struct Step500 {
+    bool checkAndCatalogue = false;
+    bool showQuestionList = false;
+    bool fetchQuestions = false;
+};
+Step500 planStep500(const ClientState& s);
+
+// Timer1: the logo is shown unless a panel covers it.
+bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
+              bool urlPanelShown);
+
+// To Tray step 1: the question list is shown so that it is there when the window returns.
+bool showQuestionListInTray(const ClientState& s);
+
+}  // namespace scheduler
+}  // namespace qova

@@ -1,0 +1,68 @@
+#include "client/net/connection_test.h"
+
+#include "client/core/client_state.h"
+#include "platform/network.h"
+#include "platform/system_proxy.h"
+#include "shared/numbers.h"
+
+namespace qova::connection {
+
+TestAnswer readTestAnswer(std::string_view answer, std::string_view clientVersion) {
+    TestAnswer t;
+    if (const std::size_t at = answer.find("cnt="); at != std::string_view::npos) {
+        t.connectState = 1;
+        const std::string_view digits = at + 5 < answer.size() ? answer.substr(at + 5, 2) : "";
+        if (readNumber(digits) != 0) t.connectState = 2;
+    }
+    if (const std::size_t at = answer.find("VERSIE="); at != std::string_view::npos) {
+        t.offerUpdate = t.connectState == 2 && answer.substr(at + 7) != clientVersion;
+    }
+    return t;
+}
+
+TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
+    s.ConnectState = 0;
+    s.ConnectionStatusText = s.TextTable[105];
+    s.MembershipStatusText = s.TextTable[106];
+    s.MemberUnconfirmed = 1;
+    const TestAnswer t = readTestAnswer(answer, s.ClientVersion);
+    if (t.connectState >= 1) {
+        s.ConnectionStatusText = s.TextTable[102] + s.TextTable[101];
+        s.ConnectState = 1;
+    }
+    if (t.connectState == 2) {
+        s.MembershipStatusText = s.TextTable[103];
+        s.ConnectState = 2;
+        s.MemberUnconfirmed = 0;
+    }
+    return t;
+}
+
+void pingst(ClientState& s, Network& network) {
+    std::string host = s.HomeHost;
+    host.erase(0, host.find_first_not_of(' '));
+    host.erase(host.find_last_not_of(' ') + 1);
+
+    if (isDottedIPv4(host)) {
+        network.ping(host);
+        return;
+    }
+    const auto address = network.resolve(host);
+    s.OnlineFlag = address ? 1 : 0;
+    if (address) network.ping(*address);
+}
+
+void getproxy(ClientState& s, SystemProxy& proxy) {
+    const auto host = proxy.host();
+    if (!host) {
+        s.SystemProxyHost = kProxyNotFound;
+        return;
+    }
+    s.SystemProxyHost = s.ProxyAddress = *host;
+}
+
+std::string updateAddress(std::string_view host) {
+    return "http://" + std::string(host) + "/update/avrupd.exe";
+}
+
+}  // namespace qova::connection

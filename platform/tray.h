@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/tray_click.h"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace qova {
+
+// The notification-area icon. The rest of the program never touches QSystemTrayIcon: it
+// adds and removes the icon and listens to `clicked`.
+class Tray : public QObject {
+    Q_OBJECT
+  public:
+    explicit Tray(QObject* parent = nullptr);
+    ~Tray() override;
+
+    // Whether the desktop has a notification area at all.
+    virtual bool available() const;
+
+    // Adding an icon that is there already changes nothing.
+    void add(const QIcon& icon, const QString& tip, QMenu* menu);
+    void remove();
+    bool added() const { return added_; }
+
+  signals:
+    void clicked(qova::TrayClick click);
+
+  private:
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    bool added_ = false;
+};
+
+}  // namespace qova

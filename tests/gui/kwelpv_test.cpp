@@ -1,0 +1,782 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <map>
+#include <mutex>
+
+#include "client/core/kwelpv.h"
+#include "client/core/login_panel.h"
+#include "client/core/settings_record.h"
+#include "client/net/lan_panel.h"
+#include "platform/single_instance.h"
+#include "platform/tray.h"
+#include "tests/support/fakes.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/temp_folder.h"
+
+namespace qova {
+namespace {
+
+using test::LocalHttpServer;
+
+// "ctra 01" for a request to "/qova_ctra.php?CD=01...", also in a proxy's absolute form.
+std::string requestKey(const LocalHttpServer::Received& r) {
+    const auto slash = r.path.rfind("/qova_");
+    const std::string script = slash == std::string::npos ? r.path : r.path.substr(slash + 6, 4);
+    const auto cd = r.params.find("CD");
+    return script + " " + (cd == r.params.end() ? "" : cd->second);
+}
+
+// A settings record: host, identification, list B items (19 "proxy", 20 address, ...).
+std::string makeRecord(const std::string& host, const std::string& id,
+                       const std::map<int, std::string>& listB = {}) {
+    std::string rec(settings::kRecordSize, '\0');
+    std::copy(host.begin(), host.end(), rec.begin());
+    std::copy(id.begin(), id.end(), rec.begin() + settings::kIdAt);
+    rec[settings::kLanguageAt] = '\x01';
+    std::vector<std::string> items(settings::kListBItems);
+    for (const auto& [i, v] : listB) items[static_cast<std::size_t>(i)] = v;
+    settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
+    return rec;
+}
+
+// A client with its main window, a program folder and a service on 127.0.0.1 that
+// answers by script and request code.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    test::TempProgramFolder folder;
+    LocalHttpServer server;
+    std::unique_ptr<test::TestClient> client = std::make_unique<test::TestClient>();
+    std::unique_ptr<kwelpv> w;
+    int endCalls = 0;
+    std::mutex mutex;
+    std::map<std::string, std::string> answers;
+
+    MainWindowTest() {
+        server.setHandler([this](const LocalHttpServer::Received& r) {
+            std::lock_guard lock(mutex);
+            const auto it = answers.find(requestKey(r));
+            return it == answers.end() ? std::string() : it->second;
+        });
+        // Texts of the start-up sequence, so that the status lines can be told apart.
+        for (int n : {36, 55, 88, 89, 101, 102, 103, 105, 106, 115, 116, 117, 177, 178}) {
+            client->state.TextTable.set(n, "T" + std::to_string(n));
+        }
+    }
+
+    void answer(const std::string& key, const std::string& body) {
+        std::lock_guard lock(mutex);
+        answers[key] = body;
+    }
+
+    // A record in proxy mode pointing at the local service, with identification `id`.
+    void writeProxyRecord(const std::string& id = "1234") {
+        folder.write(settings::kFileName,
+                     makeRecord("", id, {{19, "proxy"}, {20, server.hostPort()}, {0, "30"}}));
+    }
+
+    kwelpv& start(KwelpvOptions options = {}) {
+        options.accessCode = "lumenparck";
+        options.endProgram = [this] { ++endCalls; };
+        w = std::make_unique<kwelpv>(client->context, std::move(options));
+        // The built-in texts are loaded at start; keep the distinct test texts.
+        const TextTable texts = client->state.TextTable;
+        EXPECT_TRUE(w->Form_Load());
+        for (int n : {36, 55, 88, 89, 101, 102, 103, 105, 106, 115, 116, 117, 177, 178}) {
+            client->state.TextTable.set(n, texts[n]);
+        }
+        return *w;
+    }
+
+    std::vector<std::string> requests() const {
+        std::vector<std::string> keys;
+        for (const auto& r : server.received()) keys.push_back(requestKey(r));
+        return keys;
+    }
+
+    ClientState& s() { return client->state; }
+    bool menuEnabled(QMenu* m) { return m->menuAction()->isEnabled(); }
+};
+
+TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
+    writeProxyRecord();
+    answer("ctra 01", "cnt=:01");
+    answer("chka 03", "TR=1]");
+    kwelpv& win = start();
+
+    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().OnlineFlag, 1);
+    EXPECT_EQ(s().ReactionListCommand, 98);
+    for (QMenu* m : {win.ctrlqova, win.setup, win.helps, win.extra}) EXPECT_FALSE(menuEnabled(m));
+    EXPECT_FALSE(win.sqova->isEnabled());
+    EXPECT_FALSE(win.MnBar->menuAction()->isVisible());
+    EXPECT_FALSE(win.testf->menuAction()->isVisible());
+    win.showCentred();
+
+    win.Timer2_Timer();  // 503
+    EXPECT_EQ(win.ltestCaption(), "T101");
+    EXPECT_FALSE(win.ltest->isHidden());
+    EXPECT_EQ(s().ConnectState, 2);
+    EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01"}));
+
+    win.Timer2_Timer();  // 502
+    EXPECT_EQ(win.ltestCaption(), "T101\r\nT102T101");
+    EXPECT_EQ(win.ltest->text(), "T101\nT102T101");
+
+    win.Timer2_Timer();  // 501
+    EXPECT_EQ(win.ltestCaption(), "T101\r\nT102T101\r\nT103");
+    for (QMenu* m : {win.ctrlqova, win.setup, win.helps, win.extra}) EXPECT_TRUE(menuEnabled(m));
+    EXPECT_TRUE(win.sqova->isEnabled());
+
+    win.Timer2_Timer();  // 500: no questions found by the shell, so text 36
+    EXPECT_EQ(win.ltestCaption(), "T36");
+    EXPECT_FALSE(win.fr_vraag->isHidden());
+
+    win.Timer2_Timer();  // 499: the first move to the tray, and back
+    EXPECT_EQ(s().SchedulerStep, 0);
+    EXPECT_EQ(s().StartupDone, 1);
+    EXPECT_TRUE(win.isVisible());
+    EXPECT_FALSE(win.isMinimized());
+
+    // The first token of a run counts as a change and fetches the questions at once.
+    EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01", "chkl 01", "ctra 04", "chka 03",
+                                                    "chka 02", "ctra 02", "ctrl 05", "chka 02"}));
+    const auto sent = server.received();
+    EXPECT_EQ(sent[1].params.at("ID_LV"), "1234");
+    EXPECT_EQ(sent[3].params.at("ID_AV"), "1234");
+    EXPECT_EQ(sent[0].userAgent, "Wininet Test");
+
+    // Once questions are found the label goes one tick after the sequence.
+    s().QuestionsFound = 1;
+    win.Timer2_Timer();
+    EXPECT_TRUE(win.ltest->isHidden());
+    EXPECT_EQ(requests().size(), 8u);
+
+    // A second pass skips the once-per-run requests.
+    server.clearReceived();
+    s().SchedulerStep = 503;
+    for (int i = 0; i < 5; ++i) win.Timer2_Timer();
+    EXPECT_EQ(requests(),
+              (std::vector<std::string>{"ctra 01", "chka 03", "ctra 02", "ctrl 05", "chka 02"}));
+}
+
+TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
+    folder.write(settings::kFileName, makeRecord("", "1234"));
+    client->network.address.reset();  // the home host does not resolve
+    kwelpv& win = start();
+    EXPECT_EQ(client->network.resolved, std::vector<std::string>{s().HomeHost});
+    EXPECT_EQ(s().OnlineFlag, 0);
+    for (int i = 0; i < 3; ++i) win.Timer2_Timer();
+    EXPECT_EQ(win.ltestCaption(), "T101\r\nT105\r\nT106");
+    win.Timer2_Timer();
+    EXPECT_EQ(win.ltestCaption(), "T105");
+    EXPECT_TRUE(requests().empty());
+    EXPECT_TRUE(menuEnabled(win.ctrlqova));
+    EXPECT_FALSE(menuEnabled(win.helps));
+
+    // The retry timer runs Test connection while offline; it probes again.
+    client->network.address = "127.0.0.1";
+    win.Timer3_Timer();
+    EXPECT_EQ(s().OnlineFlag, 1);
+    EXPECT_EQ(s().SchedulerStep, 503);
+}
+
+TEST_F(MainWindowTest, ConnectStateFollowsTheCntAnswer) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    const struct {
+        const char* body;
+        int state;
+    } cases[] = {{"", 0}, {"cnt=:00", 1}, {"cnt=:01", 2}, {"cnt=:ab", 1}, {"cnt=:7", 2}};
+    for (const auto& c : cases) {
+        answer("ctra 01", c.body);
+        win.contest();
+        EXPECT_EQ(s().ConnectState, c.state) << c.body;
+    }
+}
+
+TEST_F(MainWindowTest, UpdateOfferOpensTheBrowserAndLeavesAsExitDoes) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    answer("ctra 01", "cnt=:01VERSIE=1.07");
+    client->dialogs.answers = {false};
+    win.contest();
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_TRUE(client->shell.opened.empty());
+
+    client->dialogs.answers = {true};
+    s().SettingsDirty = 1;
+    s().SettingsValues[0] = "Pending";
+    win.contest();
+    ASSERT_EQ(client->shell.opened.size(), 1u);
+    EXPECT_EQ(client->shell.opened[0], "http://www.qova.example/update/avrupd.exe");
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_NE(folder.read(settings::kFileName).find("<Pending>"), std::string::npos);
+    EXPECT_EQ(client->dialogs.shown[1].title, "T89");
+    EXPECT_EQ(client->dialogs.shown[1].text, "T88");
+}
+
+TEST_F(MainWindowTest, ConnectionTestRequestRunsTestConnectionAndStep503InOneTick) {
+    writeProxyRecord();
+    answer("ctra 01", "cnt=:01");
+    kwelpv& win = start();
+    s().SchedulerStep = 0;
+    s().IdleTicks = 12;
+    s().PollingSuspended = 1;
+    s().OnlineFlag = 0;
+    s().SchedulerStep = 299;
+    win.Timer2_Timer();
+    EXPECT_EQ(s().SchedulerStep, 502);
+    EXPECT_EQ(s().IdleTicks, 0);
+    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_EQ(s().OnlineFlag, 1);  // proxy mode: no probe
+    EXPECT_TRUE(client->network.resolved.empty());
+    EXPECT_EQ(win.ltestCaption(), "T101");
+    EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01"}));
+}
+
+TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    s().SettingsExtras[0] = "10";
+
+    s().TestMode = 1;
+    s().CycleCountdown = 1;
+    s().IdleTicks = 29;
+    win.Timer5_Timer();
+    EXPECT_FALSE(win.isMinimized());
+    EXPECT_EQ(s().CycleCountdown, 10);
+    EXPECT_EQ(requests(), (std::vector<std::string>{"chka 03"}));
+
+    s().TestMode = 0;
+    s().CycleCountdown = 1;
+    s().IdleTicks = 29;
+    win.Timer5_Timer();
+    // No notification area here: To Tray minimises, so the window can come back.
+    EXPECT_TRUE(win.isMinimized());
+    EXPECT_FALSE(win.taskbarButtonRemoved());
+    EXPECT_EQ(s().CycleCountdown, 60);
+    EXPECT_EQ(requests().size(), 2u);
+
+    win.Picture1_MouseMove(518);
+    EXPECT_FALSE(win.isMinimized());
+    EXPECT_EQ(s().IdleTicks, 0);
+}
+
+TEST_F(MainWindowTest, PollCycleZeroNeverPolls) {
+    folder.write(settings::kFileName,
+                 makeRecord("", "1234", {{0, "0"}, {19, "proxy"}, {20, server.hostPort()}}));
+    kwelpv& win = start();
+    EXPECT_EQ(s().CycleCountdown, 0);
+    for (int i = 0; i < 200; ++i) win.Timer5_Timer();
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(s().IdleTicks, 200);
+}
+
+struct ChangeCase {
+    const char* name;
+    const char* answer;
+    int firstDone;
+    int suspended;
+    const char* shownText;  // nullptr: no message box
+    bool acknowledged;
+    bool ends;
+    bool fetches;
+};
+
+TEST_F(MainWindowTest, ChangePollCases) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    const ChangeCase cases[] = {
+        {"first token fetches quietly", "TR=5]MESSnot shown", 0, 0, nullptr, false, false, true},
+        {"plain message", "TR=6]MESSHello member", 1, 0, "Hello member", true, false, true},
+        {"other Q prefix is plain", "MESSQXYQhi", 1, 0, "hi", true, false, true},
+        {"suspended: fetch only", "TR=7]MESSquiet", 1, 1, nullptr, false, false, true},
+        {"nothing changed", "TR=7]", 1, 0, nullptr, false, false, false},
+        {"end the client", "MESSQC1QBye", 1, 0, "Bye", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearReceived();
+        client->dialogs.shown.clear();
+        s().FirstChangeDone = c.firstDone;
+        s().PollingSuspended = c.suspended;
+        s().AccountState = 0;
+        if (c.firstDone == 1 && c.suspended == 0) win.hide();
+        answer("chka 03", c.answer);
+        win.getchange();
+
+        auto sent = requests();
+        EXPECT_EQ(sent.front(), "chka 03");
+        const auto has = [&](const std::string& k) {
+            return std::find(sent.begin(), sent.end(), k) != sent.end();
+        };
+        if (c.shownText) {
+            ASSERT_EQ(client->dialogs.shown.size(), 1u);
+            EXPECT_EQ(client->dialogs.shown[0].title, "T89");
+            EXPECT_EQ(client->dialogs.shown[0].text, c.shownText);
+            EXPECT_TRUE(win.isVisible());
+        } else {
+            EXPECT_TRUE(client->dialogs.shown.empty());
+        }
+        EXPECT_EQ(has("ctra 11"), c.acknowledged);
+        EXPECT_EQ(has("chka 02"), c.fetches);
+        EXPECT_EQ(endCalls, c.ends ? 1 : 0);
+        if (c.ends) {
+            EXPECT_EQ(sent.size(), 1u);  // nothing after the poll
+            EXPECT_TRUE(win.ended());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, SameTokenTwiceFetchesOnce) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    answer("chka 03", "TR=42]");
+    win.getchange();
+    win.getchange();
+    const auto sent = requests();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "chka 02"), 1);
+    EXPECT_EQ(s().LastChangeToken, "42");
+    EXPECT_EQ(s().FirstChangeDone, 1);
+    EXPECT_GE(client->sound.stops, 1);  // a change silences the sound
+}
+
+TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    s().FirstChangeDone = 1;
+    s().ClientId = 1234;
+    s().ConnectState = 2;
+    win.fr_vraag->show();
+    answer("chka 03", "MESSQC2QPaused by the service");
+    win.getchange();
+    ASSERT_EQ(client->dialogs.shown.size(), 1u);  // the message; Disconnect asks nothing
+    EXPECT_EQ(client->dialogs.shown[0].text, "Paused by the service");
+    EXPECT_EQ(s().AccountState, 2);
+    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_TRUE(win.discon->isChecked());
+    EXPECT_FALSE(win.recon->isEnabled());
+    EXPECT_TRUE(win.fr_vraag->isHidden());
+    EXPECT_EQ(qobject_cast<QGroupBox*>(win.fr_vraag)->title(), "T117");
+    const auto sent = requests();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "ctra 11"), 0);
+
+    // Polling stays suspended: the countdown stops.
+    s().CycleCountdown = 3;
+    win.Timer5_Timer();
+    EXPECT_EQ(s().CycleCountdown, 3);
+}
+
+TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    client->dialogs.answers = {false};
+    win.discon_Click();
+    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_FALSE(win.discon->isChecked());
+    ASSERT_EQ(client->dialogs.shown.size(), 1u);
+    EXPECT_EQ(client->dialogs.shown[0].title, "T115");
+    EXPECT_EQ(client->dialogs.shown[0].text, "T116");
+    EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Critical);
+
+    win.discon_Click();  // OK
+    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_TRUE(win.discon->isChecked());
+
+    win.recon_Click();
+    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_FALSE(win.discon->isChecked());
+    EXPECT_EQ(s().SchedulerStep, 503);
+}
+
+TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
+    writeProxyRecord("");
+    answer("ctra 13", "ok<br>ID_AV=4321<br>");
+    kwelpv& win = start();
+    s().SettingsValues[14] = "LGN:abc12345";
+    win.login_Click();
+    EXPECT_FALSE(win.frlogin->isHidden());
+    EXPECT_EQ(win.frlogin->tlogin->text(), "abc12345");
+    EXPECT_EQ(win.frlogin->title(), "T55 ");  // text 55, a blank, text 56 (empty here)
+    EXPECT_EQ(win.frlogin->tlogin->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(win.frlogin->tlogin->maxLength(), 8);
+
+    win.frlogin->tlogin_Enter();
+    EXPECT_EQ(server.received().back().params.at("LOGINA"), "abc12345");
+    EXPECT_EQ(s().ClientId, 4321);
+    EXPECT_EQ(s().SettingsValues[30], "4321");
+    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_TRUE(win.frlogin->isHidden());
+
+    const std::string onDisk = folder.read(settings::kFileName);
+    ASSERT_EQ(onDisk.size(), settings::kRecordSize);
+    EXPECT_EQ(onDisk.substr(30, 8), "4321    ");
+    ClientState reread;
+    reread.SettingsRecord = onDisk;
+    EXPECT_FALSE(settings::applyRecord(reread).checkNumberMismatch);
+    EXPECT_EQ(reread.ClientId, 4321);
+    EXPECT_EQ(reread.SettingsExtras[18], " " + std::to_string(4321 + settings::kCheckNumberOffset));
+
+    // The status label shows again with the next tick.
+    win.Timer2_Timer();
+    EXPECT_FALSE(win.ltest->isHidden());
+}
+
+TEST_F(MainWindowTest, FailedLoginShowsText178AndStoresNothing) {
+    writeProxyRecord("77");
+    kwelpv& win = start();
+    const std::string before = folder.read(settings::kFileName);
+    for (const char* body : {"", "ID_AV=0", "ID_AV=", "error page"}) {
+        SCOPED_TRACE(body);
+        client->dialogs.shown.clear();
+        answer("ctra 13", body);
+        win.login_Click();
+        win.frlogin->tlogin->setText("code");
+        win.frlogin->tlogin_Enter();
+        ASSERT_EQ(client->dialogs.shown.size(), 1u);
+        EXPECT_EQ(client->dialogs.shown[0].title, " QOVA T55");
+        EXPECT_EQ(client->dialogs.shown[0].text, "T178");
+        EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Information);
+        EXPECT_FALSE(win.frlogin->isHidden());
+        EXPECT_EQ(s().ClientId, 77);
+        EXPECT_EQ(folder.read(settings::kFileName), before);
+    }
+
+    // Enter in an empty box or one starting with a blank sends nothing.
+    server.clearReceived();
+    for (const char* typed : {"", " code"}) {
+        win.frlogin->tlogin->setText(typed);
+        win.frlogin->tlogin_Enter();
+    }
+    EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
+    folder.write(settings::kFileName, makeRecord("", "1234"));
+    client->systemProxy.value = "proxy.lan";
+    {
+        kwelpv& win = start();
+        EXPECT_EQ(client->network.resolved.size(), 1u);  // direct mode probes
+        EXPECT_EQ(s().ProxyAddress, "proxy.lan");
+        win.lan_Click();
+        EXPECT_FALSE(win.frlan->isHidden());
+        EXPECT_FALSE(win.frlan->tprx->isEnabled());
+        win.frlan->optlan_Click(1);
+        EXPECT_EQ(s().UseProxy, 1);
+        EXPECT_EQ(win.frlan->tprx->text(), "proxy.lan");
+        EXPECT_TRUE(win.frlan->tprx->isEnabled());
+        EXPECT_EQ(s().OnlineFlag, 0);
+        win.frlan->tprx->setText(QString::fromStdString(server.hostPort()));
+        win.frlan->closeprx_Click();
+        EXPECT_TRUE(win.frlan->isHidden());
+        EXPECT_EQ(s().SchedulerStep, 299);
+        EXPECT_EQ(s().ProxyAddress, server.hostPort());
+    }
+    w.reset();
+    client = std::make_unique<test::TestClient>();
+    client->systemProxy.value = "proxy.lan";
+    kwelpv& again = start();
+    EXPECT_TRUE(client->network.resolved.empty());
+    EXPECT_EQ(s().UseProxy, 1);
+    EXPECT_EQ(s().OnlineFlag, 1);
+    EXPECT_EQ(s().ProxyAddress, server.hostPort());
+    EXPECT_TRUE(again.frlan->optlan[1]->isChecked());
+    EXPECT_EQ(again.frlan->tprx->text().toStdString(), server.hostPort());
+
+    // Requests now go to the proxy.
+    answer("ctra 01", "cnt=:01");
+    again.contest();
+    EXPECT_EQ(s().ConnectState, 2);
+    EXPECT_NE(server.received().back().target.find("http://www.qova.example/qova_ctra.php"),
+              std::string::npos);
+}
+
+TEST_F(MainWindowTest, AccessCodeSwitchesOnTestModeOnlyWhenExact) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    EXPECT_TRUE(win.frlan->ttst->isHidden());
+    win.frlan->lqova_Click();
+    EXPECT_FALSE(win.frlan->ttst->isHidden());
+    EXPECT_EQ(win.frlan->ttst->echoMode(), QLineEdit::Password);
+    win.frlan->ttst->setText("LUMENPARCK");
+    win.frlan->ttst_Enter();
+    EXPECT_TRUE(win.frlan->ttst->isHidden());
+    EXPECT_EQ(s().TestMode, 0);
+    EXPECT_FALSE(win.testf->menuAction()->isVisible());
+
+    win.frlan->lqova_Click();
+    win.frlan->ttst->setText("lumenparck");
+    win.frlan->ttst_Enter();
+    EXPECT_EQ(s().TestMode, 1);
+    EXPECT_TRUE(win.testf->menuAction()->isVisible());
+}
+
+TEST_F(MainWindowTest, CloseClientDoesNotWritePendingSettings) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    const std::string before = folder.read(settings::kFileName);
+
+    s().SettingsDirty = 1;
+    s().SettingsValues[0] = "Pending Name";
+    win.Mnexit_Click();
+    EXPECT_EQ(folder.read(settings::kFileName), before);
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_FALSE(win.isVisible());
+}
+
+TEST_F(MainWindowTest, ExitWritesPendingSettings) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    client->windows.get(window::kReactionList)->show();
+    s().SettingsValues[0] = "Pending Name";
+
+    s().SettingsDirty = 0;
+    const std::string before = folder.read(settings::kFileName);
+    win.close_mirvo_Click();
+    EXPECT_EQ(folder.read(settings::kFileName), before);  // nothing pending
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);
+
+    s().SettingsDirty = 1;
+    win.close_mirvo_Click();
+    EXPECT_NE(folder.read(settings::kFileName).find("<Pending Name>"), std::string::npos);
+    EXPECT_EQ(endCalls, 2);
+}
+
+TEST_F(MainWindowTest, CloseBoxOnlyHides) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    EXPECT_FALSE(win.close());
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_FALSE(win.ended());
+    EXPECT_EQ(endCalls, 0);
+}
+
+TEST_F(MainWindowTest, TrayCommands) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    s().SchedulerStep = 0;
+
+    win.trayClicked(TrayClick::Single);
+    EXPECT_TRUE(win.isVisible());
+    EXPECT_EQ(s().SchedulerStep, 0);
+
+    win.hide();
+    s().IdleTicks = 9;
+    win.trayClicked(TrayClick::Double);
+    EXPECT_TRUE(win.isVisible());
+    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().IdleTicks, 0);
+
+    win.hide();
+    win.Picture1_MouseMove(512);
+    EXPECT_FALSE(win.isVisible());
+
+    win.trayClicked(TrayClick::Context);  // no icon: the window pops the menu itself
+    EXPECT_TRUE(win.MnBar->isVisible());
+    win.MnBar->hide();
+}
+
+// A desktop with a notification area.
+class AvailableTray final : public Tray {
+  public:
+    bool available() const override { return true; }
+};
+
+TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
+    writeProxyRecord();
+    AvailableTray tray;
+    KwelpvOptions options;
+    options.tray = &tray;
+    kwelpv& win = start(options);
+    s().TextTable.set(5, std::string(80, 'q'));
+    s().ClientId = 1234;
+    s().ConnectState = 2;
+    win.showCentred();
+    win.ttray_Click();
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_TRUE(win.taskbarButtonRemoved());
+    EXPECT_TRUE(win.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(tray.added());
+    EXPECT_FALSE(win.fr_vraag->isHidden());  // there when the window comes back
+
+    win.ttray_Click();  // adding again changes nothing
+    EXPECT_TRUE(tray.added());
+
+    win.Picture1_MouseMove(515);
+    EXPECT_TRUE(win.isVisible());
+    EXPECT_TRUE(win.windowFlags().testFlag(Qt::Tool));  // the button does not come back
+
+    win.Mnexit_Click();
+    EXPECT_FALSE(tray.added());
+}
+
+TEST_F(MainWindowTest, SecondCopyEndsWithoutTouchingAFile) {
+    QTemporaryDir lockFolder;
+    SingleInstance first(QStringLiteral("qovaa"), lockFolder.path());
+    ASSERT_TRUE(first.acquire());
+    SingleInstance second(QStringLiteral("qovaa"), lockFolder.path());
+
+    KwelpvOptions options;
+    options.acquireInstance = [&second] { return second.acquire(); };
+    options.accessCode = "lumenparck";
+    kwelpv win(client->context, options);
+    EXPECT_FALSE(win.Form_Load());
+    ASSERT_EQ(client->dialogs.shown.size(), 1u);
+    EXPECT_EQ(client->dialogs.shown[0].title, " ONLY ONE IS POSSIBLE");
+    EXPECT_EQ(client->dialogs.shown[0].text, "Already in use");
+    EXPECT_FALSE(folder.exists(settings::kFileName));
+    EXPECT_FALSE(folder.exists("zqlngv.dat"));
+}
+
+TEST_F(MainWindowTest, PresetRestoresAMaximisedWindowAndSizesIt) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showMaximized();
+    win.fr_vraag->show();
+    win.preset();
+    EXPECT_FALSE(win.isMaximized());
+    EXPECT_EQ(win.size(), QSize(5800 / 15, 6000 / 15));
+    EXPECT_TRUE(win.fr_vraag->isHidden());
+    // Measured from the window's size in whole pixels.
+    EXPECT_EQ(win.fr_start->height(), (400 * 15 - 800) / 15);
+    EXPECT_EQ(win.fr_start->width(), (386 * 15 - 350) / 15);
+    EXPECT_EQ(win.fr_vraag->height(), win.fr_start->height() - 200 / 15);
+}
+
+TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    const std::map<QAction*, QString> captions = {
+        {win.ctrlqova->menuAction(), "&Control"},
+        {win.recon, "&Test connection"},
+        {win.discon, "&Disconnect"},
+        {win.ttray, "To Tr&ay"},
+        {win.close_mirvo, "E&xit"},
+        {win.setup->menuAction(), "&Setup"},
+        {win.sqova, "&System-QOVA"},
+        {win.taal->menuAction(), "&Language"},
+        {win.lng[1], "&English"},
+        {win.lng[2], "&Nederlands"},
+        {win.lng[3], "&Deutch"},
+        {win.lng[4], QString::fromUtf8("&Fran\u00e7ais")},
+        {win.lan, "&LAN"},
+        {win.extra->menuAction(), "&Extra"},
+        {win.directchat, "&Direct chat mode"},
+        {win.login, "&Login"},
+        {win.helps->menuAction(), "&Help"},
+        {win.hlp[0], "&General"},
+        {win.hlp[1], "&Control"},
+        {win.hlp[2], "&System QOVA setup"},
+        {win.hlp[3], "&How to start"},
+        {win.qovanet, "&www.qova.example"},
+        {win.testf->menuAction(), "&Testfase"},
+        {win.serverinfo, "&Server"},
+        {win.directurl, "Direct &URL"},
+        {win.logfile, "&Log to file"},
+        {win.clrlog, "&Clear logfile"},
+        {win.viewl, "&View logfile"},
+        {win.MnBar->menuAction(), "&Menu"},
+        {win.Mnexit, "&Close QOVA client"},
+    };
+    for (const auto& [action, caption] : captions) EXPECT_EQ(action->text(), caption);
+    EXPECT_TRUE(win.lng[1]->isChecked());
+    EXPECT_TRUE(win.spac->isSeparator());
+    for (const char* name : {"fr_start", "fr_vraag", "frnieuw", "frsystem", "fr_url", "frlogin",
+                             "frlan", "ltest", "Picture1"}) {
+        EXPECT_NE(win.findChild<QWidget*>(name), nullptr) << name;
+    }
+    // The secondary windows exist after the first ticks.
+    win.Timer1_Timer();
+    win.Timer2_Timer();
+    for (const QString& name : {window::kReactionList, window::kResponseMonitor, window::kOfferForm,
+                                window::kServerConnection}) {
+        EXPECT_NE(client->windows.existing(name), nullptr) << name.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace qova
+
+namespace qova {
+namespace {
+
+TEST_F(MainWindowTest, ClosingTheReactionListMovesTheMainWindow) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    s().SchedulerStep = 0;
+    s().SavedLeft = 3000;
+    s().SavedTop = 1500;
+    client->windows.get(window::kReactionList)->show();
+    win.Timer2_Timer();
+    EXPECT_EQ(s().ReactionWindowShown, 99);
+    client->windows.close(window::kReactionList);
+    win.Timer2_Timer();
+    EXPECT_EQ(s().ReactionWindowShown, 0);
+    EXPECT_EQ(win.pos(), QPoint((3000 - 300) / 15, (1500 + 300) / 15));
+    EXPECT_NE(client->windows.existing(window::kReactionList), nullptr);  // created again
+}
+
+TEST_F(MainWindowTest, CheckNumberMismatchDropsTheIdentification) {
+    folder.write(settings::kFileName, makeRecord("", "1234", {{18, " 99"}}));
+    start();
+    EXPECT_EQ(s().ClientId, 0);
+    EXPECT_EQ(s().SettingsValues[30], "1234");
+    ASSERT_EQ(client->dialogs.shown.size(), 1u);
+    EXPECT_EQ(client->dialogs.shown[0].title, "  QOVA");
+    EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Critical);
+}
+
+TEST_F(MainWindowTest, LanguageChoiceStoresPosition39AndRestarts) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    client->windows.get(window::kResponseMonitor);
+    s().SettingsDirty = 1;
+    win.lng_Click(3);
+    EXPECT_EQ(s().LanguageNumber, 3);
+    EXPECT_TRUE(win.lng[3]->isChecked());
+    EXPECT_FALSE(win.lng[1]->isChecked());
+    EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x03');
+    EXPECT_EQ(s().SettingsDirty, 0);
+    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(client->windows.existing(window::kResponseMonitor), nullptr);
+}
+
+TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    EXPECT_FALSE(win.viewl->isEnabled());
+    win.logfile_Click();
+    EXPECT_EQ(s().LogToFile, 1);
+    EXPECT_TRUE(win.logfile->isChecked());
+    EXPECT_TRUE(win.viewl->isEnabled());
+    win.contest();
+    EXPECT_TRUE(folder.exists("qovalog.txt"));
+    win.clrlog_Click();
+    EXPECT_FALSE(folder.exists("qovalog.txt"));
+    win.logfile_Click();
+    EXPECT_FALSE(win.viewl->isEnabled());
+
+    s().SettingsDirty = 1;
+    win.sqova_Click();
+    EXPECT_TRUE(win.Timer4->isActive());
+    win.Timer4_Timer();
+    EXPECT_FALSE(win.Timer4->isActive());
+    EXPECT_EQ(s().SettingsDirty, 0);
+}
+
+}  // namespace
+}  // namespace qova

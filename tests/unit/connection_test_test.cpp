@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "client/core/client_state.h"
+#include "client/net/access_code.h"
+#include "client/net/connection_test.h"
+#include "platform/network.h"
+#include "platform/system_proxy.h"
+
+namespace qova {
+namespace {
+
+TEST(ConnectionAnswer, CntGivesTheStateAndVersieTheOffer) {
+    const struct {
+        const char* answer;
+        int connectState;
+        bool offer;
+    } cases[] = {
+        {"", 0, false},
+        {"<html>404</html>", 0, false},
+        {"cnt=", 1, false},
+        {"cnt=x", 1, false},
+        {"cnt=x00", 1, false},
+        {"cnt=x01", 2, false},
+        {"cnt=x5", 2, false},
+        {"cnt=x12tail", 2, false},
+        {"cnt=xab", 1, false},
+        {"cnt=x-", 1, false},
+        {"VERSIE=2.00", 0, false},
+        {"cnt=x00VERSIE=2.00", 1, false},
+        {"cnt=x01VERSIE=1.06", 2, false},
+        {"cnt=x01VERSIE=1.07", 2, true},
+        {"cnt=x01VERSIE=1.06\r\n", 2, true},
+        {"cnt=x01VERSIE=", 2, true},
+    };
+    for (const auto& c : cases) {
+        const auto t = connection::readTestAnswer(c.answer, "1.06");
+        EXPECT_EQ(t.connectState, c.connectState) << c.answer;
+        EXPECT_EQ(t.offerUpdate, c.offer) << c.answer;
+    }
+}
+
+TEST(ConnectionAnswer, StatusLinesComeFromTheTexts) {
+    ClientState s;
+    for (int n : {101, 102, 103, 105, 106}) s.TextTable.set(n, "t" + std::to_string(n));
+    connection::applyTestAnswer(s, "");
+    EXPECT_EQ(s.ConnectState, 0);
+    EXPECT_EQ(s.MemberUnconfirmed, 1);
+    EXPECT_EQ(s.ConnectionStatusText, "t105");
+    EXPECT_EQ(s.MembershipStatusText, "t106");
+    connection::applyTestAnswer(s, "cnt=x00");
+    EXPECT_EQ(s.ConnectState, 1);
+    EXPECT_EQ(s.ConnectionStatusText, "t102t101");
+    EXPECT_EQ(s.MembershipStatusText, "t106");
+    EXPECT_EQ(s.MemberUnconfirmed, 1);
+    connection::applyTestAnswer(s, "cnt=x01");
+    EXPECT_EQ(s.ConnectState, 2);
+    EXPECT_EQ(s.MembershipStatusText, "t103");
+    EXPECT_EQ(s.MemberUnconfirmed, 0);
+}
+
+class ScriptedNetwork final : public Network {
+  public:
+    std::optional<std::string> address;
+    std::vector<std::string> resolved, pinged;
+    std::optional<std::string> resolve(const std::string& host) override {
+        resolved.push_back(host);
+        return address;
+    }
+    void ping(const std::string& a) override { pinged.push_back(a); }
+};
+
+TEST(Pingst, ResolvesTheTrimmedHomeHostAndSetsOnlineFlag) {
+    ClientState s;
+    ScriptedNetwork net;
+    s.HomeHost = "  www.qova.example ";
+    net.address = "192.0.2.1";
+    connection::pingst(s, net);
+    EXPECT_EQ(s.OnlineFlag, 1);
+    EXPECT_EQ(net.resolved, std::vector<std::string>{"www.qova.example"});
+    EXPECT_EQ(net.pinged, std::vector<std::string>{"192.0.2.1"});
+
+    net.address.reset();
+    net.pinged.clear();
+    connection::pingst(s, net);
+    EXPECT_EQ(s.OnlineFlag, 0);
+    EXPECT_TRUE(net.pinged.empty());
+
+    // A dotted address is not resolved and leaves the flag as it was.
+    s.HomeHost = "127.0.0.1";
+    s.OnlineFlag = 0;
+    net.resolved.clear();
+    connection::pingst(s, net);
+    EXPECT_EQ(s.OnlineFlag, 0);
+    EXPECT_TRUE(net.resolved.empty());
+    EXPECT_EQ(net.pinged.back(), "127.0.0.1");
+}
+
+class FixedProxy final : public SystemProxy {
+  public:
+    std::optional<std::string> value;
+    std::optional<std::string> host() override { return value; }
+};
+
+TEST(Getproxy, ProposesTheSystemHostOrSaysNotFound) {
+    ClientState s;
+    FixedProxy proxy;
+    s.ProxyAddress = "kept";
+    connection::getproxy(s, proxy);
+    EXPECT_EQ(s.SystemProxyHost, "proxy not found");
+    EXPECT_EQ(s.ProxyAddress, "kept");
+    proxy.value = "proxy.lan";
+    connection::getproxy(s, proxy);
+    EXPECT_EQ(s.SystemProxyHost, "proxy.lan");
+    EXPECT_EQ(s.ProxyAddress, "proxy.lan");
+    EXPECT_EQ(proxyHostPart("proxy.lan:3128"), "proxy.lan");
+}
+
+TEST(AccessCode, DefaultWithoutTheFileOrTheKeyAndExactComparison) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("qovaa.conf");
+    EXPECT_EQ(readAccessCode(file), "lumenparck");
+
+    std::ofstream(file.toStdString()) << "[General]\nOther=1\n";
+    EXPECT_EQ(readAccessCode(file), "lumenparck");
+
+    std::ofstream(file.toStdString()) << "[General]\nAccessCode=Sesame42\n";
+    const std::string code = readAccessCode(file);
+    EXPECT_EQ(code, "Sesame42");
+    EXPECT_TRUE(matchesAccessCode("Sesame42", code));
+    EXPECT_FALSE(matchesAccessCode("sesame42", code));
+    EXPECT_FALSE(matchesAccessCode("Sesame42 ", code));
+    EXPECT_FALSE(matchesAccessCode("", code));
+}
+
+TEST(AccessCode, FileLivesInTheUsersConfigurationFolder) {
+    EXPECT_TRUE(accessCodeFile().endsWith("qova/qovaa.conf"));
+}
+
+}  // namespace
+}  // namespace qova

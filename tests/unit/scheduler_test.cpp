@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "client/core/client_state.h"
+#include "client/core/scheduler.h"
+
+namespace qova {
+namespace {
+
+struct PollCase {
+    const char* name;
+    const char* cycle;  // stored poll cycle, list B item 0
+    double countdown;   // before the tick
+    int idle;           // before the tick
+    int testMode;
+    int suspended;
+    bool newQuestionShown;
+    // expected
+    bool poll;
+    bool toTray;
+    double countdownAfter;
+    int idleAfter;
+};
+
+TEST(PollTick, CountsDownAndReloadsTheCycleWithItsMinima) {
+    const PollCase cases[] = {
+        {"counting down", "30", 5, 0, 0, 0, false, false, false, 4, 1},
+        {"reload active", "30", 1, 0, 0, 0, false, true, false, 30, 1},
+        {"active minimum 5", "2", 1, 3, 0, 0, false, true, false, 5, 4},
+        {"idle goes to tray", "30", 1, 29, 0, 0, false, true, true, 60, 30},
+        {"idle keeps a long cycle", "90", 1, 100, 0, 0, false, true, true, 90, 30},
+        {"idle in test mode stays", "30", 1, 29, 1, 0, false, true, false, 30, 30},
+        {"idle while typing a question", "30", 1, 40, 0, 0, true, true, false, 60, 30},
+        {"cycle 0 never polls", "0", 0, 0, 0, 0, false, false, false, -1, 1},
+        {"empty cycle never polls", "", -7, 0, 0, 0, false, false, false, -8, 1},
+        {"suspended stops the countdown", "30", 1, 0, 0, 1, false, false, false, 1, 1},
+        {"idle stops at 32767", "30", 9, 32767, 0, 0, false, false, false, 8, 32767},
+    };
+    for (const auto& c : cases) {
+        ClientState s;
+        s.SettingsExtras[0] = c.cycle;
+        s.CycleCountdown = c.countdown;
+        s.IdleTicks = c.idle;
+        s.TestMode = c.testMode;
+        s.PollingSuspended = c.suspended;
+        const auto tick = scheduler::pollTick(s, c.newQuestionShown);
+        EXPECT_EQ(tick.poll, c.poll) << c.name;
+        EXPECT_EQ(tick.toTray, c.toTray) << c.name;
+        EXPECT_DOUBLE_EQ(s.CycleCountdown, c.countdownAfter) << c.name;
+        EXPECT_EQ(s.IdleTicks, c.idleAfter) << c.name;
+    }
+}
+
+TEST(PollTick, ACycleOfZeroNeverPollsAgain) {
+    ClientState s;
+    s.SettingsExtras[0] = "0";
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(scheduler::pollTick(s, false).poll);
+}
+
+struct StepCase {
+    const char* name;
+    int connectState;
+    long clientId;
+    int startupDone;
+    int accountState;
+    // step 501
+    bool helpsAndExtra, sqova, removeOld, changePoll;
+    // step 500
+    bool catalogue, showList, fetch;
+};
+
+TEST(StepTable, DecisionsFollowMembershipIdentificationAndFirstPass) {
+    const StepCase cases[] = {
+        {"member with id, first pass", 2, 7, 0, 0, true, true, true, true, true, true, true},
+        {"member with id, later pass", 2, 7, 1, 0, true, true, false, true, true, true, true},
+        {"member without id", 2, 0, 0, 0, true, false, false, false, true, false, false},
+        {"service answered only", 1, 7, 0, 0, false, false, false, true, false, false, false},
+        {"no answer", 0, 7, 0, 0, false, false, false, true, false, false, false},
+        {"disconnected by the service", 2, 7, 1, 2, true, true, false, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        ClientState s;
+        s.ConnectState = c.connectState;
+        s.ClientId = c.clientId;
+        s.StartupDone = c.startupDone;
+        s.AccountState = c.accountState;
+        const auto p1 = scheduler::planStep501(s);
+        EXPECT_EQ(p1.enableHelpsAndExtra, c.helpsAndExtra) << c.name;
+        EXPECT_EQ(p1.enableSqova, c.sqova) << c.name;
+        EXPECT_EQ(p1.removeOldAndFetchAccount, c.removeOld) << c.name;
+        EXPECT_EQ(p1.changePoll, c.changePoll) << c.name;
+        const auto p0 = scheduler::planStep500(s);
+        EXPECT_EQ(p0.checkAndCatalogue, c.catalogue) << c.name;
+        EXPECT_EQ(p0.showQuestionList, c.showList) << c.name;
+        EXPECT_EQ(p0.fetchQuestions, c.fetch) << c.name;
+    }
+}
+
+TEST(StepTable, StatusLabelGoesOnlyWhenIdleConfirmedAndQuestionsFound) {
+    ClientState s;
+    s.SchedulerStep = 0;
+    s.MemberUnconfirmed = 0;
+    s.QuestionsFound = 1;
+    EXPECT_TRUE(scheduler::hideStatusLabel(s));
+    s.QuestionsFound = 0;
+    EXPECT_FALSE(scheduler::hideStatusLabel(s));
+    s.QuestionsFound = 1;
+    s.MemberUnconfirmed = 1;
+    EXPECT_FALSE(scheduler::hideStatusLabel(s));
+    s.MemberUnconfirmed = 0;
+    s.SchedulerStep = 99;
+    EXPECT_FALSE(scheduler::hideStatusLabel(s));
+}
+
+TEST(StepTable, LogoIsHiddenByAFilledListOrAnotherPanel) {
+    EXPECT_TRUE(scheduler::showLogo(false, 0, false, false));
+    EXPECT_TRUE(scheduler::showLogo(true, 0, false, false));
+    EXPECT_FALSE(scheduler::showLogo(true, 3, false, false));
+    EXPECT_FALSE(scheduler::showLogo(false, 0, true, false));
+    EXPECT_FALSE(scheduler::showLogo(false, 0, false, true));
+}
+
+}  // namespace
+}  // namespace qova
