@@ -98,6 +98,12 @@ struct ClientState {
     std::string SupplierName;
     std::string SupplierEmail;
     std::string SupplierHomePage;
+
+    // Questions: the catalogue tables of the new-question panel. Entry k belongs to list
+    // entry k of `cat` or `subc`; entry 0 (the prompt) stays empty.
+    std::array<std::string, 61> CategoryCodes{};
+    std::array<std::string, 41> SubcategoryCodes{};
+    std::string CategoryName;
 };
 
 // Clamps the idle counter at the largest 16-bit signed value.

@@ -37,7 +37,9 @@ int QuestionStore::reactionCount(int q) const {
     if (!validQuestion(q)) return 0;
     const auto& row = reactions_[static_cast<std::size_t>(q)];
     int n = 0;
-    while (static_cast<std::size_t>(n) < row.size() && !row[static_cast<std::size_t>(n)].ReactionId.empty()) ++n;
+    while (static_cast<std::size_t>(n) < row.size() &&
+           !row[static_cast<std::size_t>(n)].ReactionId.empty())
+        ++n;
     return n;
 }
 

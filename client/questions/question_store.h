@@ -28,7 +28,7 @@ struct StoredReaction {
 // Reaction rows are allocated when first written, so an idle client with few reactions
 // holds little; a row never written reads as a free slot.
 class QuestionStore {
-public:
+  public:
     static constexpr int kQuestions = 257;
     static constexpr int kReactions = 257;
 
@@ -47,7 +47,7 @@ public:
     // Empties every ReactionId; the other fields keep their text.
     void clearReactionIds();
 
-private:
+  private:
     std::array<StoredQuestion, kQuestions> questions_{};
     std::array<std::vector<StoredReaction>, kQuestions> reactions_{};
     StoredQuestion scratchQuestion_;
