@@ -1,15 +1,41 @@
 #include "client/questions/answer_reader.h"
 
+#include <cstring>
+
 namespace qova {
+namespace {
+
+// First occurrence of `needle` at or after `from`: memchr for its first character, then a
+// comparison of the rest.
+std::size_t find(std::string_view text, std::string_view needle, std::size_t from) {
+    const char* const begin = text.data();
+    const char* p = begin + from;
+    const char* const last = begin + text.size() - needle.size();  // last possible start
+    // In a well-formed answer the marker or bracket is usually right at the position.
+    if (p <= last && *p == needle[0] &&
+        std::memcmp(p + 1, needle.data() + 1, needle.size() - 1) == 0) {
+        return from;
+    }
+    while (p <= last) {
+        p = static_cast<const char*>(
+            std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1));
+        if (!p) break;
+        if (std::memcmp(p + 1, needle.data() + 1, needle.size() - 1) == 0) {
+            return static_cast<std::size_t>(p - begin);
+        }
+        ++p;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
 
 std::size_t NextHit::at(std::size_t from) {
     if (known_ && (hit_ == npos || hit_ >= from)) return hit_;
-    if (needle_.empty() || from > text_.size()) {
+    if (needle_.empty() || needle_.size() > text_.size() || from > text_.size() - needle_.size()) {
         hit_ = npos;
-    } else if (text_.compare(from, needle_.size(), needle_) == 0) {
-        hit_ = from;  // the usual case in a well-formed answer: the marker is right here
     } else {
-        hit_ = text_.find(needle_, from);
+        hit_ = find(text_, needle_, from);
     }
     known_ = true;
     return hit_;
