@@ -5,6 +5,11 @@
 namespace qova {
 namespace {
 
+// Whether the rest of `needle` follows its first character at `p`.
+bool tailMatches(const char* p, std::string_view needle) {
+    return needle.size() == 1 || std::memcmp(p + 1, needle.data() + 1, needle.size() - 1) == 0;
+}
+
 // First occurrence of `needle` at or after `from`: memchr for its first character, then a
 // comparison of the rest.
 std::size_t find(std::string_view text, std::string_view needle, std::size_t from) {
@@ -12,17 +17,12 @@ std::size_t find(std::string_view text, std::string_view needle, std::size_t fro
     const char* p = begin + from;
     const char* const last = begin + text.size() - needle.size();  // last possible start
     // In a well-formed answer the marker or bracket is usually right at the position.
-    if (p <= last && *p == needle[0] &&
-        std::memcmp(p + 1, needle.data() + 1, needle.size() - 1) == 0) {
-        return from;
-    }
+    if (*p == needle[0] && tailMatches(p, needle)) return from;
     while (p <= last) {
         p = static_cast<const char*>(
             std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1));
         if (!p) break;
-        if (std::memcmp(p + 1, needle.data() + 1, needle.size() - 1) == 0) {
-            return static_cast<std::size_t>(p - begin);
-        }
+        if (tailMatches(p, needle)) return static_cast<std::size_t>(p - begin);
         ++p;
     }
     return std::string_view::npos;
