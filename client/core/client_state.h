@@ -101,6 +101,12 @@ struct ClientState {
 
     // Chat window: the fields of the last transcript answer that had any (at most 257).
     std::vector<std::string> ChatFields;
+
+    // Questions: the catalogue tables of the new-question panel. Entry k belongs to list
+    // entry k of `cat` or `subc`; entry 0 (the prompt) stays empty.
+    std::array<std::string, 61> CategoryCodes{};
+    std::array<std::string, 41> SubcategoryCodes{};
+    std::string CategoryName;
 };
 
 // Clamps the idle counter at the largest 16-bit signed value.

@@ -1,0 +1,96 @@
+#include "client/questions/question_answer.h"
+
+#include "client/questions/answer_reader.h"
+#include "shared/numbers.h"
+
+namespace qova {
+namespace {
+
+constexpr std::string_view kQuestionMarker = "QXS<br>";
+constexpr std::string_view kReactionMarker = "QXR<br>";
+constexpr std::string_view kTotalMarker = "QXA<br>";
+constexpr std::size_t kMarkerLength = 7;
+
+// 1-based position of the first occurrence, 0 when absent.
+long position(std::string_view text, std::string_view needle) {
+    const std::size_t i = text.find(needle);
+    return i == std::string_view::npos ? 0 : static_cast<long>(i) + 1;
+}
+
+void assign(std::string& field, const BracketField& read) {
+    // A field that could not be read keeps what the store held.
+    if (read.ok) field.assign(read.value.data(), read.value.size());
+}
+
+}  // namespace
+
+QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore& store,
+                                         int startIndex) {
+    QuestionAnswerSummary summary;
+    const long s = position(answer, kQuestionMarker);
+    const long a = position(answer, kTotalMarker);
+
+    // The total follows "QXA<br>"; without the marker it is read from the 7th character.
+    const std::size_t totalAt = a == 0 ? kMarkerLength - 1 : static_cast<std::size_t>(a) + 6;
+    if (totalAt < answer.size()) summary.QuestionTotal = readNumber(answer.substr(totalAt));
+
+    // Without any "QXS<br>" there is no record to read, whatever else the answer holds.
+    summary.hasRecords = s > 0 && a - s > 20;
+    if (!summary.hasRecords) return summary;
+
+    NextHit nextQuestion(answer, kQuestionMarker);
+    NextHit nextReaction(answer, kReactionMarker);
+    NextHit open(answer, "[");
+    NextHit close(answer, "]");
+
+    std::size_t rest = 0;
+    int w = startIndex;
+    while (QuestionStore::validQuestion(w)) {
+        const std::size_t q = nextQuestion.at(rest);
+        if (q == NextHit::npos) break;
+        rest = q + kMarkerLength;
+
+        StoredQuestion& question = store.question(w);
+        std::string* fields[] = {&question.QuestionTime, &question.QuestionNumber,
+                                 &question.QuestionText, &question.QuestionDetails,
+                                 &question.QuestionField5};
+        for (std::string* field : fields) {
+            const BracketField f = readBracketField(answer, rest, open, close);
+            assign(*field, f);
+            rest = f.next;
+        }
+        // The sixth field is read without passing it: the first reaction is measured from
+        // its start.
+        const BracketField sixth = readBracketField(answer, rest, open, close);
+        assign(question.QuestionField6, sixth);
+        question.QuestionHasNew = "nee";
+        ++summary.recordsRead;
+
+        std::size_t limit = sixth.closeInRest + 20;
+        for (int r = 0;; ++r) {
+            const std::size_t p = nextReaction.at(rest);
+            if (p == NextHit::npos || p - rest + 1 >= limit) break;
+            rest = p + kMarkerLength;
+
+            BracketField read[5];
+            for (BracketField& f : read) {
+                f = readBracketField(answer, rest, open, close);
+                rest = f.next;
+            }
+            limit = read[4].closeInRest + 10;
+            // A question keeps its first 257 reactions; later ones are passed over.
+            if (!QuestionStore::validReaction(r)) continue;
+            StoredReaction& reaction = store.reaction(w, r);
+            assign(reaction.ReactionId, read[0]);
+            assign(reaction.ReactionTime, read[1]);
+            assign(reaction.ReactionFlag, read[2]);
+            assign(reaction.ReactionField4, read[3]);
+            assign(reaction.ReactionField5, read[4]);
+            if (reaction.ReactionFlag == "ja") question.QuestionHasNew = "ja";
+        }
+        ++w;
+    }
+    return summary;
+}
+
+}  // namespace qova

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QPointer>
+#include <array>
+
+#include "client/questions/question_rows.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace qova {
+
+struct ClientContext;
+class NewQuestionPanel;
+class TextTable;
+
+// The question list `fr_vraag` of the main window: ten rows of number, time and text with
+// a marker each, the paging buttons, the new-question and delete commands, and the
+// test-mode number tip. The main window places it in its container frame.
+class QuestionListPanel : public QGroupBox {
+    Q_OBJECT
+
+  public:
+    QuestionListPanel(ClientContext& ctx, QWidget* parent = nullptr);
+
+    // The new-question frame that `cnieuw` opens and the paging buttons hide.
+    void setNewQuestionPanel(NewQuestionPanel* panel) { frnieuw_ = panel; }
+
+    // Procedures.
+    void getvraag();  // fetches the questions and redraws the rows
+    void clrvra();    // empties the list
+    void makeresp();  // opens the reaction list for the row in CurrentQuestion
+
+    // Captions from the language texts (only when a language section was loaded).
+    void applyCaptions(const TextTable& texts);
+
+    // Event handlers.
+    void cvraag_Click(int i);  // 0 Forward, 1 Back, 2 Begin, 3 End, 4 Close
+    void lnr_Click(int i);
+    void ltime_Click(int i);
+    void lvraag_Click(int i);
+    void cvink_Click(int i);
+    void chand_Click(int i);
+    void cnew_Click(int i);
+    void lnr_MouseMove(int i);
+    void fr_vraag_MouseMove();
+    void cnieuw_Click();
+    void cdelete_Click();
+
+    // Controls.
+    std::array<QLabel*, kQuestionRows> lnr{};
+    std::array<QLabel*, kQuestionRows> ltime{};
+    std::array<QLabel*, kQuestionRows> lvraag{};
+    std::array<QToolButton*, kQuestionRows> cvink{};
+    std::array<QToolButton*, kQuestionRows> chand{};
+    std::array<QToolButton*, kQuestionRows> cnew{};
+    std::array<QPushButton*, 5> cvraag{};
+    QLabel* ltst = nullptr;
+    QPushButton* cnieuw = nullptr;
+    QPushButton* cdelete = nullptr;
+    QLineEdit* tdel = nullptr;
+    QLabel* ldp = nullptr;
+
+    // Which store entry each row showed when it was last drawn.
+    const std::array<int, kQuestionRows>& rowStoreIndex() const { return rowStoreIndex_; }
+
+  signals:
+    // Opening the reaction list hides the system setup panel of the main window.
+    void systemPanelHideWanted();
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    void rowClick(int i);
+    void applyLayout(int i);
+    void drawRows(const ListDraw& draw);
+    void closeResponseWindows();
+
+    ClientContext& ctx_;
+    QPointer<NewQuestionPanel> frnieuw_;
+    std::array<int, kQuestionRows> rowStoreIndex_{};
+};
+
+}  // namespace qova

@@ -1,0 +1,79 @@
+#include "client/questions/question_rows.h"
+
+#include <cmath>
+
+#include "shared/numbers.h"
+
+namespace qova {
+
+ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffset, int soundArmed,
+                  bool soundSetting) {
+    ListDraw draw;
+    draw.soundArmed = soundArmed;
+    double last = questionTotal - 1;
+    if (last > kQuestionRows - 1) {
+        last = kQuestionRows - 1;
+        draw.pagingVisible = true;
+    }
+    for (int i = 0; i < kQuestionRows && i <= last; ++i) {
+        const int q = pageOffset + i;
+        if (!QuestionStore::validQuestion(q)) continue;  // nothing is drawn past the store
+        const StoredQuestion& question = store.question(q);
+        RowDraw row;
+        row.row = i;
+        row.storeIndex = q;
+        row.number = std::to_string(q + 1);
+        row.time = " " + question.QuestionTime;
+        row.text = " " + question.QuestionText;
+        if (question.QuestionHasNew == "ja") {
+            row.flagged = true;
+            row.playSound = draw.soundArmed == 1 && soundSetting;
+            draw.soundArmed = 1;
+        }
+        draw.rows.push_back(std::move(row));
+    }
+    return draw;
+}
+
+PagingEnabled pagingEnabled(int pageOffset, double questionTotal) {
+    return {pageOffset != 0, pageOffset != questionTotal - 10};
+}
+
+int pageOffsetAfter(int button, int pageOffset, double questionTotal) {
+    const double lastPage = questionTotal - 10;
+    double offset = pageOffset;
+    if (button == kForward && offset < lastPage) offset += 10;
+    if (offset > lastPage) offset = lastPage;
+    if (button == kBack && offset > 0) offset -= 10;
+    if (button == kBegin) offset = 0;
+    if (button == kEnd) offset = lastPage;
+    offset = std::nearbyint(offset);
+    // The offset never points past the store, whatever total the server reports.
+    if (!(offset > 0)) return 0;
+    if (offset > kLastPageOffset) return kLastPageOffset;
+    return static_cast<int>(offset);
+}
+
+DeleteTarget findDeleteTarget(std::string_view typed,
+                              const std::array<ShownRow, kQuestionRows>& rows,
+                              const QuestionStore& store) {
+    DeleteTarget target;
+    if (typed == "*") {
+        target.kind = DeleteTarget::Kind::All;
+        return target;
+    }
+    const double n = readNumber(typed);
+    for (const ShownRow& row : rows) {
+        if (!row.shown || readNumber(row.number) != n) continue;
+        // The row's own question, not the first one with the same text.
+        if (!QuestionStore::validQuestion(row.storeIndex)) return target;
+        const std::string& number = store.question(row.storeIndex).QuestionNumber;
+        if (number.empty()) return target;
+        target.kind = DeleteTarget::Kind::One;
+        target.questionNumber = number;
+        return target;
+    }
+    return target;
+}
+
+}  // namespace qova
