@@ -54,6 +54,8 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     setObjectName(QStringLiteral("kwelprea"));
     setWindowTitle(QStringLiteral("Reactions"));
     resize(twipsToPixels(5300), twipsToPixels(4700));
+    // The rows are placed in twips for the design font, 8 point "MS Sans Serif".
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     fr_vraag = new QGroupBox(QStringLiteral("Reactions"), this);
     fr_vraag->setGeometry(twipsRect(60, 60, 5100, 4500));
@@ -98,12 +100,12 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 void kwelprea::clrvra() {
     for (int i = 0; i < kReactionRows; ++i) {
         const int top = kRowTop + i * kRowStep;
-        lnr[i]->setGeometry(twipsRect(120, top, 450, kRowHeight));
+        lnr[i]->setGeometry(twipsRect(60, top, 450, kRowHeight));
         lnr[i]->setAlignment(Qt::AlignCenter);
         lnr[i]->setStyleSheet(kNumberColour);
-        ltime[i]->setGeometry(twipsRect(600, top, 870, kRowHeight));
+        ltime[i]->setGeometry(twipsRect(540, top, 960, kRowHeight));
         ltime[i]->setStyleSheet(kTimeColour);
-        lvraag[i]->setGeometry(twipsRect(1500, top, 3135, kRowHeight));
+        lvraag[i]->setGeometry(twipsRect(1515, top, 3135, kRowHeight));
         lvraag[i]->setStyleSheet(kTextColour);
         for (QToolButton* m : {cvink[i], chand[i], cnew[i]}) {
             m->setGeometry(twipsRect(kMarkerLeft, top, 300, kRowHeight));

@@ -69,7 +69,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     list1 = new QTextEdit(fr_rsp);
     list1->setReadOnly(true);
-    list1->document()->setDefaultFont(QFont(QStringLiteral("MS Sans Serif")));
+    // The rich-text box's own default: 8 point "MS Sans Serif".
+    list1->document()->setDefaultFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     box->addWidget(list1, 1);
 
     lrsp = new QLabel(QStringLiteral("Place your reaction here"), fr_rsp);
@@ -245,8 +246,11 @@ void kwelprpv::getlev() {
 void kwelprpv::list1_MouseMove() {
     const QRect area = list1->geometry();
     const int width = area.width() * 2 / 3;
-    frlev->adjustSize();
-    frlev->setGeometry(area.right() - width - 8, area.top() + 8, width, frlev->sizeHint().height());
+    // Measured from the contents: the layout of a hidden panel still holds older sizes.
+    const QMargins margins = frlev->layout()->contentsMargins();
+    const int height = margins.top() + llev->sizeHint().height() + frlev->layout()->spacing() +
+                       chomepage->sizeHint().height() + margins.bottom() + 2 * frlev->frameWidth();
+    frlev->setGeometry(area.right() - width - 8, area.top() + 8, width, height);
     frlev->show();
     frlev->raise();
     const bool homePage = !ctx_.state.SupplierHomePage.empty();
