@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "client/core/window_registry.h"
 #include "client/reactions/kwelpofv.h"
@@ -194,6 +195,23 @@ TEST_F(OfferFormWindow, WaitEndsEvenWhenTheMonitorWasClosed) {
     w->cdelete_Click();
     EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?10"}));
     EXPECT_EQ(state.MonitorRequestPending, 0);
+    settle();
+}
+
+TEST_F(OfferFormWindow, ConfirmCarriesOnWhenTheFlowIsClosedDuringTheWait) {
+    openFlow();
+    kwelpofv* w = filled();
+    w->show();
+    w->chkagree->setChecked(true);
+    w->Timer1_Timer();
+    // The member closes the monitor (and with it this form) while the acceptance waits.
+    QTimer::singleShot(0, [this] {
+        client.windows.close(window::kResponseMonitor);
+        client.windows.close(window::kOfferForm);
+    });
+    w->cconfirm->click();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?09"}));
+    expectFlowClosed();
     settle();
 }
 

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "client/core/window_registry.h"
 #include "client/net/requests.h"
@@ -210,6 +211,18 @@ TEST_F(ResponseMonitorWindow, SendPostsTheReactionWaitsForTheRebuildAndClosesThe
     EXPECT_TRUE(w->treact->toPlainText().isEmpty());
     EXPECT_EQ(client.windows.existing(window::kReactionList), nullptr);
     EXPECT_NE(client.windows.existing(window::kResponseMonitor), nullptr) << "stays open";
+}
+
+TEST_F(ResponseMonitorWindow, SendCarriesOnWhenTheMonitorIsClosedDuringTheWait) {
+    kwelprpv* w = monitor();
+    w->show();
+    QTimer::singleShot(0, [this] { client.windows.close(window::kResponseMonitor); });
+    w->csend->click();
+    // A new monitor, created by the wait, took the rebuild up.
+    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?05", "/qova_chka.php?04",
+                                                 "/qova_chka.php?12"}));
+    EXPECT_EQ(state.SchedulerStep, 255);
+    settle();
 }
 
 TEST_F(ResponseMonitorWindow, EmptyReactionIsSentToo) {
