@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/questions/question_store.h"
@@ -107,6 +109,12 @@ struct ClientState {
     std::array<std::string, 61> CategoryCodes{};
     std::array<std::string, 41> SubcategoryCodes{};
     std::string CategoryName;
+
+    // Reactions and responses.
+    int ReactionLast = -1;          // index of the last reaction of CurrentQuestion
+    int MonitorRequestPending = 0;  // 1 while the request in MonitorRequestUrl waits to be sent
+    // The raw offer section last read for each (question, reaction) pair.
+    std::map<std::pair<int, int>, std::string> OfferSections;
 };
 
 // Clamps the idle counter at the largest 16-bit signed value.

@@ -8,6 +8,9 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int twips(int value) {
     return value / kTwipsPerPixel;
 }
+inline constexpr int twipsToPixels(int value) {
+    return twips(value);
+}
 inline constexpr int toTwips(int pixels) {
     return pixels * kTwipsPerPixel;
 }

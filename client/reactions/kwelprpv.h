@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+namespace qova {
+
+struct ClientContext;
+struct RenderedThread;
+
+// The response monitor: the conversation with one supplier about one question, the supplier's
+// details and the way on to the offer form. Its tick is also the command channel of the
+// reaction flow: 99 rebuilds the list, 98 sends a request another window handed over.
+class kwelprpv : public QWidget {
+    Q_OBJECT
+  public:
+    explicit kwelprpv(ClientContext& ctx, QWidget* parent = nullptr);
+
+    // Procedures.
+    void rebuildList();
+    void getlev();
+
+    // Handlers.
+    void Timer2_Timer();
+    void csend_Click();
+    void cbestel_Click();
+    void chomepage_Click();
+    void cexit_Click();
+    void list1_MouseMove();
+    void fr_rsp_MouseMove();
+    void treact_MouseMove();
+    void treact_KeyPress();
+
+    // Controls.
+    QGroupBox* fr_rsp = nullptr;
+    QLabel* lvraagc = nullptr;
+    QLabel* lvraag = nullptr;
+    QLabel* ldetailsc = nullptr;
+    QLabel* ldetails = nullptr;
+    QTextEdit* list1 = nullptr;
+    QFrame* frlev = nullptr;
+    QLabel* llev = nullptr;
+    QPushButton* chomepage = nullptr;
+    QLabel* lrsp = nullptr;
+    QPlainTextEdit* treact = nullptr;
+    QPushButton* csend = nullptr;
+    QPushButton* cbestel = nullptr;
+    QPushButton* cexit = nullptr;
+    QTimer* Timer2 = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void showThread(const RenderedThread& thread);
+    void sendHandedRequest();
+
+    ClientContext& ctx_;
+};
+
+}  // namespace qova

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qova {
+
+struct ClientContext;
+class WindowRegistry;
+
+// Registers the reaction list, the response monitor and the offer form in ctx.windows, so
+// that asking for one creates it (hidden, with its timer running).
+void defineReactionWindows(ClientContext& ctx);
+
+// Closes the offer form, the response monitor and the reaction list.
+void closeReactionFlow(WindowRegistry& windows);
+
+}  // namespace qova

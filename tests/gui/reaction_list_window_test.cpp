@@ -1,0 +1,161 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "client/core/window_registry.h"
+#include "client/reactions/kwelprea.h"
+#include "client/reactions/kwelprpv.h"
+#include "tests/gui/reaction_flow_fixture.h"
+
+namespace qova::test {
+namespace {
+
+class ReactionListWindow : public ReactionFlow {
+  protected:
+    kwelprea* list() { return client.windows.get<kwelprea>(window::kReactionList); }
+
+    kwelprea* open() {
+        kwelprea* w = list();
+        state.ReactionListCommand = 99;
+        w->Timer1_Timer();
+        return w;
+    }
+
+    static int shownRows(kwelprea* w) {
+        int n = 0;
+        for (QLabel* l : w->lnr) n += l->isHidden() ? 0 : 1;
+        return n;
+    }
+    static bool scrollButtonsShown(kwelprea* w) {
+        for (int i = 0; i < 4; ++i) {
+            if (!w->cvraag[i]->isHidden()) return true;
+        }
+        return false;
+    }
+    static std::vector<std::string> numbers(kwelprea* w) {
+        std::vector<std::string> out;
+        for (QLabel* l : w->lnr) {
+            if (!l->isHidden()) out.push_back(l->text().toStdString());
+        }
+        return out;
+    }
+};
+
+TEST_F(ReactionListWindow, RowsAndScrollButtonsFollowTheReactionCount) {
+    struct Case {
+        int count;
+        int rows;
+        bool buttons;
+    } const cases[] = {{0, 0, false}, {10, 10, false}, {15, 10, true}};
+    for (const auto& c : cases) {
+        state.QuestionStore.clearReactionIds();
+        addReactions(kQuestion, c.count);
+        kwelprea* w = open();
+        EXPECT_EQ(shownRows(w), c.rows) << c.count;
+        EXPECT_EQ(scrollButtonsShown(w), c.buttons) << c.count;
+        EXPECT_FALSE(w->cvraag[4]->isHidden()) << "Close stays";
+        EXPECT_EQ(state.ReactionListCommand, 0);
+        EXPECT_EQ(state.ReactionLast, c.count - 1);
+    }
+}
+
+TEST_F(ReactionListWindow, FillsCaptionNumbersAndMarkers) {
+    addReactions(kQuestion, 3, {1});
+    kwelprea* w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("   01-02-2024   A used bike"));
+    EXPECT_EQ(numbers(w), (std::vector<std::string>{"13.1", "13.2", "13.3"}));
+    EXPECT_EQ(w->ltime[0]->text(), QStringLiteral(" t0"));
+    EXPECT_EQ(w->lvraag[2]->text(), QStringLiteral(" Acme offer 2"));
+    EXPECT_FALSE(w->cvink[0]->isHidden());
+    EXPECT_TRUE(w->chand[0]->isHidden());
+    EXPECT_TRUE(w->cvink[1]->isHidden());
+    EXPECT_FALSE(w->chand[1]->isHidden());
+    EXPECT_TRUE(w->lnr[1]->styleSheet().contains("232, 219, 136"));
+    EXPECT_TRUE(w->lnr[0]->styleSheet().contains("208, 208, 208"));
+    for (QToolButton* b : w->cnew) EXPECT_TRUE(b->isHidden());
+}
+
+TEST_F(ReactionListWindow, ScrollsFifteenReactionsOneAtATime) {
+    addReactions(kQuestion, 15, {0});
+    kwelprea* w = open();
+    for (int press = 0; press < 7; ++press) w->cvraag_Click(0);
+    EXPECT_EQ(state.ReactionOffset, 5);
+    EXPECT_EQ(numbers(w).front(), "13.6");
+    EXPECT_EQ(numbers(w).back(), "13.15");
+    // Reaction 0 (flagged) has scrolled away: row 0 now shows an unflagged one.
+    EXPECT_FALSE(w->cvink[0]->isHidden());
+    EXPECT_TRUE(w->chand[0]->isHidden());
+
+    w->cvraag_Click(2);  // Begin
+    EXPECT_EQ(state.ReactionOffset, 0);
+    w->cvraag_Click(1);  // Back from 0
+    EXPECT_EQ(state.ReactionOffset, 0);
+    w->cvraag_Click(3);  // End
+    EXPECT_EQ(state.ReactionOffset, 5);
+    EXPECT_EQ(numbers(w).back(), "13.15");
+}
+
+TEST_F(ReactionListWindow, OpeningAnotherQuestionStartsAtItsFirstReaction) {
+    addReactions(kQuestion, 3);
+    state.ReactionOffset = 5;  // left by a question with more reactions
+    kwelprea* w = open();
+    EXPECT_EQ(state.ReactionOffset, 0);
+    EXPECT_EQ(numbers(w), (std::vector<std::string>{"13.1", "13.2", "13.3"}));
+}
+
+TEST_F(ReactionListWindow, RowClickOpensTheMonitorForThatReaction) {
+    addReactions(kQuestion, 15);
+    kwelprea* w = open();
+    for (int i = 0; i < 3; ++i) w->cvraag_Click(0);
+    state.IdleTicks = 9;
+    w->ltime_Click(2);
+    EXPECT_EQ(state.ReactionLabel, "13.6");
+    EXPECT_EQ(state.CurrentReaction, 5);
+    EXPECT_EQ(state.MonitorCommand, 99);
+    EXPECT_EQ(state.IdleTicks, 0);
+    QWidget* monitor = client.windows.existing(window::kResponseMonitor);
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->isVisible());
+}
+
+TEST_F(ReactionListWindow, CommandNinetyEightIsResetWithoutFilling) {
+    addReactions(kQuestion, 3);
+    kwelprea* w = list();
+    state.ReactionListCommand = 98;
+    w->Timer1_Timer();
+    EXPECT_EQ(state.ReactionListCommand, 0);
+    EXPECT_EQ(shownRows(w), 0);
+}
+
+TEST_F(ReactionListWindow, CloseClosesTheWholeFlowPagingTheOtherTwo) {
+    addReactions(kQuestion, 15);
+    kwelprea* w = open();
+    client.windows.get(window::kResponseMonitor);
+    client.windows.get(window::kOfferForm);
+    w->cvraag_Click(0);
+    EXPECT_EQ(client.windows.existing(window::kResponseMonitor), nullptr);
+    EXPECT_EQ(client.windows.existing(window::kOfferForm), nullptr);
+    EXPECT_NE(client.windows.existing(window::kReactionList), nullptr);
+
+    client.windows.get(window::kResponseMonitor);
+    w->cvraag_Click(4);
+    EXPECT_EQ(client.windows.existing(window::kResponseMonitor), nullptr);
+    EXPECT_EQ(client.windows.existing(window::kReactionList), nullptr);
+    settle();
+}
+
+TEST_F(ReactionListWindow, CaptionsComeFromTheTextTableOnlyWhenLoaded) {
+    state.TextTable.set(30, "Verder");
+    state.TextTable.set(81, "Reacties");
+    EXPECT_EQ(list()->cvraag[0]->text(), QStringLiteral("Verder"));
+    EXPECT_EQ(list()->fr_vraag->title(), QStringLiteral("Reacties"));
+    client.windows.close(window::kReactionList);
+    settle();
+    state.TextTable.set(108, "NO");
+    EXPECT_EQ(list()->cvraag[0]->text(), QStringLiteral("&Forward"));
+    EXPECT_EQ(list()->fr_vraag->title(), QStringLiteral("Reactions"));
+}
+
+}  // namespace
+}  // namespace qova::test
