@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "client/account/system_setup_panel.h"
+#include "client/chat/kwelpchat.h"
 #include "client/core/change_poll.h"
 #include "client/core/client_state.h"
 #include "client/core/login_panel.h"
@@ -25,12 +28,19 @@
 #include "client/core/tray_policy.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
+#include "client/diag/diag_windows.h"
+#include "client/diag/direct_url_panel.h"
+#include "client/help/help_caption.h"
+#include "client/help/kwelphlp1.h"
 #include "client/net/access_code.h"
 #include "client/net/activity_log.h"
 #include "client/net/connection_test.h"
 #include "client/net/fetch.h"
 #include "client/net/lan_panel.h"
 #include "client/net/requests.h"
+#include "client/questions/new_question_panel.h"
+#include "client/questions/question_list_panel.h"
+#include "client/reactions/reaction_windows.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
@@ -57,14 +67,6 @@ QString labelText(const std::string& bytes) {
     QString t = fromCp1252(bytes);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
-}
-
-QWidget* placeholder(const char* name, const QString& caption, QWidget* parent) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAutoFillBackground(true);
-    box->hide();
-    return box;
 }
 
 QIcon programIcon() {
@@ -96,7 +98,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
 
     buildMenus();
     buildPanels();
-    defineMissingWindows();
+    defineWindows();
 
     const auto timer = [this](const char* name, int interval, void (kwelpv::*tick)()) {
         auto* t = new QTimer(this);
@@ -115,16 +117,6 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
     }
-
-    const auto sendProcedure = [this](auto build) {
-        return [this, build] { sendOnly(build(ctx_.state)); };
-    };
-    getcheck = sendProcedure(
-        [](const ClientState& s) { return requests::identificationCheck(s.SettingsValues[30]); });
-    getlev = sendProcedure(
-        [](const ClientState& s) { return requests::accountData(s.SettingsValues[30]); });
-    getbranche =
-        sendProcedure([](const ClientState& s) { return requests::categories(s.LanguageNumber); });
 
     ctx_.main = this;
 }
@@ -213,16 +205,43 @@ void kwelpv::buildPanels() {
 
     Picture1 = new Logo(fr_start);
 
-    // The panels other parts of the client provide; a plain frame each until then.
-    fr_vraag = placeholder("fr_vraag", QStringLiteral("Questions"), fr_start);
-    frnieuw = placeholder("frnieuw", QStringLiteral("New question"), fr_start);
-    frsystem = placeholder("frsystem", QStringLiteral("System QOVA"), fr_start);
-    fr_url = placeholder("fr_url", QStringLiteral("Direct URL"), fr_start);
+    fr_vraag = new QuestionListPanel(ctx_, fr_start);
+    frnieuw = new NewQuestionPanel(ctx_, fr_start);
+    fr_vraag->setNewQuestionPanel(frnieuw);
+
+    SystemSetupPanel::Links links;
+    links.contest = [this] { contest(); };
+    links.chooseFirstCategory = [this] {
+        if (frnieuw->cat->count() > 0) {
+            frnieuw->cat->setCurrentIndex(0);
+            frnieuw->cat_Click();
+        }
+    };
+    links.hideQuestionFrame = [this] { fr_vraag->hide(); };
+    links.enableTimer4 = [this] { Timer4->start(); };
+    frsystem = new SystemSetupPanel(ctx_, std::move(links), fr_start);
+    connect(fr_vraag, &QuestionListPanel::systemPanelHideWanted, frsystem, &QWidget::hide);
+
+    fr_url = new DirectUrlPanel(ctx_, fr_start);
+    DirectUrlHooks urlHooks;
+    urlHooks.hideQuestionFrame = [this] { fr_vraag->hide(); };
+    urlHooks.hideNewQuestionFrame = [this] { frnieuw->hide(); };
+    urlHooks.preset = [this] { preset(); };
+    urlHooks.maximize = [this] { showMaximized(); };
+    urlHooks.sizeStartFrame = [this](int heightTwips, int widthTwips) {
+        fr_start->resize(twips(widthTwips), twips(heightTwips));
+        fr_url->setGeometry(0, 0, twips(widthTwips), twips(heightTwips - 100));
+    };
+    fr_url->setHooks(std::move(urlHooks));
+    for (QWidget* panel : std::initializer_list<QWidget*>{fr_vraag, frnieuw, frsystem, fr_url}) {
+        panel->hide();
+    }
 
     frlogin = new LoginPanel(ctx_, fr_start);
     frlan = new LanPanel(ctx_, accessCode_, fr_start);
     connect(frlan, &LanPanel::testModeEntered, this,
             [this] { testf->menuAction()->setVisible(true); });
+    connect(frlan, &LanPanel::closed, this, [this] { fr_vraag->ltst->hide(); });
 
     ltest = new QLabel(fr_start);
     ltest->setObjectName(QStringLiteral("ltest"));
@@ -234,21 +253,10 @@ void kwelpv::buildPanels() {
     ltest->hide();
 }
 
-void kwelpv::defineMissingWindows() {
-    // Windows whose classes are not part of the client yet exist as empty windows, so that
-    // asking for them and closing them already works as it will.
-    for (const QString& name :
-         {window::kReactionList, window::kResponseMonitor, window::kOfferForm,
-          window::kServerConnection, window::kChat, window::kHelp, window::kLog}) {
-        if (ctx_.windows.isDefined(name)) continue;
-        ctx_.windows.define(name, [name] {
-            auto* w = new QWidget;
-            w->setObjectName(name);
-            w->setWindowTitle(name);
-            w->resize(twips(5200), twips(4000));
-            return w;
-        });
-    }
+void kwelpv::defineWindows() {
+    defineReactionWindows(ctx_);
+    defineDiagAndChatWindows(ctx_);
+    ctx_.windows.define(window::kHelp, [this] { return new kwelphlp1(ctx_.state); });
 }
 
 bool kwelpv::Form_Load() {
@@ -318,7 +326,7 @@ void kwelpv::preset() {
     const int startWidth = twips(toTwips(width()) - 350);
     fr_start->resize(startWidth, startHeight);
     fr_vraag->setGeometry(0, 0, startWidth, startHeight - twips(200));
-    for (QWidget* panel : {frnieuw, frsystem, fr_url}) {
+    for (QWidget* panel : std::initializer_list<QWidget*>{frnieuw, frsystem, fr_url}) {
         panel->setGeometry(0, 0, startWidth, startHeight - twips(200));
     }
     Picture1->setGeometry(twips(240), (startHeight - twips(2400)) / 2 + twips(600),
@@ -378,9 +386,9 @@ void kwelpv::applyCaptions() {
     login->setText(QStringLiteral("&") + text(t[55]));
     close_mirvo->setText(text(t[14]));
     frlan->closeprx->setText(text(t[14]));
-    if (auto* box = qobject_cast<QGroupBox*>(frsystem)) box->setTitle(text(t[10]));
-    setQuestionListCaption(t[35]);
-    if (auto* box = qobject_cast<QGroupBox*>(frnieuw)) box->setTitle(text(t[37]));
+    frsystem->applyCaptions();
+    fr_vraag->applyCaptions(t);
+    frnieuw->applyCaptions(t);
     taal->setTitle(text(t[15]));
     for (int i = 0; i < 4; ++i) hlp[static_cast<std::size_t>(i)]->setText(text(t[160 + i]));
     if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
@@ -412,7 +420,7 @@ void kwelpv::setLtest(std::string caption) {
 }
 
 void kwelpv::setQuestionListCaption(const std::string& caption) {
-    if (auto* box = qobject_cast<QGroupBox*>(fr_vraag)) box->setTitle(text(caption));
+    fr_vraag->setTitle(text(caption));
 }
 
 void kwelpv::endNow() {
@@ -426,16 +434,26 @@ void kwelpv::sendOnly(const Request& request) {
     ctx_.fetcher.geturl(ctx_.state);
 }
 
-// --- The question list hooks, until the question list panel takes them over. ---
+// --- The panels' procedures that the scheduler runs. ---
 
 void kwelpv::getvraag() {
-    // The question list panel fetches, fills the store and redraws its rows; the shell
-    // only sends the request.
-    sendOnly(requests::questions(ctx_.state.SettingsValues[30]));
+    fr_vraag->getvraag();
 }
 
 void kwelpv::clrvra() {
-    if (auto* box = qobject_cast<QGroupBox*>(fr_vraag)) box->hide();
+    fr_vraag->clrvra();
+}
+
+void kwelpv::getcheck() {
+    frsystem->getcheck();
+}
+
+void kwelpv::getlev() {
+    frsystem->getlev();
+}
+
+void kwelpv::getbranche() {
+    frnieuw->getbranche();
 }
 
 void kwelpv::showMainWindow() {
@@ -524,14 +542,14 @@ void kwelpv::deleteold() {
 void kwelpv::Timer1_Timer() {
     if (ended_) return;
     const ClientState& s = ctx_.state;
-    // The account upload button and the new question's Send button are kept by their own
-    // panels when those replace the placeholders.
+    frsystem->showUpdateWhenDirty();
     const bool logo =
         scheduler::showLogo(shown(fr_vraag), s.QuestionsFound, shown(frsystem), shown(fr_url));
     if (!shown(fr_vraag)) frnieuw->hide();
     ctx_.windows.isShown(window::kResponseMonitor);
     ctx_.windows.isShown(window::kOfferForm);
     if (ctx_.windows.isShown(window::kServerConnection)) helps->menuAction()->setEnabled(false);
+    frnieuw->applySendRule();
     Picture1->setVisible(logo);
 }
 
@@ -645,7 +663,7 @@ void kwelpv::Timer3_Timer() {
 
 void kwelpv::Timer4_Timer() {
     Timer4->stop();
-    ctx_.state.SettingsDirty = 0;
+    frsystem->Timer4_Timer();
 }
 
 void kwelpv::Timer5_Timer() {
@@ -773,10 +791,8 @@ void kwelpv::Picture1_MouseMove(int message) {
 // --- Setup, Extra, Help and test menus. ---
 
 void kwelpv::sqova_Click() {
-    // The system setup panel takes over here; Timer4 runs when it opens.
-    frsystem->show();
+    frsystem->sqova_Click();
     frsystem->raise();
-    Timer4->start();
 }
 
 void kwelpv::lng_Click(int index) {
@@ -790,7 +806,7 @@ void kwelpv::lan_Click() {
 }
 
 void kwelpv::directchat_Click() {
-    if (QWidget* w = ctx_.windows.get(window::kChat)) w->show();
+    showChatWindow(ctx_);
 }
 
 void kwelpv::login_Click() {
@@ -798,8 +814,17 @@ void kwelpv::login_Click() {
 }
 
 void kwelpv::hlp_Click(int index) {
-    ctx_.state.HelpTopic = index;
-    if (QWidget* w = ctx_.windows.get(window::kHelp)) w->show();
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    ctx_.windows.close(window::kChat);
+    ctx_.windows.close(window::kHelp);
+    QWidget* w = ctx_.windows.get(window::kHelp);
+    if (!w) return;
+    w->move(x() + twips(3000), twips(200));
+    s.HelpTopic = index;
+    const QAction* item = hlp[static_cast<std::size_t>(index)];
+    w->setWindowTitle(text(helpWindowCaption(s.TextTable, toCp1252(item->text()))));
+    w->show();
 }
 
 void kwelpv::qovanet_Click() {
@@ -807,11 +832,12 @@ void kwelpv::qovanet_Click() {
 }
 
 void kwelpv::serverinfo_Click() {
-    if (QWidget* w = ctx_.windows.get(window::kServerConnection)) w->show();
+    clrscr();
+    showServerConnectionWindow(ctx_);
 }
 
 void kwelpv::directurl_Click() {
-    fr_url->show();
+    fr_url->directurl_Click();
     fr_url->raise();
 }
 
@@ -827,10 +853,7 @@ void kwelpv::clrlog_Click() {
 }
 
 void kwelpv::viewl_Click() {
-    if (QWidget* w = ctx_.windows.get(window::kLog)) {
-        w->setGeometry(twips(50), twips(100), twips(5200), twips(10000));
-        w->show();
-    }
+    showLogWindow(ctx_);
 }
 
 }  // namespace qova

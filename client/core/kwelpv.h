@@ -19,8 +19,12 @@ class QTimer;
 
 namespace qova {
 
+class DirectUrlPanel;
 class LanPanel;
 class LoginPanel;
+class NewQuestionPanel;
+class QuestionListPanel;
+class SystemSetupPanel;
 struct Request;
 class Logo;
 class Tray;
@@ -74,9 +78,9 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void getproxy();
     void msghandle();
     void deleteold();
-    // The account data, identification check and category list belong to their own
-    // panels; until those plug in here, the requests are sent and their answers not read.
-    std::function<void()> getcheck, getlev, getbranche;
+    void getcheck();
+    void getlev();
+    void getbranche();
 
     // Timers.
     void Timer1_Timer();
@@ -123,13 +127,12 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     QAction *serverinfo, *directurl, *logfile, *clrlog, *viewl;
     QAction* Mnexit;
 
-    // The container and its panels. The question list, new question, system setup and
-    // direct URL panels are placeholders until their classes replace them here.
+    // The container and its panels.
     QFrame* fr_start;
-    QWidget* fr_vraag;
-    QWidget* frnieuw;
-    QWidget* frsystem;
-    QWidget* fr_url;
+    QuestionListPanel* fr_vraag;
+    NewQuestionPanel* frnieuw;
+    SystemSetupPanel* frsystem;
+    DirectUrlPanel* fr_url;
     LoginPanel* frlogin;
     LanPanel* frlan;
     QLabel* ltest;
@@ -143,7 +146,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
   private:
     void buildMenus();
     void buildPanels();
-    void defineMissingWindows();
+    void defineWindows();
     void applyCaptions();
     void setLtest(std::string caption);
     void setQuestionListCaption(const std::string& caption);

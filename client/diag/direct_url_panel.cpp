@@ -26,6 +26,7 @@ void run(const std::function<void()>& step) {
 
 DirectUrlPanel::DirectUrlPanel(ClientContext& ctx, QWidget* parent)
     : QGroupBox(QStringLiteral("Direct URL mode"), parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("fr_url"));
     t_echo = new QPlainTextEdit(this);
     t_url = new QLineEdit(this);
     t_url->installEventFilter(this);

@@ -12,10 +12,14 @@
 #include <map>
 #include <mutex>
 
+#include "client/account/system_setup_panel.h"
 #include "client/core/kwelpv.h"
 #include "client/core/login_panel.h"
 #include "client/core/settings_record.h"
+#include "client/diag/direct_url_panel.h"
 #include "client/net/lan_panel.h"
+#include "client/questions/new_question_panel.h"
+#include "client/questions/question_list_panel.h"
 #include "platform/single_instance.h"
 #include "platform/tray.h"
 #include "tests/support/fakes.h"
@@ -146,9 +150,11 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     EXPECT_TRUE(win.isVisible());
     EXPECT_FALSE(win.isMinimized());
 
-    // The first token of a run counts as a change and fetches the questions at once.
-    EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01", "chkl 01", "ctra 04", "chka 03",
-                                                    "chka 02", "ctra 02", "ctrl 05", "chka 02"}));
+    // The first token of a run counts as a change and fetches the questions at once. The
+    // category list chooses its prompt, which loads that entry's subcategories.
+    EXPECT_EQ(requests(),
+              (std::vector<std::string>{"ctra 01", "chkl 01", "ctra 04", "chka 03", "chka 02",
+                                        "ctra 02", "ctrl 05", "ctrl 05", "chka 02"}));
     const auto sent = server.received();
     EXPECT_EQ(sent[1].params.at("ID_LV"), "1234");
     EXPECT_EQ(sent[3].params.at("ID_AV"), "1234");
@@ -158,14 +164,14 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     s().QuestionsFound = 1;
     win.Timer2_Timer();
     EXPECT_TRUE(win.ltest->isHidden());
-    EXPECT_EQ(requests().size(), 8u);
+    EXPECT_EQ(requests().size(), 9u);
 
     // A second pass skips the once-per-run requests.
     server.clearReceived();
     s().SchedulerStep = 503;
     for (int i = 0; i < 5; ++i) win.Timer2_Timer();
-    EXPECT_EQ(requests(),
-              (std::vector<std::string>{"ctra 01", "chka 03", "ctra 02", "ctrl 05", "chka 02"}));
+    EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01", "chka 03", "ctra 02", "ctrl 05",
+                                                    "ctrl 05", "chka 02"}));
 }
 
 TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
