@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "client/core/kwelpv.h"
+#include "client/core/settings_record.h"
+#include "client/net/lan_panel.h"
+#include "client/questions/new_question_panel.h"
+#include "client/questions/question_list_panel.h"
+#include "shared/cp1252.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_folder.h"
+
+namespace qova {
+namespace {
+
+// The main window in a program folder whose data files the test chooses; no service is
+// needed, so the client starts offline.
+class LanguageTest : public ::testing::Test {
+  protected:
+    test::TempProgramFolder folder;
+    test::TestClient client;
+    std::unique_ptr<kwelpv> w;
+
+    kwelpv& start(char language = '\x01') {
+        std::string rec(settings::kRecordSize, '\0');
+        rec[settings::kLanguageAt] = language;
+        folder.write(settings::kFileName, rec);
+        client.network.address.reset();
+        KwelpvOptions options;
+        options.accessCode = "lumenparck";
+        options.endProgram = [] {};
+        w = std::make_unique<kwelpv>(client.context, std::move(options));
+        EXPECT_TRUE(w->Form_Load());
+        return *w;
+    }
+};
+
+TEST_F(LanguageTest, WithoutALanguageFileTheDesignCaptionsStay) {
+    kwelpv& win = start();
+    EXPECT_FALSE(folder.exists("zqlngv.dat"));  // the empty file made by opening is gone
+    EXPECT_EQ(win.ctrlqova->title(), "&Control");
+    EXPECT_EQ(win.recon->text(), "&Test connection");
+    EXPECT_EQ(win.fr_vraag->cvraag[0]->text(), "&Forward");
+    const LanPanel design(client.context, "code");
+    EXPECT_EQ(win.frlan->lprx->text(), design.lprx->text());
+    EXPECT_EQ(win.windowTitle(), "QOVA");
+}
+
+TEST_F(LanguageTest, ASectionWhoseText108IsNotExactlyOkChangesNoCaption) {
+    std::string items;
+    for (int i = 0; i <= 200; ++i) items += i == 108 ? "<ok>" : "<X" + std::to_string(i) + ">";
+    folder.write("zqlngv.dat", "[1]" + items);
+    kwelpv& win = start();
+    EXPECT_EQ(client.state.TextTable[0], "X0");  // loaded, yet not applied
+    EXPECT_EQ(win.ctrlqova->title(), "&Control");
+    EXPECT_EQ(win.login->text(), "&Login");
+}
+
+TEST_F(LanguageTest, TheShippedFileGivesEveryLanguageItsCaptions) {
+    folder.copyDataFile("zqlngv.dat");
+    folder.copyDataFile("zqhlpv.dat");
+    kwelpv& win = start('\x02');
+    const TextTable& t = client.state.TextTable;
+    EXPECT_EQ(t[108], "OK");
+    EXPECT_EQ(win.ctrlqova->title(), fromCp1252(t[0]));
+    EXPECT_EQ(win.windowTitle(), fromCp1252(t[5] + "   1.06"));
+    EXPECT_EQ(win.login->text(), "&" + fromCp1252(t[55]));
+    EXPECT_EQ(win.fr_vraag->cvraag[4]->text(), fromCp1252(t[34]));
+    EXPECT_FALSE(win.frlan->lprx->text().isEmpty());
+    EXPECT_TRUE(win.lng[2]->isChecked());
+
+    // A switch closes the four caption-holding windows and writes position 39 at once.
+    for (const QString& name : {window::kResponseMonitor, window::kHelp, window::kOfferForm,
+                                window::kChat, window::kReactionList}) {
+        client.windows.get(name);
+    }
+    win.lng_Click(4);
+    for (const QString& name :
+         {window::kResponseMonitor, window::kHelp, window::kOfferForm, window::kChat}) {
+        EXPECT_EQ(client.windows.existing(name), nullptr) << name.toStdString();
+    }
+    EXPECT_NE(client.windows.existing(window::kReactionList), nullptr);
+    EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x04');
+    EXPECT_EQ(win.ctrlqova->title(), fromCp1252(client.state.TextTable[0]));
+    EXPECT_TRUE(win.lng[4]->isChecked());
+    EXPECT_FALSE(win.lng[2]->isChecked());
+}
+
+TEST_F(LanguageTest, OutOfRangeLanguagesFallBackToEnglish) {
+    folder.copyDataFile("zqlngv.dat");
+    for (char code : {'\x09', ' '}) {
+        kwelpv& win = start(code);
+        EXPECT_EQ(client.state.LanguageNumber, 1);
+        EXPECT_TRUE(win.lng[1]->isChecked());
+    }
+}
+
+TEST_F(LanguageTest, HelpOpensBesideTheMainWindowWithTheMenuNameAsCaption) {
+    folder.copyDataFile("zqhlpv.dat");
+    kwelpv& win = start();  // no language file: text 2 is empty
+    win.hlp_Click(3);
+    QWidget* help = client.windows.existing(window::kHelp);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), "  How to start");
+    EXPECT_EQ(client.state.HelpTopic, 3);
+    EXPECT_EQ(help->x(), win.x() + 200);
+
+    folder.copyDataFile("zqlngv.dat");
+    win.lng_Click(1);
+    win.hlp_Click(0);
+    QWidget* again = client.windows.existing(window::kHelp);
+    ASSERT_NE(again, nullptr);
+    const TextTable& t = client.state.TextTable;
+    EXPECT_EQ(again->windowTitle(), fromCp1252(t[2].substr(1) + "  " + t[160].substr(1)));
+}
+
+TEST_F(LanguageTest, TheHomePageItemCarriesTheHomeHost) {
+    kwelpv& win = start();
+    EXPECT_EQ(win.qovanet->text(), "&" + fromCp1252(client.state.HomeHost));
+    win.qovanet_Click();
+    ASSERT_EQ(client.shell.opened.size(), 1u);
+    EXPECT_EQ(client.shell.opened[0], "http://" + fromCp1252(client.state.ServerHost));
+}
+
+}  // namespace
+}  // namespace qova
