@@ -1,0 +1,309 @@
+// The client as a real process in a prepared program folder, talking through the service
+// as its proxy; what it does is read from the service's record of the requests it received.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "platform/http_client.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace qova::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough for a loaded machine; the waits end as soon as the event is seen.
+constexpr auto kDeadline = std::chrono::seconds(90);
+
+bool waitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+// A child process, killed by its id when the object goes, and with the test process too.
+class Child {
+  public:
+    Child(const std::string& program, const std::vector<std::string>& args,
+          const std::string& folder, const std::map<std::string, std::string>& env,
+          const std::string& output) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!env.count(entry.substr(0, entry.find('=')))) environment.push_back(entry);
+        }
+        for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto pointers = [](std::vector<std::string>& texts) {
+            std::vector<char*> out;
+            for (auto& t : texts) out.push_back(t.data());
+            out.push_back(nullptr);
+            return out;
+        };
+        std::vector<char*> argp = pointers(argv), envp = pointers(environment);
+
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out >= 0) {
+                dup2(out, STDOUT_FILENO);
+                dup2(out, STDERR_FILENO);
+            }
+            execve(program.c_str(), argp.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~Child() { stop(SIGKILL); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    bool running() {
+        if (pid_ <= 0 || exited_) return false;
+        if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+        return !exited_;
+    }
+
+    // Ends the process (when it still runs) and collects it; the exit status or -signal.
+    int stop(int signal) {
+        if (pid_ <= 0) return -1;
+        if (running()) {
+            kill(pid_, signal);
+            waitpid(pid_, &status_, 0);
+            exited_ = true;
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+std::string readFile(const std::string& path) {
+    std::string out;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+        fclose(f);
+    }
+    return out;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// One protocol request as the service recorded it.
+struct Logged {
+    std::uint64_t number = 0;
+    std::string target;
+    std::string kind;  // "ctra 01": the script and the request code
+};
+
+class ClientProcess : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string bin = QOVA_BIN_DIR;
+        service_ = std::make_unique<Child>(
+            bin + "/qova-service",
+            std::vector<std::string>{"--port", "0", "--db", root.path() + "/service.db"},
+            root.path(), std::map<std::string, std::string>{}, root.path() + "/service.out");
+        std::string out;
+        std::smatch m;
+        const std::regex announced(R"(QOVA-SERVICE port=(\d+) member=(\d+) login=\S+\n)");
+        waitFor([&] {
+            out = readFile(root.path() + "/service.out");
+            return std::regex_search(out, m, announced) || !service_->running();
+        });
+        ASSERT_FALSE(m.empty()) << out;
+        port_ = std::stoi(m[1].str());
+        host_ = "127.0.0.1:" + m[1].str();
+        member_ = m[2].str();
+
+        program_ = root.path() + "/program";
+        runtime_ = root.path() + "/runtime";
+        home_ = root.path() + "/home";
+        for (const std::string& dir : {program_, runtime_, home_}) fs::create_directory(dir);
+        fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+        for (const char* file : {"zqlngv.dat", "zqhlpv.dat", "Notify.wav", "Qova2.ico"}) {
+            std::error_code ec;
+            fs::copy_file(bin + "/" + file, program_ + "/" + file, ec);
+        }
+        // Host blank (the client asks for its home host, which the service answers as
+        // proxy), the demo member's id, English; list B: a poll cycle of 5 ticks, then the
+        // proxy choice and address as items 19 and 20.
+        std::string listB = "<5>";
+        for (int i = 1; i < 19; ++i) listB += "<>";
+        listB += "<proxy><" + host_ + ">";
+        const std::string record =
+            padded("", 30) + padded(member_, 8) + "\x01" + padded("", 761) + padded(listB, 224);
+        ASSERT_EQ(record.size(), 1024u);
+        FILE* f = fopen((program_ + "/zqiniv.dat").c_str(), "wb");
+        ASSERT_TRUE(f);
+        fwrite(record.data(), 1, record.size(), f);
+        fclose(f);
+        chmod((program_ + "/zqiniv.dat").c_str(), 0600);
+    }
+
+    void TearDown() override {
+        for (auto& client : clients_) client->stop(SIGKILL);
+        if (service_) {
+            EXPECT_EQ(service_->stop(SIGTERM), 0);
+        }
+    }
+
+    Child& startClient(const std::string& output) {
+        clients_.push_back(std::make_unique<Child>(
+            std::string(QOVA_BIN_DIR) + "/qovaa", std::vector<std::string>{}, program_,
+            std::map<std::string, std::string>{
+                {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime_}, {"HOME", home_}},
+            root.path() + "/" + output));
+        return *clients_.back();
+    }
+
+    // An administrative change; true when the service carried it out.
+    bool admin(const std::string& path, const std::string& form) {
+        httplib::Client client("127.0.0.1", port_);
+        const auto result = client.Post(path, form, "application/x-www-form-urlencoded");
+        return result && result->status == 200;
+    }
+
+    std::vector<Logged> requests(std::uint64_t after = 0) {
+        std::vector<Logged> out;
+        const std::string list =
+            http.get("http://" + host_ + "/admin/requests?after=" + std::to_string(after), "");
+        const std::regex line(R"((\d+) (\S*)\n)");
+        const std::regex kind(R"(/qova_(ct[a-z]{2}|chk[a-z])\.php\?CD=(\d\d))");
+        for (auto it = std::sregex_iterator(list.begin(), list.end(), line);
+             it != std::sregex_iterator(); ++it) {
+            Logged l{std::stoull((*it)[1]), (*it)[2], ""};
+            std::smatch k;
+            if (std::regex_search(l.target, k, kind)) l.kind = k[1].str() + " " + k[2].str();
+            out.push_back(std::move(l));
+        }
+        return out;
+    }
+
+    static std::vector<std::string> kinds(const std::vector<Logged>& logged) {
+        std::vector<std::string> out;
+        for (const auto& l : logged) out.push_back(l.kind);
+        return out;
+    }
+
+    // Waits until the service has received at least `count` requests after `after`.
+    std::vector<Logged> waitForRequests(std::size_t count, std::uint64_t after = 0) {
+        std::vector<Logged> seen;
+        waitFor([&] { return (seen = requests(after)).size() >= count; });
+        return seen;
+    }
+
+    // Waits for the next request of `kind` after `after`; its number, 0 when none came.
+    std::uint64_t waitForKind(const std::string& kind, std::uint64_t after) {
+        std::uint64_t found = 0;
+        waitFor([&] {
+            for (const auto& l : requests(after))
+                if (l.kind == kind) return (found = l.number) != 0;
+            return false;
+        });
+        return found;
+    }
+
+    // The start-up sequence: connection test; removal of old items, account data and the
+    // change poll, whose first answer counts as a change and fetches the questions;
+    // identification check, categories and the prompt's subcategories, and the questions.
+    static inline const std::vector<std::string> kStartup = {"ctra 01", "chkl 01", "ctra 04",
+                                                             "chka 03", "chka 02", "ctra 02",
+                                                             "ctrl 05", "ctrl 05", "chka 02"};
+
+    TempProgramFolder root;
+    CurlHttpClient http;
+    std::unique_ptr<Child> service_;
+    std::vector<std::unique_ptr<Child>> clients_;
+    int port_ = 0;
+    std::string host_, member_, program_, runtime_, home_;
+};
+
+TEST_F(ClientProcess, GoesThroughTheStartupInOrderThenPollsAndFetchesOnAChange) {
+    Child& client = startClient("client.out");
+    const auto startup = waitForRequests(kStartup.size());
+    ASSERT_EQ(kinds(startup), kStartup) << readFile(root.path() + "/client.out");
+    for (const Logged& l : startup) {
+        // Through the proxy: absolute targets, for the demo member.
+        EXPECT_EQ(l.target.rfind("http://", 0), 0u) << l.target;
+        if (l.kind != "ctra 01" && l.kind != "ctrl 05") {
+            EXPECT_NE(l.target.find("=" + member_), std::string::npos) << l.target;
+        }
+    }
+    EXPECT_NE(startup[6].target.find("?CD=05&LNG=1"), std::string::npos) << startup[6].target;
+    EXPECT_NE(startup[7].target.find("&SU="), std::string::npos) << startup[7].target;
+
+    // Then it polls. A supplier reacts meanwhile: the next poll sees the new token and
+    // fetches the questions, while the poll before, with the token unchanged, fetched
+    // nothing.
+    const std::uint64_t last = startup.back().number;
+    const std::uint64_t poll = waitForKind("chka 03", last);
+    ASSERT_NE(poll, 0u);
+    ASSERT_TRUE(admin("/admin/reaction", "member=" + member_ + "&text=Offerte&total=EUR%2099"));
+    const std::uint64_t changed = waitForKind("chka 03", poll);
+    ASSERT_NE(changed, 0u);
+    ASSERT_NE(waitForKind("chka 02", changed), 0u);
+    EXPECT_EQ(kinds(requests(last)), (std::vector<std::string>{"chka 03", "chka 03", "chka 02"}));
+    EXPECT_TRUE(client.running());
+}
+
+TEST_F(ClientProcess, ASecondClientInTheSameRuntimeFolderSendsNothing) {
+    Child& first = startClient("first.out");
+    const auto startup = waitForRequests(kStartup.size());
+    ASSERT_EQ(kinds(startup), kStartup) << readFile(root.path() + "/first.out");
+    const std::string record = readFile(program_ + "/zqiniv.dat");
+
+    // The second copy stops at its "Already in use" box, which nobody closes under the
+    // offscreen platform; it may as well have ended. Either way it must not take part: in
+    // the two poll cycles of the first client that follow, a start of its own would have
+    // sent its connection test.
+    Child& second = startClient("second.out");
+    const std::uint64_t last = startup.back().number;
+    const std::uint64_t poll = waitForKind("chka 03", last);
+    ASSERT_NE(poll, 0u);
+    ASSERT_NE(waitForKind("chka 03", poll), 0u);
+    EXPECT_EQ(kinds(requests(last)), (std::vector<std::string>{"chka 03", "chka 03"}))
+        << readFile(root.path() + "/second.out");
+    const bool ended = !second.running();
+    const int status = second.stop(SIGKILL);
+    if (ended) {
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(readFile(program_ + "/zqiniv.dat"), record);
+    EXPECT_TRUE(first.running());
+}
+
+}  // namespace
+}  // namespace qova::test
