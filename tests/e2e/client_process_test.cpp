@@ -158,9 +158,10 @@ class ClientProcess : public ::testing::Test {
             fs::copy_file(bin + "/" + file, program_ + "/" + file, ec);
         }
         // Host blank (the client asks for its home host, which the service answers as
-        // proxy), the demo member's id, English; list B: a poll cycle of 5 ticks, then the
-        // proxy choice and address as items 19 and 20.
-        std::string listB = "<5>";
+        // proxy), the demo member's id, English; list B: a poll cycle of 8 ticks, long
+        // enough for the start-up sequence (one step a second) to end before the first
+        // poll even on a busy machine, then the proxy choice and address as items 19 and 20.
+        std::string listB = "<8>";
         for (int i = 1; i < 19; ++i) listB += "<>";
         listB += "<proxy><" + host_ + ">";
         const std::string record =
