@@ -8,6 +8,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -77,11 +79,28 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        std::thread([&front, stopSignals] {
+        // A signal may come before the server has started listening, when a stop would
+        // be lost: keep asking until the listening has ended.
+        std::atomic<bool> listenEnded = false;
+        std::thread stopper([&front, &listenEnded, stopSignals] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
-            front.stop();
-        }).detach();
+            while (!listenEnded) {
+                front.stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        // Ends the stopper on every way out of this block, a signal having come or not.
+        const auto endStopper = [&] {
+            if (!stopper.joinable()) return;
+            listenEnded = true;
+            pthread_kill(stopper.native_handle(), SIGTERM);
+            stopper.join();
+        };
+        struct Guard {
+            const decltype(endStopper)& end;
+            ~Guard() { end(); }
+        } guard{endStopper};
 
         std::mutex mutex;
         std::condition_variable wake;
@@ -104,6 +123,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
 
         front.listen();
+        endStopper();
 
         {
             std::lock_guard lock(mutex);
