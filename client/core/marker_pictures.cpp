@@ -1,8 +1,9 @@
-#include "client/questions/marker_pictures.h"
+#include "client/core/marker_pictures.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
 namespace qova {
 namespace {
@@ -57,6 +58,15 @@ QPixmap markerPicture(MarkerPicture kind) {
             break;
     }
     return pixmap;
+}
+
+QToolButton* markerButton(QWidget* parent, MarkerPicture kind) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(QIcon(markerPicture(kind)));
+    b->setIconSize(QSize(kMarkerWidth, kMarkerHeight));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 }  // namespace qova
