@@ -2,7 +2,8 @@
 # Whole-process idle cost: the client in proxy mode against qova-service, left to go
 # through start-up into the tray, and a bare Qt window doing nothing, measured side by
 # side over the same interval: CPU time (utime + stime from /proc/<pid>/stat) and resident
-# memory (VmRSS at the start and end of the interval, VmHWM at the end).
+# memory (VmRSS at the start and end of the interval, VmHWM at the end, and the private
+# dirty pages at the end: what the process alone costs, without the shared libraries).
 #
 # Usage: bench/idle.sh [build-dir]
 #   IDLE_SECONDS  length of the measured interval (default 60)
@@ -115,6 +116,7 @@ cpu_ticks() {  # utime + stime; the name in field 2 may hold blanks, so count fr
     awk '{ print $12 + $13 }' <<<"$stat"
 }
 status_kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
+private_kib() { awk '$1 == "Private_Dirty:" { print $2 }' "/proc/$1/smaps_rollup"; }
 
 declare -A cpu0 rss0
 for pid in "$client" "$bare"; do
@@ -123,15 +125,15 @@ for pid in "$client" "$bare"; do
 done
 sleep "$seconds"
 
-printf '%-18s %12s %10s %14s %12s %12s\n' program "cpu ms/${seconds}s" "cpu %" \
-    "RSS start KiB" "RSS end KiB" "HWM KiB"
+printf '%-18s %12s %8s %14s %12s %10s %12s\n' program "cpu ms/${seconds}s" "cpu %" \
+    "RSS start KiB" "RSS end KiB" "HWM KiB" "private KiB"
 for pid in "$client" "$bare"; do
     name=qovaa
     [[ "$pid" == "$bare" ]] && name=qova-bare-window
     cpu=$(($(cpu_ticks "$pid") - ${cpu0[$pid]}))
     awk -v name="$name" -v cpu="$cpu" -v hz="$ticks" -v s="$seconds" \
         -v r0="${rss0[$pid]}" -v r1="$(status_kib "$pid" VmRSS)" \
-        -v hwm="$(status_kib "$pid" VmHWM)" \
+        -v hwm="$(status_kib "$pid" VmHWM)" -v priv="$(private_kib "$pid")" \
         'BEGIN { ms = cpu * 1000 / hz;
-                 printf "%-18s %12d %10.2f %14d %12d %12d\n", name, ms, ms / (s * 10), r0, r1, hwm }'
+                 printf "%-18s %12d %8.2f %14d %12d %10d %12d\n", name, ms, ms / (s * 10), r0, r1, hwm, priv }'
 done

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QToolButton>
 
 namespace qova {
@@ -39,9 +40,7 @@ void drawNew(QPainter& p) {
     p.drawText(QRectF(0, 0, kMarkerWidth, kMarkerHeight), Qt::AlignCenter, QStringLiteral("new"));
 }
 
-}  // namespace
-
-QPixmap markerPicture(MarkerPicture kind) {
+QPixmap drawMarker(MarkerPicture kind) {
     QPixmap pixmap(kMarkerWidth, kMarkerHeight);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -57,6 +56,19 @@ QPixmap markerPicture(MarkerPicture kind) {
             drawNew(p);
             break;
     }
+    return pixmap;
+}
+
+}  // namespace
+
+// Drawn once per kind: the rows of the question list and the reaction list show 60 markers,
+// and every separately drawn pixmap keeps its own image and paint engine alive.
+QPixmap markerPicture(MarkerPicture kind) {
+    const QString key = QStringLiteral("qova-marker-%1").arg(static_cast<int>(kind));
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    pixmap = drawMarker(kind);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
