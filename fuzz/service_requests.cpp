@@ -1,6 +1,6 @@
 // Any bytes as a request to the service: the first byte picks the script, the rest are
-// decoded parameters "name=value" separated by "&". One in-memory store serves the whole
-// run, so requests build on what earlier ones stored; answering must never fail.
+// decoded parameters "name=value" separated by "&". One in-memory store serves a long
+// run at a time, so requests build on what earlier ones stored; answering must never fail.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The clock moves a minute per request, so that old items and the simulated
     // suppliers' delays come into play.
     static std::int64_t clock = 1700000000;
-    static auto service =
-        std::make_unique<qova::service::Service>(":memory:", [] { return clock; });
+    // A fresh store now and then: one that only grows makes every request slower.
+    static int requests = 0;
+    static std::unique_ptr<qova::service::Service> service;
+    if (requests++ % 5000 == 0)
+        service = std::make_unique<qova::service::Service>(":memory:", [] { return clock; });
     clock += 60;
     constexpr Script scripts[] = {Script::Ctra, Script::Chka, Script::Ctrl, Script::Chkl};
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const BookFile book_file;
     const std::string& file = book_file.path;
-    if (!qova::replaceFile(file, book)) return 0;
+    // Written without the safe replace, whose flush to disk would slow every run.
+    qova::removeFile(file);
+    if (!book.empty() && !qova::appendBytes(file, book)) return 0;
     const auto result = qova::addSupplier(file, name, email);
     const std::string after =
         qova::readBytes(file, 0, book.size() + name.size() + email.size() + 8);
