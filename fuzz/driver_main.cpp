@@ -30,9 +30,10 @@ std::string mutate(std::string input, const std::vector<std::string>& corpus, st
                 break;
             case 1:  // insert markup the parsers look for
             {
-                static const char* pieces[] = {"[",       "]",       "<",       ">",   "<br>",
-                                               "QXS<br>", "QXR<br>", "QXA<br>", "VNR", "QEND",
-                                               "QETE",    "\r\n",    "*"};
+                static const char* pieces[] = {
+                    "[",    "]",    "<",    ">",    "<br>",    "QXS<br>", "QXR<br>", "QXA<br>",
+                    "VNR",  "QEND", "QETE", "\r\n", "*",       "MAX",     "QCNT",    "TR=",
+                    "MESS", "QC1Q", "QC2Q", "cnt=", "VERSIE=", "ID_AV=",  "&",       "="};
                 input.insert(at, pieces[rng() % std::size(pieces)]);
                 break;
             }

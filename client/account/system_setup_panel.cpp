@@ -10,19 +10,15 @@
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
+#include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "shared/cp1252.h"
 
 namespace qova {
 namespace {
 
-// Geometry is laid out in twips; 15 twips make one logical pixel at 96 dots per inch.
-constexpr int px(int twips) {
-    return twips / 15;
-}
-
 void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    w->setGeometry(twipsRect(left, top, width, height));
 }
 
 constexpr int kOpenHeight = 4215;  // twips
@@ -44,7 +40,7 @@ SystemSetupPanel::SystemSetupPanel(ClientContext& ctx, Links links, QWidget* par
 }
 
 void SystemSetupPanel::build() {
-    resize(px(kWidth), px(kOpenHeight));
+    resize(twips(kWidth), twips(kOpenHeight));
     for (int i = 0; i < 4; ++i) {
         tsys[i] = new QLineEdit(this);
         tsys[i]->setObjectName(QString("tsys_%1").arg(i));
@@ -144,7 +140,7 @@ void SystemSetupPanel::sqova_Click() {
     ctx_.windows.close(window::kOfferForm);
 
     if (links_.hideQuestionFrame) links_.hideQuestionFrame();
-    setFixedHeight(px(kOpenHeight));
+    setFixedHeight(twips(kOpenHeight));
     show();
     lcred->hide();
     chkact[0]->hide();

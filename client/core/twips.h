@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 namespace qova {
 
 // Window geometry is laid out in twips; 15 twips make one logical pixel at 96 dots per inch.
@@ -13,6 +15,10 @@ inline constexpr int twipsToPixels(int value) {
 }
 inline constexpr int toTwips(int pixels) {
     return pixels * kTwipsPerPixel;
+}
+
+inline QRect twipsRect(int left, int top, int width, int height) {
+    return {twips(left), twips(top), twips(width), twips(height)};
 }
 
 }  // namespace qova

@@ -7,17 +7,13 @@
 #include <QTimer>
 
 #include "client/core/client_state.h"
+#include "client/core/twips.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 
 namespace qova {
 
 namespace {
-
-// Layout is designed in twips; 15 twips make a pixel at 96 dots per inch.
-constexpr int px(int twips) {
-    return twips / 15;
-}
 
 constexpr int kFrameWidth = 5775;
 constexpr int kFrameHeight = 7095;
@@ -35,22 +31,22 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
     setWindowTitle(QStringLiteral("Help"));
 
     frhlp = new QGroupBox(this);
-    frhlp->setGeometry(0, 0, px(kFrameWidth), px(kFrameHeight));
+    frhlp->setGeometry(0, 0, twips(kFrameWidth), twips(kFrameHeight));
 
     lhlp2 = new QLabel(frhlp);
-    lhlp2->setGeometry(px(120), px(240), px(5535), px(6120));
+    lhlp2->setGeometry(twipsRect(120, 240, 5535, 6120));
     lhlp2->setFrameStyle(QFrame::Box | QFrame::Plain);
     paintGrey(lhlp2);
 
     lhlp = new QLabel(frhlp);
-    lhlp->setGeometry(px(240), px(360), px(5295), px(5880));
+    lhlp->setGeometry(twipsRect(240, 360, 5295, 5880));
     lhlp->setTextFormat(Qt::PlainText);
     lhlp->setWordWrap(true);
     lhlp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     paintGrey(lhlp);
 
     cexit = new QPushButton(QStringLiteral("&Close"), frhlp);
-    cexit->setGeometry(px(4200), px(6480), px(1455), px(450));
+    cexit->setGeometry(twipsRect(4200, 6480, 1455, 450));
     connect(cexit, &QPushButton::clicked, this, &kwelphlp1::cexit_Click);
 
     Timer1 = new QTimer(this);
@@ -61,7 +57,7 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
 
 void kwelphlp1::Timer1_Timer() {
     Timer1->stop();
-    resize(frhlp->width() + px(100), frhlp->height() + px(500));
+    resize(frhlp->width() + twips(100), frhlp->height() + twips(500));
     if (s_.TextTable.captionsEnabled()) cexit->setText(fromCp1252(s_.TextTable[12]));
     if (const auto topic = readHelpTopic(s_.LanguageNumber, s_.HelpTopic, s_.HelpFileName)) {
         // The file's line ends are CR LF; the label breaks lines at LF alone.

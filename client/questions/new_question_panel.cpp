@@ -14,7 +14,7 @@
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/questions/catalogue.h"
-#include "client/questions/twips.h"
+#include "client/core/twips.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
 

@@ -9,13 +9,13 @@
 
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
+#include "client/core/marker_pictures.h"
+#include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
-#include "client/questions/marker_pictures.h"
 #include "client/questions/new_question_panel.h"
 #include "client/questions/question_answer.h"
-#include "client/questions/twips.h"
 #include "platform/sound.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
@@ -77,11 +77,7 @@ void setBackground(QWidget* w, const QColor& colour) {
 }
 
 QToolButton* makeMarker(QWidget* parent, MarkerPicture picture, std::function<void()> click) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(QIcon(markerPicture(picture)));
-    b->setIconSize(QSize(kMarkerWidth, kMarkerHeight));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    QToolButton* b = markerButton(parent, picture);
     b->hide();
     QObject::connect(b, &QToolButton::clicked, parent, std::move(click));
     return b;

@@ -7,20 +7,15 @@
 
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
+#include "client/core/marker_pictures.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "client/reactions/click_label.h"
-#include "client/reactions/markers.h"
 #include "client/reactions/reaction_list_model.h"
 #include "shared/cp1252.h"
 
 namespace qova {
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
 
 QString labelStyle(int r, int g, int b) {
     return QStringLiteral("background-color: rgb(%1, %2, %3); border: 1px solid black;")
@@ -39,14 +34,6 @@ const QString kNumberColour = labelStyle(208, 208, 208);
 const QString kNumberHighlight = labelStyle(232, 219, 136);
 const QString kTextColour = labelStyle(211, 211, 211);
 const QString kTimeColour = labelStyle(210, 210, 210);
-
-QToolButton* markerButton(QWidget* parent, const QIcon& icon) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(icon);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 }  // namespace
 
@@ -67,9 +54,9 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         lnr[i] = number;
         ltime[i] = time;
         lvraag[i] = text;
-        cvink[i] = markerButton(fr_vraag, tickMarker());
-        chand[i] = markerButton(fr_vraag, handMarker());
-        cnew[i] = markerButton(fr_vraag, newMarker());
+        cvink[i] = markerButton(fr_vraag, MarkerPicture::Tick);
+        chand[i] = markerButton(fr_vraag, MarkerPicture::Hand);
+        cnew[i] = markerButton(fr_vraag, MarkerPicture::New);
         connect(number, &ClickLabel::clicked, this, [this, i] { lnr_Click(i); });
         connect(time, &ClickLabel::clicked, this, [this, i] { ltime_Click(i); });
         connect(text, &ClickLabel::clicked, this, [this, i] { lvraag_Click(i); });

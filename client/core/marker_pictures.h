@@ -2,6 +2,9 @@
 
 #include <QPixmap>
 
+class QToolButton;
+class QWidget;
+
 namespace qova {
 
 enum class MarkerPicture { Tick, Hand, New };
@@ -11,5 +14,8 @@ inline constexpr int kMarkerWidth = 16;
 inline constexpr int kMarkerHeight = 13;
 
 QPixmap markerPicture(MarkerPicture kind);
+
+// A flat, unfocusable button showing the picture, as the question and reaction rows use.
+QToolButton* markerButton(QWidget* parent, MarkerPicture kind);
 
 }  // namespace qova

@@ -1,8 +1,10 @@
-#include "client/questions/marker_pictures.h"
+#include "client/core/marker_pictures.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+#include <QToolButton>
 
 namespace qova {
 namespace {
@@ -38,9 +40,7 @@ void drawNew(QPainter& p) {
     p.drawText(QRectF(0, 0, kMarkerWidth, kMarkerHeight), Qt::AlignCenter, QStringLiteral("new"));
 }
 
-}  // namespace
-
-QPixmap markerPicture(MarkerPicture kind) {
+QPixmap drawMarker(MarkerPicture kind) {
     QPixmap pixmap(kMarkerWidth, kMarkerHeight);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -57,6 +57,28 @@ QPixmap markerPicture(MarkerPicture kind) {
             break;
     }
     return pixmap;
+}
+
+}  // namespace
+
+// Drawn once per kind: the rows of the question list and the reaction list show 60 markers,
+// and every separately drawn pixmap keeps its own image and paint engine alive.
+QPixmap markerPicture(MarkerPicture kind) {
+    const QString key = QStringLiteral("qova-marker-%1").arg(static_cast<int>(kind));
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    pixmap = drawMarker(kind);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+QToolButton* markerButton(QWidget* parent, MarkerPicture kind) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(QIcon(markerPicture(kind)));
+    b->setIconSize(QSize(kMarkerWidth, kMarkerHeight));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 }  // namespace qova

@@ -1,0 +1,3 @@
+qova_add_fuzz_target(change_poll qova_logic)
+qova_add_fuzz_target(login_answer qova_logic)
+qova_add_fuzz_target(connection_test qova_logic)

@@ -1,0 +1,2 @@
+qova_add_fuzz_target(question_answer qova_logic)
+qova_add_fuzz_target(catalogue qova_logic)

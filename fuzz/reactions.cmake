@@ -1,0 +1,2 @@
+qova_add_fuzz_target(response_thread qova_logic)
+qova_add_fuzz_target(supplier_details qova_logic)

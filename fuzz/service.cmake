@@ -1,0 +1,1 @@
+qova_add_fuzz_target(service_requests qova_service_lib)
