@@ -1,5 +1,6 @@
 #include "client/questions/question_list_panel.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -103,6 +104,11 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
         lnr[i] = number;
         ltime[i] = time;
         lvraag[i] = text;
+        // The rows are placed in twips for the design font, 8 point "MS Sans Serif".
+        for (QLabel* label : {static_cast<QLabel*>(number), static_cast<QLabel*>(time),
+                              static_cast<QLabel*>(text)}) {
+            label->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+        }
         cvink[i] = makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); });
         chand[i] = makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); });
         cnew[i] = makeMarker(this, MarkerPicture::New, [this, i] { cnew_Click(i); });
@@ -227,6 +233,9 @@ void QuestionListPanel::drawRows(const ListDraw& draw) {
         }
         ltime[i]->setText(fromCp1252(row.time));
         lvraag[i]->setText(fromCp1252(row.text));
+        // The columns are narrow: the whole text is a hover away.
+        ltime[i]->setToolTip(ltime[i]->text().trimmed());
+        lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
     }
     ctx_.state.SoundArmed = draw.soundArmed;
 }

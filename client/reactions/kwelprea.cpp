@@ -133,6 +133,9 @@ void kwelprea::makereac() {
         }
         ltime[i]->setText(fromCp1252(row.time));
         lvraag[i]->setText(fromCp1252(row.text));
+        // The columns are narrow: the whole text is a hover away.
+        ltime[i]->setToolTip(ltime[i]->text().trimmed());
+        lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
     }
 }
 
