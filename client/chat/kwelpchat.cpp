@@ -301,10 +301,7 @@ void kwelpchat::closeEvent(QCloseEvent* event) {
 void kwelpchat::unload() {
     Timer1->stop();
     Timer2->stop();
-    if (ctx_.windows.existing(window::kChat) == this)
-        ctx_.windows.close(window::kChat);
-    else
-        hide();
+    ctx_.windows.unload(window::kChat, this);
 }
 
 }  // namespace qova

@@ -44,6 +44,14 @@ void WindowRegistry::close(const QString& name) {
     }
 }
 
+void WindowRegistry::unload(const QString& name, QWidget* self) {
+    if (existing(name) == self) {
+        close(name);
+    } else if (self) {
+        self->hide();
+    }
+}
+
 void WindowRegistry::closeAll() {
     while (!windows_.empty()) close(windows_.begin()->first);
 }

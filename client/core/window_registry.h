@@ -50,6 +50,9 @@ class WindowRegistry {
     // Unloads the window. Safe to call from the window's own handlers: it is hidden at
     // once and destroyed when control returns to the event loop.
     void close(const QString& name);
+    // A window closing itself: unloaded when it is the registry's window of that name,
+    // only hidden when it was made outside the registry (as tests do).
+    void unload(const QString& name, QWidget* self);
     void closeAll();
 
   private:

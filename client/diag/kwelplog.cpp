@@ -60,10 +60,7 @@ void kwelplog::closeEvent(QCloseEvent* event) {
 
 void kwelplog::unload() {
     Timer1->stop();
-    if (ctx_.windows.existing(window::kLog) == this)
-        ctx_.windows.close(window::kLog);
-    else
-        hide();
+    ctx_.windows.unload(window::kLog, this);
 }
 
 }  // namespace qova

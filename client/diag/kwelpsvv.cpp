@@ -134,10 +134,7 @@ void kwelpsvv::closeEvent(QCloseEvent* event) {
 }
 
 void kwelpsvv::unload() {
-    if (ctx_.windows.existing(window::kServerConnection) == this)
-        ctx_.windows.close(window::kServerConnection);
-    else
-        hide();
+    ctx_.windows.unload(window::kServerConnection, this);
 }
 
 }  // namespace qova
