@@ -23,8 +23,10 @@ std::optional<MemberLogin> Administration::addMember(std::string_view name) {
         return store_.write([&](Db& db) -> std::optional<MemberLogin> {
             const auto id = freeMemberId(db);
             if (!id) return std::nullopt;
-            std::string login = "m" + std::to_string(*id);
-            login += std::string(8 - std::min<std::size_t>(login.size(), 8), 'x');
+            // The login code is the member's password: random, not made from the id.
+            std::string login = randomLoginCode();
+            while (db.integer("SELECT 1 FROM members WHERE login = ?", std::string_view(login)))
+                login = randomLoginCode();
             db.run("INSERT INTO members (client_id, login, name) VALUES (?, ?, ?)", *id,
                    std::string_view(login), name);
             return MemberLogin{*id, login};
@@ -37,6 +39,9 @@ std::optional<std::int64_t> Administration::addReaction(std::int64_t memberId,
                                                         std::optional<std::int64_t> supplier,
                                                         std::string_view text, const Offer& offer) {
     if (text.empty() || text.size() > kMaxMessage) return std::nullopt;
+    for (const std::string* f : {&offer.subscription, &offer.total, &offer.vat, &offer.payment,
+                                 &offer.days, &offer.delivery})
+        if (f->size() > kMaxListItem) return std::nullopt;
     return guarded("new reaction", std::optional<std::int64_t>(), [&] {
         return store_.write([&](Db& db) -> std::optional<std::int64_t> {
             const auto member = memberKey(db, memberId);

@@ -10,10 +10,9 @@
 namespace qova::service {
 namespace {
 
-// Reaction field 5 and question field 6 are kept short: the client looks for the next
-// reaction only within a few characters after them, and a long field would let it take
-// the first reaction of the next question as one of this question's.
-constexpr std::size_t kMaxShortField = 20;
+// Up to this length a last field is followed closely enough by the next question's record:
+// the next "QXR" stands beyond where the client looks for one more reaction.
+constexpr std::size_t kCloseField = 22;
 // Removal of old items: questions and chat lines older than this go.
 constexpr std::int64_t kOldAfter = 90 * 24 * 3600;
 
@@ -34,11 +33,6 @@ std::optional<std::int64_t> idParam(const Params& params, const char* name) {
 
 bool hasNul(const std::string& s) {
     return s.find('\0') != std::string::npos;
-}
-
-std::string clip(std::string s, std::size_t n) {
-    if (s.size() > n) s.resize(n);
-    return s;
 }
 
 // The requests that only read; every other one may write and runs in a write transaction.
@@ -268,33 +262,50 @@ std::string Answers::chka(Db& db, const std::string& code, const Params& params)
 }
 
 std::string Answers::questionList(Db& db, std::int64_t member) {
-    std::string out;
-    int records = 0;
+    // One query for the questions and one for all their reactions, both newest question
+    // first, merged here: the answer costs two index walks whatever the member holds.
     Stmt q(db,
            "SELECT q.number, q.created, q.text, q.details, q.place, q.vacancy, q.lang, "
            "(SELECT name FROM subcategories s WHERE substr(s.code, 1, 3) = q.subcategory "
            " AND s.lang = max(1, q.lang)) "
            "FROM questions q WHERE q.member = ? ORDER BY q.number DESC LIMIT ?");
     q.bind(member).bind(std::int64_t{kMaxRecords});
+    Stmt r(db,
+           "SELECT r.question, r.id, r.created, r.seen, s.name, r.offer_total, r.offer_state "
+           "FROM questions q JOIN reactions r ON r.question = q.number "
+           "JOIN suppliers s ON s.id = r.supplier "
+           "WHERE q.member = ? ORDER BY q.number DESC, r.id");
+    r.bind(member);
+    bool reaction = r.step();
+
+    std::string out;
+    int records = 0;
     while (q.step()) {
         ++records;
+        const std::int64_t number = q.integer(0);
         std::string kind = q.text(7);
         if (q.integer(5)) kind += std::string(" - ") + byLanguage(int(q.integer(6)), kVacancyWord);
-        out += "QXS<br>" + field(formatTime(q.integer(1))) + field(std::to_string(q.integer(0))) +
-               field(q.text(2)) + field(q.text(3)) + field(kind) +
-               field(clip(q.text(4), kMaxShortField));
-        Stmt r(db,
-               "SELECT r.id, r.created, r.seen, s.name, r.offer_total, r.offer_state "
-               "FROM reactions r JOIN suppliers s ON s.id = r.supplier "
-               "WHERE r.question = ? ORDER BY r.id LIMIT ?");
-        r.bind(q.integer(0)).bind(std::int64_t{kMaxRecords});
-        while (r.step()) {
-            const bool offer = r.text(5) == "open" || r.text(5) == "accepted";
-            out += "<br>QXR<br>" + field(std::to_string(r.integer(0))) +
-                   field(formatTime(r.integer(1))) + field(r.integer(2) ? "nee" : "ja") +
-                   field(r.text(3)) + field(offer ? clip(r.text(4), kMaxShortField) : "");
+        out += "QXS<br>" + field(formatTime(q.integer(1))) + field(std::to_string(number)) +
+               field(q.text(2)) + field(q.text(3)) + field(kind);
+        std::string last = field(q.text(4));
+        out += last;
+        // Reactions of questions beyond the listed ones are passed over.
+        while (reaction && r.integer(0) > number) reaction = r.step();
+        for (int count = 0; reaction && r.integer(0) == number; reaction = r.step()) {
+            if (++count > kMaxRecords) continue;
+            const std::string state = r.text(6);
+            const bool offer = state == "open" || state == "accepted";
+            out += "<br>QXR<br>" + field(std::to_string(r.integer(1))) +
+                   field(formatTime(r.integer(2))) + field(r.integer(3) ? "nee" : "ja") +
+                   field(r.text(4));
+            last = field(offer ? r.text(5) : std::string());
+            out += last;
         }
+        // The client takes a "QXR" that follows the last field within about that field's
+        // length as one more reaction of this question. Fields are sent whole, so after a
+        // long one the next question keeps its distance by as many blanks.
         out += "<br>";
+        if (last.size() > kCloseField) out.append(last.size(), ' ');
     }
     return out + "QXA<br>" + std::to_string(records);
 }

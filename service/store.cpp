@@ -180,12 +180,17 @@ void touch(Db& db, std::int64_t member) {
 }
 
 std::optional<std::int64_t> freeMemberId(Db& db) {
-    const std::int64_t next =
-        std::max({db.integer("SELECT max(client_id) FROM members").value_or(0),
-                  db.integer("SELECT max(old_id) FROM id_moves").value_or(0), std::int64_t{1000}}) +
-        1;
-    if (next > 99999999) return std::nullopt;
-    return next;
+    // Straight from the system's random source: a seeded generator could be read back
+    // from the ids it has given.
+    std::random_device random;
+    std::uniform_int_distribution<std::int64_t> pick(1, 99999999);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::int64_t id = pick(random);
+        if (!db.integer("SELECT 1 FROM members WHERE client_id = ?", id) &&
+            !db.integer("SELECT 1 FROM id_moves WHERE old_id = ?", id))
+            return id;
+    }
+    return std::nullopt;
 }
 
 std::string randomLoginCode() {

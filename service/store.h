@@ -99,8 +99,9 @@ std::optional<std::int64_t> memberKey(Db& db, std::optional<std::int64_t> client
 // Moves the member's change token on, so that the client's next poll fetches again.
 void touch(Db& db, std::int64_t member);
 
-// The client identification for a new member or a member's new identification: one that
-// no member has or had, of at most eight digits; nullopt when there is none.
+// The client identification for a new member or a member's new identification: a random
+// one of 1 to 8 digits that no member has or had, so that one member's number does not
+// lead to another's; nullopt when none was found in a fair number of tries.
 std::optional<std::int64_t> freeMemberId(Db& db);
 
 // Eight random characters without look-alikes (no 0/o, 1/l/i).
