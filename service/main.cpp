@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         qova::service::HttpFront front(service);
         const int bound = front.bind(address, port);
         if (bound < 0) {
-            std::fprintf(stderr, "qova-service: cannot listen on %s:%d\n", address.c_str(), port);
+            std::fprintf(stderr, "qova-service: cannot listen on %s:%d: %s\n", address.c_str(),
+                         port, front.error().c_str());
             return 1;
         }
 
