@@ -278,6 +278,19 @@ std::string Answers::questionList(Db& db, std::int64_t member) {
     r.bind(member);
     bool reaction = r.step();
 
+    // Times are shown to the minute, and a zone's offset changes only on a whole
+    // minute: one text per minute serves all the reactions in it.
+    std::int64_t shownMinute = -1;
+    std::string shownTime;
+    const auto time = [&](std::int64_t t) -> const std::string& {
+        const std::int64_t minute = t >= 0 ? t / 60 : (t - 59) / 60;
+        if (minute != shownMinute) {
+            shownMinute = minute;
+            shownTime = formatTime(t);
+        }
+        return shownTime;
+    };
+
     std::string out;
     int records = 0;
     while (q.step()) {
@@ -285,27 +298,34 @@ std::string Answers::questionList(Db& db, std::int64_t member) {
         const std::int64_t number = q.integer(0);
         std::string kind = q.text(7);
         if (q.integer(5)) kind += std::string(" - ") + byLanguage(int(q.integer(6)), kVacancyWord);
-        out += "QXS<br>" + field(formatTime(q.integer(1))) + field(std::to_string(number)) +
-               field(q.text(2)) + field(q.text(3)) + field(kind);
-        std::string last = field(q.text(4));
-        out += last;
+        out += "QXS<br>";
+        appendField(out, time(q.integer(1)));
+        appendField(out, std::to_string(number));
+        appendField(out, q.text(2));
+        appendField(out, q.text(3));
+        appendField(out, kind);
+        std::size_t lastStart = out.size();
+        appendField(out, q.text(4));
         // Reactions of questions beyond the listed ones are passed over.
         while (reaction && r.integer(0) > number) reaction = r.step();
         for (int count = 0; reaction && r.integer(0) == number; reaction = r.step()) {
             if (++count > kMaxRecords) continue;
             const std::string state = r.text(6);
             const bool offer = state == "open" || state == "accepted";
-            out += "<br>QXR<br>" + field(std::to_string(r.integer(1))) +
-                   field(formatTime(r.integer(2))) + field(r.integer(3) ? "nee" : "ja") +
-                   field(r.text(4));
-            last = field(offer ? r.text(5) : std::string());
-            out += last;
+            out += "<br>QXR<br>";
+            appendField(out, std::to_string(r.integer(1)));
+            appendField(out, time(r.integer(2)));
+            appendField(out, r.integer(3) ? "nee" : "ja");
+            appendField(out, r.text(4));
+            lastStart = out.size();
+            appendField(out, offer ? r.text(5) : std::string());
         }
         // The client takes a "QXR" that follows the last field within about that field's
         // length as one more reaction of this question. Fields are sent whole, so after a
         // long one the next question keeps its distance by as many blanks.
+        const std::size_t last = out.size() - lastStart;
         out += "<br>";
-        if (last.size() > kCloseField) out.append(last.size(), ' ');
+        if (last > kCloseField) out.append(last, ' ');
     }
     return out + "QXA<br>" + std::to_string(records);
 }

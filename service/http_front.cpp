@@ -229,10 +229,10 @@ HttpFront::~HttpFront() {
 void HttpFront::routeProtocol() {
     const auto protocol = [this](const httplib::Request& req, httplib::Response& res) {
         record(req.target);
-        std::string body;
         if (const auto script = scriptFromName(req.matches[1].str()))
-            body = service_.answer(*script, req.params);
-        res.set_content(body, kContentType);
+            res.body = service_.answer(*script, req.params);
+        // Moved in rather than copied: a question answer can run to megabytes.
+        res.set_header("Content-Type", kContentType);
     };
     server_->Get(R"((?:https?://[^/]+)?/qova_(ctra|chka|ctrl|chkl)\.php)", protocol);
 
