@@ -104,19 +104,20 @@ class Db {
 // Groups writes so that a request either changes the store completely or not at all.
 class Transaction {
   public:
+    // The statements are kept like any other: every request begins and ends one.
     explicit Transaction(Db& db, const char* begin = "BEGIN IMMEDIATE") : db_(db) {
-        db_.exec(begin);
+        db_.run(begin);
     }
     ~Transaction() {
         if (done_) return;
         try {
-            db_.exec("ROLLBACK");
+            db_.run("ROLLBACK");
         } catch (const DbError&) {
             // SQLite has rolled back already when a statement failed that way.
         }
     }
     void commit() {
-        db_.exec("COMMIT");
+        db_.run("COMMIT");
         done_ = true;
     }
 

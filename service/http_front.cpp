@@ -185,11 +185,15 @@ class Connection : public httplib::Stream {
             if (left.count() <= 0) return false;
             wait = std::min(wait, left);
         }
-        if (!waitFor(fd_, POLLIN, wait)) return false;
+        // Bytes that are there already are taken without a poll first.
         ssize_t n;
-        do {
-            n = ::recv(fd_, buffer_, sizeof buffer_, 0);
-        } while (n < 0 && errno == EINTR);
+        while (true) {
+            n = ::recv(fd_, buffer_, sizeof buffer_, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd_, POLLIN, wait))
+                continue;
+            break;
+        }
         if (n <= 0) return false;
         pos_ = 0;
         end_ = static_cast<std::size_t>(n);
