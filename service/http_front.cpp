@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -210,6 +211,12 @@ class Connection : public httplib::Stream {
 };
 
 }  // namespace
+
+void keepFreedMemoryForReuse() {
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
 
 HttpFront::HttpFront(Service& service, FrontLimits limits)
     : service_(service), limits_(limits), server_(std::make_unique<Listener>()) {

@@ -17,6 +17,12 @@ namespace qova::service {
 class Service;
 class Listener;
 
+// Large answers (a full question list runs to megabytes) are built in fresh memory that
+// the allocator would hand back to the system after each request, to be faulted in again
+// by the next: keep freed memory for reuse instead, within a few arenas. For programs
+// that serve; call once at start.
+void keepFreedMemoryForReuse();
+
 // How the front treats connections, as a web server would.
 struct FrontLimits {
     // The request line and headers must have arrived this long after the request began,

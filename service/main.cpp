@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    qova::service::keepFreedMemoryForReuse();
     try {
         qova::service::Service service(db);
         qova::service::HttpFront front(service);

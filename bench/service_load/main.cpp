@@ -134,6 +134,8 @@ void print(const char* what, int clients, const Result& r) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    // As qova-service itself does.
+    qova::service::keepFreedMemoryForReuse();
     const auto dir = std::filesystem::temp_directory_path() /
                      ("qova-service-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
