@@ -67,7 +67,25 @@ struct Result {
     long failed = 0;
 };
 
-Result load(int port, const std::string& target, int clients, double seconds) {
+// Latencies (ms) of requests made by `clients` clients for `seconds`.
+struct Sample {
+    std::vector<double> times;
+    double seconds = 0;
+    long failed = 0;
+
+    Result result() {
+        std::sort(times.begin(), times.end());
+        Result r;
+        r.failed = failed;
+        if (times.empty() || seconds <= 0) return r;
+        r.rps = static_cast<double>(times.size()) / seconds;
+        r.p50 = times[times.size() / 2];
+        r.p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+        return r;
+    }
+};
+
+void load(int port, const std::string& target, int clients, double seconds, Sample& sample) {
     const std::string request =
         "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     std::vector<std::vector<double>> times(static_cast<std::size_t>(clients));
@@ -87,16 +105,22 @@ Result load(int port, const std::string& target, int clients, double seconds) {
             }
         });
     for (auto& t : threads) t.join();
-    std::vector<double> all;
-    for (const auto& t : times) all.insert(all.end(), t.begin(), t.end());
-    std::sort(all.begin(), all.end());
-    Result r;
-    r.failed = failed;
-    if (all.empty()) return r;
-    r.rps = static_cast<double>(all.size()) / seconds;
-    r.p50 = all[all.size() / 2];
-    r.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    return r;
+    for (const auto& t : times) sample.times.insert(sample.times.end(), t.begin(), t.end());
+    sample.seconds += seconds;
+    sample.failed += failed;
+}
+
+// Both sides in alternating slices, so that a machine whose load changes meanwhile
+// weighs on both alike.
+std::pair<Result, Result> compare(int portA, const std::string& targetA, int portB,
+                                  const std::string& targetB, int clients, double seconds) {
+    constexpr int kSlices = 10;
+    Sample a, b;
+    for (int i = 0; i < kSlices; ++i) {
+        load(portA, targetA, clients, seconds / kSlices, a);
+        load(portB, targetB, clients, seconds / kSlices, b);
+    }
+    return {a.result(), b.result()};
 }
 
 // A member with 257 questions of 257 reactions each, written straight into the store in
@@ -180,21 +204,21 @@ int main(int argc, char** argv) {
         "connection per request\n",
         demoBytes.size(), seconds);
     for (int clients : {1, 4, 16}) {
-        const Result s = load(servicePort, demoTarget, clients, seconds);
-        const Result b = load(barePort, demoTarget, clients, seconds);
-        print("service", clients, s);
-        print("bare", clients, b);
-        std::printf("         ratio rps %.2f  p99 %.2f\n", s.rps / b.rps, s.p99 / b.p99);
+        const auto [served, bareResult] =
+            compare(servicePort, demoTarget, barePort, demoTarget, clients, seconds);
+        print("service", clients, served);
+        print("bare", clients, bareResult);
+        std::printf("         ratio rps %.2f  p99 %.2f\n", served.rps / bareResult.rps,
+                    served.p99 / bareResult.p99);
     }
 
     std::printf("257 x 257 question fetch (%zu bytes, computed in %.0f ms), 1 client\n",
                 bigBytes.size(), computeMs);
-    const double bigSeconds = std::max(seconds, 3.0);
-    const Result s = load(servicePort, bigTarget, 1, bigSeconds);
-    const Result f = load(barePort, "/static/big.html", 1, bigSeconds);
-    print("service", 1, s);
-    print("static", 1, f);
-    std::printf("         ratio p50 %.2f\n", s.p50 / f.p50);
+    const auto [big257, file] =
+        compare(servicePort, bigTarget, barePort, "/static/big.html", 1, std::max(seconds, 5.0));
+    print("service", 1, big257);
+    print("static", 1, file);
+    std::printf("         ratio p50 %.2f\n", big257.p50 / file.p50);
 
     bare.stop();
     bareThread.join();
