@@ -12,14 +12,14 @@
 #include <map>
 #include <mutex>
 
-#include "client/account/system_setup_panel.h"
-#include "client/core/kwelpv.h"
-#include "client/core/login_panel.h"
+#include "client/account/ui/system_setup_panel.h"
 #include "client/core/settings_record.h"
-#include "client/diag/direct_url_panel.h"
-#include "client/net/lan_panel.h"
-#include "client/questions/new_question_panel.h"
-#include "client/questions/question_list_panel.h"
+#include "client/diag/ui/direct_url_panel.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/shell/kwelpv.h"
+#include "client/shell/lan_panel.h"
+#include "client/shell/login_panel.h"
 #include "platform/single_instance.h"
 #include "platform/tray.h"
 #include "tests/support/fakes.h"

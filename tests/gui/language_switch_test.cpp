@@ -5,11 +5,11 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "client/core/kwelpv.h"
 #include "client/core/settings_record.h"
-#include "client/net/lan_panel.h"
-#include "client/questions/new_question_panel.h"
-#include "client/questions/question_list_panel.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/shell/kwelpv.h"
+#include "client/shell/lan_panel.h"
 #include "shared/cp1252.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "client/core/client_context.h"
+#include "client/core/ui/client_context.h"
 #include "platform/tray_click.h"
 
 class QAction;
