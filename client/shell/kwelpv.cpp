@@ -26,6 +26,7 @@
 #include "client/core/twips.h"
 #include "client/core/ui/logo.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
 #include "client/diag/ui/diag_windows.h"
 #include "client/diag/ui/direct_url_panel.h"
 #include "client/help/help_caption.h"
@@ -253,7 +254,7 @@ bool kwelpv::Form_Load() {
         s.OnlineFlag = 1;
         s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
     }
-    s.ReactionListCommand = 98;
+    s.ReactionListCommand = kCommandSendHandedOver;
     s.SchedulerStep = scheduler::kStartStep;
     s.PageOffset = 0;
     s.ReactionOffset = 0;
@@ -444,7 +445,7 @@ void kwelpv::getchange() {
     if (ended_) return;
     ClientState& s = ctx_.state;
     GetCacheURLList();
-    sendOnly(requests::changePoll(s.SettingsValues[30]));
+    sendOnly(requests::changePoll(s.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
         changes::readChangeAnswer(s.ResponseText, s.LastChangeToken);
     if (answer.tokenChanged) s.LastChangeToken = answer.token;
@@ -470,7 +471,7 @@ void kwelpv::msghandle() {
     switch (message.kind) {
         case changes::kPlainMessage:
             // Only a plain message is acknowledged; the other kinds send nothing.
-            sendOnly(requests::acknowledgeMessage(s.SettingsValues[30]));
+            sendOnly(requests::acknowledgeMessage(s.SettingsValues[settings::kIdentificationItem]));
             break;
         case changes::kEndClient:
             endNow();
@@ -485,7 +486,7 @@ void kwelpv::msghandle() {
 void kwelpv::deleteold() {
     ClientState& s = ctx_.state;
     s.CurrentAction = kDeleteOldLabel;
-    s.RequestUrl = deleteOldUrl(s.ServerHost, s.SettingsValues[30]);
+    s.RequestUrl = deleteOldUrl(s.ServerHost, s.SettingsValues[settings::kIdentificationItem]);
     ctx_.fetcher.geturl(s);
 }
 
