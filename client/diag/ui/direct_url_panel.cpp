@@ -1,4 +1,4 @@
-#include "client/diag/direct_url_panel.h"
+#include "client/diag/ui/direct_url_panel.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -6,10 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
+#include "client/core/settings_record.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "shared/cp1252.h"
@@ -17,7 +18,6 @@
 namespace qova {
 
 namespace {
-constexpr int kIdItem = 30;  // SettingsValues slot of the identification sent as ID_AV
 
 void run(const std::function<void()>& step) {
     if (step) step();
@@ -50,8 +50,8 @@ void DirectUrlPanel::directurl_Click() {
     ClientState& s = ctx_.state;
     run(hooks_.hideQuestionFrame);
     s.PollingSuspended = 1;
-    t_url->setText(
-        fromCp1252(requestUrl(s.HomeHost, requests::questions(s.SettingsValues[kIdItem]))));
+    t_url->setText(fromCp1252(requestUrl(
+        s.HomeHost, requests::questions(s.SettingsValues[settings::kIdentificationItem]))));
     run(hooks_.preset);
     run(hooks_.maximize);
     if (hooks_.sizeStartFrame) hooks_.sizeStartFrame(kStartFrameHeight, kStartFrameWidth);

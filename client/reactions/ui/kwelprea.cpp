@@ -1,17 +1,18 @@
-#include "client/reactions/kwelprea.h"
+#include "client/reactions/ui/kwelprea.h"
 
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
-#include "client/core/marker_pictures.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
-#include "client/reactions/click_label.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/marker_pictures.h"
+#include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
 #include "client/reactions/reaction_list_model.h"
+#include "client/reactions/ui/click_label.h"
 #include "shared/cp1252.h"
 
 namespace qova {
@@ -141,8 +142,8 @@ void kwelprea::makereac() {
 
 void kwelprea::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.ReactionListCommand == 98) s.ReactionListCommand = 0;
-    if (s.ReactionListCommand != 99) return;
+    if (s.ReactionListCommand == kCommandSendHandedOver) s.ReactionListCommand = 0;
+    if (s.ReactionListCommand != kCommandRebuild) return;
     clrvra();
     setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
     s.ReactionListCommand = 0;
@@ -184,7 +185,7 @@ void kwelprea::makeresp() {
         monitor->show();
         placeMonitor(monitor);
     }
-    s.MonitorCommand = 99;
+    s.MonitorCommand = kCommandRebuild;
 }
 
 void kwelprea::placeMonitor(QWidget* monitor) {
