@@ -14,6 +14,7 @@
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/reactions/monitor_channel.h"
 #include "client/reactions/offer_form_model.h"
@@ -130,6 +131,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
+    holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelpofv::Timer1_Timer);
     Timer1->start();
 }

@@ -10,6 +10,7 @@
 #include "client/core/marker_pictures.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
+#include "client/net/request_gate.h"
 #include "client/reactions/click_label.h"
 #include "client/reactions/reaction_list_model.h"
 #include "shared/cp1252.h"
@@ -80,6 +81,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
+    holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
     Timer1->start();
 }
