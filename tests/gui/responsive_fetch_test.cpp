@@ -172,8 +172,9 @@ TEST_F(ExitWhileHanging, EachExitEndsTheRequestAndTheProgramAsItsRulesSay) {
         ASSERT_NE(action, nullptr);
 
         // The test's timer chooses the command while the connection test hangs.
+        const int connected = peer.connections();
         TestTimer test([&](int) {
-            if (client->fetcher.inFlight() && peer.connections() > 0 && endCalls == 0) {
+            if (client->fetcher.inFlight() && peer.connections() > connected && endCalls == 0) {
                 action->trigger();
             }
         });
