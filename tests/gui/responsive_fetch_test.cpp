@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "client/core/kwelpv.h"
 #include "client/core/settings_record.h"
 #include "client/net/request_gate.h"
 #include "client/net/requests.h"
+#include "client/shell/kwelpv.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/stalling_server.h"
@@ -222,7 +222,9 @@ TEST(StartUp, TheFirstStepRunsOnTheFirstPassOfTheEventLoop) {
     EXPECT_EQ(client.state.SchedulerStep, 502);
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0].params.at("CD"), "01");
-    EXPECT_TRUE(w.Timer2->isActive());
+    auto* timer2 = w.findChild<QTimer*>(QStringLiteral("Timer2"));
+    ASSERT_NE(timer2, nullptr);
+    EXPECT_TRUE(timer2->isActive());
     w.stopTimers();
 }
 

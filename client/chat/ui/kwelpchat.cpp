@@ -1,4 +1,4 @@
-#include "client/chat/kwelpchat.h"
+#include "client/chat/ui/kwelpchat.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,10 +17,10 @@
 #include <algorithm>
 
 #include "client/chat/chat_text.h"
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/request_gate.h"
 #include "client/net/requests.h"

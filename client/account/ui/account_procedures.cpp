@@ -1,12 +1,12 @@
-#include "client/account/account_procedures.h"
+#include "client/account/ui/account_procedures.h"
 
 #include <QPushButton>
 
 #include "client/account/account_data.h"
-#include "client/account/system_setup_panel.h"
-#include "client/core/client_context.h"
+#include "client/account/ui/system_setup_panel.h"
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
+#include "client/core/ui/client_context.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "shared/numbers.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "client/core/client_context.h"
+#include "client/core/ui/client_context.h"
 #include "platform/tray_click.h"
 
 class QAction;
@@ -20,6 +20,9 @@ class QTimer;
 namespace qova {
 
 class DirectUrlPanel;
+class StartupSequence;
+class TrayController;
+struct MenuTree;
 class LanPanel;
 class LoginPanel;
 class NewQuestionPanel;
@@ -41,8 +44,9 @@ struct KwelpvOptions {
     Tray* tray = nullptr;
 };
 
-// The main window: a shell around the panels, the menus, the five timers of the
-// scheduler, the tray and the exits. Handlers are public so that tests can call them.
+// The main window: a shell around the panels, the menu tree, the five timers of the
+// scheduler, the tray controller and the exits. Handlers are public so that tests can call
+// them; the start-up steps live in StartupSequence.
 class kwelpv : public QMainWindow, public MainWindowHooks {
     Q_OBJECT
   public:
@@ -116,18 +120,29 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     const std::string& ltestCaption() const { return ltestCaption_; }
     bool taskbarButtonRemoved() const { return taskbarButtonRemoved_; }
 
-    // Menus and items, by their design names.
-    QMenu *ctrlqova, *setup, *taal, *extra, *helps, *testf, *MnBar;
-    QAction *recon, *discon, *ttray, *spac, *close_mirvo;
-    QAction *sqova, *lan;
-    std::array<QAction*, 5> lng{};  // 1 to 4
-    QAction *directchat, *login;
-    std::array<QAction*, 4> hlp{};
-    QAction* qovanet;
-    QAction *serverinfo, *directurl, *logfile, *clrlog, *viewl;
-    QAction* Mnexit;
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
-    // The container and its panels.
+  private:
+    friend class StartupSequence;  // steps through the window's panels and menus
+
+    void buildMenus();
+    void buildPanels();
+    void defineWindows();
+    void applyCaptions();
+    void setLtest(std::string caption);
+    void setQuestionListCaption(const std::string& caption);
+    void endNow();
+    void sendOnly(const Request& request);
+
+    ClientContext& ctx_;
+    KwelpvOptions options_;
+    std::string accessCode_;
+    TrayController* tray_;
+    std::unique_ptr<MenuTree> menus_;
+    std::unique_ptr<StartupSequence> startup_;
+
+    // The container and its panels; tests find them by objectName.
     QFrame* fr_start;
     QuestionListPanel* fr_vraag;
     NewQuestionPanel* frnieuw;
@@ -140,29 +155,6 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
 
     QTimer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5;
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
-    void buildMenus();
-    void buildPanels();
-    void defineWindows();
-    void applyCaptions();
-    void setLtest(std::string caption);
-    void setQuestionListCaption(const std::string& caption);
-    void endNow();
-    void sendOnly(const Request& request);
-    void step499();
-    void step500();
-    void step501();
-    void step502();
-    void step503();
-
-    ClientContext& ctx_;
-    KwelpvOptions options_;
-    std::string accessCode_;
-    std::unique_ptr<Tray> ownTray_;
-    Tray* tray_;
     std::string ltestCaption_;
     bool ended_ = false;
     bool closingByProgram_ = false;

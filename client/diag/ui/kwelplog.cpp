@@ -1,4 +1,4 @@
-#include "client/diag/kwelplog.h"
+#include "client/diag/ui/kwelplog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,10 +7,10 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "shared/cp1252.h"
 
 namespace qova {

@@ -1,4 +1,4 @@
-#include "client/core/marker_pictures.h"
+#include "client/core/ui/marker_pictures.h"
 
 #include <QFont>
 #include <QPainter>

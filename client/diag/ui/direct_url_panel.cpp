@@ -1,4 +1,4 @@
-#include "client/diag/direct_url_panel.h"
+#include "client/diag/ui/direct_url_panel.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -6,10 +6,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "shared/cp1252.h"

@@ -1,11 +1,11 @@
-#include "client/diag/diag_windows.h"
+#include "client/diag/ui/diag_windows.h"
 
-#include "client/chat/kwelpchat.h"
-#include "client/core/client_context.h"
+#include "client/chat/ui/kwelpchat.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
-#include "client/diag/kwelplog.h"
-#include "client/diag/kwelpsvv.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
+#include "client/diag/ui/kwelplog.h"
+#include "client/diag/ui/kwelpsvv.h"
 
 namespace qova {
 

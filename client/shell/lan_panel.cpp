@@ -1,4 +1,4 @@
-#include "client/net/lan_panel.h"
+#include "client/shell/lan_panel.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/twips.h"
+#include "client/core/ui/client_context.h"
 #include "client/net/access_code.h"
 #include "shared/cp1252.h"
 

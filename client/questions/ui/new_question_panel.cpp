@@ -1,4 +1,4 @@
-#include "client/questions/new_question_panel.h"
+#include "client/questions/ui/new_question_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
+#include "client/core/twips.h"
+#include "client/core/ui/client_context.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/questions/catalogue.h"
-#include "client/core/twips.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
 

@@ -1,4 +1,4 @@
-#include "client/questions/question_list_panel.h"
+#include "client/questions/ui/question_list_panel.h"
 
 #include <QFont>
 #include <QLabel>
@@ -8,15 +8,15 @@
 #include <QToolButton>
 #include <functional>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
-#include "client/core/marker_pictures.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/marker_pictures.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
-#include "client/questions/new_question_panel.h"
 #include "client/questions/question_answer.h"
+#include "client/questions/ui/new_question_panel.h"
 #include "platform/sound.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"

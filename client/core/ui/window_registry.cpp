@@ -1,4 +1,4 @@
-#include "client/core/window_registry.h"
+#include "client/core/ui/window_registry.h"
 
 namespace qova {
 

@@ -1,9 +1,9 @@
-#include "client/reactions/monitor_channel.h"
+#include "client/reactions/ui/monitor_channel.h"
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "client/core/wait.h"
-#include "client/core/window_registry.h"
 #include "client/net/requests.h"
 
 namespace qova {

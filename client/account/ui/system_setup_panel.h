@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "client/account/account_data.h"
-#include "client/account/account_procedures.h"
+#include "client/account/ui/account_procedures.h"
 
 class QCheckBox;
 class QLabel;

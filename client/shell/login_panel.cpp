@@ -1,4 +1,4 @@
-#include "client/core/login_panel.h"
+#include "client/shell/login_panel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -6,12 +6,12 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/login.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/twips.h"
+#include "client/core/ui/client_context.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "platform/dialogs.h"

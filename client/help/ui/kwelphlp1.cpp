@@ -1,4 +1,4 @@
-#include "client/help/kwelphlp1.h"
+#include "client/help/ui/kwelphlp1.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,10 +1,9 @@
-#include "client/core/kwelpv.h"
+#include "client/shell/kwelpv.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -17,31 +16,34 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "client/account/system_setup_panel.h"
-#include "client/chat/kwelpchat.h"
+#include "client/account/ui/system_setup_panel.h"
+#include "client/chat/ui/kwelpchat.h"
 #include "client/core/change_poll.h"
 #include "client/core/client_state.h"
-#include "client/core/login_panel.h"
-#include "client/core/logo.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
-#include "client/diag/diag_windows.h"
-#include "client/diag/direct_url_panel.h"
+#include "client/core/ui/logo.h"
+#include "client/core/ui/window_registry.h"
+#include "client/diag/ui/diag_windows.h"
+#include "client/diag/ui/direct_url_panel.h"
 #include "client/help/help_caption.h"
-#include "client/help/kwelphlp1.h"
+#include "client/help/ui/kwelphlp1.h"
 #include "client/net/access_code.h"
 #include "client/net/activity_log.h"
 #include "client/net/connection_test.h"
 #include "client/net/fetch.h"
-#include "client/net/lan_panel.h"
 #include "client/net/request_gate.h"
 #include "client/net/requests.h"
-#include "client/questions/new_question_panel.h"
-#include "client/questions/question_list_panel.h"
-#include "client/reactions/reaction_windows.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/reactions/ui/reaction_windows.h"
+#include "client/shell/lan_panel.h"
+#include "client/shell/login_panel.h"
+#include "client/shell/menu_tree.h"
+#include "client/shell/startup_sequence.h"
+#include "client/shell/tray_controller.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
@@ -89,13 +91,18 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     setWindowIcon(programIcon());
     accessCode_ = options_.accessCode ? *options_.accessCode : readAccessCode();
     if (!options_.endProgram) options_.endProgram = [] { QCoreApplication::exit(0); };
-    if (options_.tray) {
-        tray_ = options_.tray;
-    } else {
-        ownTray_ = std::make_unique<Tray>();
-        tray_ = ownTray_.get();
-    }
-    connect(tray_, &Tray::clicked, this, [this](TrayClick click) { trayClicked(click); });
+    tray_ = new TrayController(options_.tray, this);
+    connect(tray_, &TrayController::showRequested, this, [this] {
+        showMainWindow();
+        ctx_.state.IdleTicks = 0;
+    });
+    connect(tray_, &TrayController::showAndRestartRequested, this, [this] {
+        showMainWindow();
+        ctx_.state.SchedulerStep = scheduler::kStartStep;
+        ctx_.state.IdleTicks = 0;
+    });
+    connect(tray_, &TrayController::exitRequested, this, &kwelpv::Mnexit_Click);
+    startup_ = std::make_unique<StartupSequence>(*this);
 
     buildMenus();
     buildPanels();
@@ -132,71 +139,28 @@ kwelpv::~kwelpv() {
 }
 
 void kwelpv::buildMenus() {
-    QMenuBar* bar = menuBar();
-    const auto item = [this](QMenu* menu, const char* name, const char* caption,
-                             void (kwelpv::*handler)()) {
-        QAction* a = menu->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        if (handler) connect(a, &QAction::triggered, this, handler);
-        return a;
+    menus_ = std::make_unique<MenuTree>(menuBar(), ctx_.state.HomeHost);
+    const MenuTree& m = *menus_;
+    const std::pair<QAction*, void (kwelpv::*)()> handlers[] = {
+        {m.recon, &kwelpv::recon_Click},           {m.discon, &kwelpv::discon_Click},
+        {m.ttray, &kwelpv::ttray_Click},           {m.close_mirvo, &kwelpv::close_mirvo_Click},
+        {m.sqova, &kwelpv::sqova_Click},           {m.lan, &kwelpv::lan_Click},
+        {m.directchat, &kwelpv::directchat_Click}, {m.login, &kwelpv::login_Click},
+        {m.qovanet, &kwelpv::qovanet_Click},       {m.serverinfo, &kwelpv::serverinfo_Click},
+        {m.directurl, &kwelpv::directurl_Click},   {m.logfile, &kwelpv::logfile_Click},
+        {m.clrlog, &kwelpv::clrlog_Click},         {m.viewl, &kwelpv::viewl_Click},
     };
-    const auto menu = [bar](const char* name, const char* caption) {
-        QMenu* m = bar->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-
-    ctrlqova = menu("ctrlqova", "&Control");
-    recon = item(ctrlqova, "recon", "&Test connection", &kwelpv::recon_Click);
-    discon = item(ctrlqova, "discon", "&Disconnect", &kwelpv::discon_Click);
-    discon->setCheckable(true);
-    ttray = item(ctrlqova, "ttray", "To Tr&ay", &kwelpv::ttray_Click);
-    spac = ctrlqova->addSeparator();
-    spac->setObjectName(QStringLiteral("spac"));
-    close_mirvo = item(ctrlqova, "close_mirvo", "E&xit", &kwelpv::close_mirvo_Click);
-
-    setup = menu("setup", "&Setup");
-    sqova = item(setup, "sqova", "&System-QOVA", &kwelpv::sqova_Click);
-    taal = setup->addMenu(QStringLiteral("&Language"));
-    taal->setObjectName(QStringLiteral("taal"));
-    const char* languages[] = {"", "&English", "&Nederlands", "&Deutch", "&Fran\u00e7ais"};
+    for (const auto& [action, handler] : handlers) {
+        connect(action, &QAction::triggered, this, handler);
+    }
     for (int i = 1; i <= 4; ++i) {
-        QAction* a = taal->addAction(QString::fromUtf8(languages[i]));
-        a->setObjectName(QStringLiteral("lng(%1)").arg(i));
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, i] { lng_Click(i); });
-        lng[static_cast<std::size_t>(i)] = a;
+        connect(m.lng[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { lng_Click(i); });
     }
-    lan = item(setup, "lan", "&LAN", &kwelpv::lan_Click);
-
-    extra = menu("extra", "&Extra");
-    directchat = item(extra, "directchat", "&Direct chat mode", &kwelpv::directchat_Click);
-    login = item(extra, "login", "&Login", &kwelpv::login_Click);
-
-    helps = menu("helps", "&Help");
-    const char* topics[] = {"&General", "&Control", "&System QOVA setup", "&How to start"};
     for (int i = 0; i < 4; ++i) {
-        QAction* a = helps->addAction(QString::fromUtf8(topics[i]));
-        a->setObjectName(QStringLiteral("hlp(%1)").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { hlp_Click(i); });
-        hlp[static_cast<std::size_t>(i)] = a;
+        connect(m.hlp[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { hlp_Click(i); });
     }
-    qovanet = item(helps, "qovanet", "", &kwelpv::qovanet_Click);
-    qovanet->setText(QStringLiteral("&") + text(ctx_.state.HomeHost));
-
-    testf = menu("testf", "&Testfase");
-    serverinfo = item(testf, "serverinfo", "&Server", &kwelpv::serverinfo_Click);
-    directurl = item(testf, "directurl", "Direct &URL", &kwelpv::directurl_Click);
-    logfile = item(testf, "logfile", "&Log to file", &kwelpv::logfile_Click);
-    logfile->setCheckable(true);
-    clrlog = item(testf, "clrlog", "&Clear logfile", &kwelpv::clrlog_Click);
-    viewl = item(testf, "viewl", "&View logfile", &kwelpv::viewl_Click);
-    testf->menuAction()->setVisible(false);
-
-    // Never on the menu bar: the tray icon's pop-up menu.
-    MnBar = new QMenu(QStringLiteral("&Menu"), this);
-    MnBar->setObjectName(QStringLiteral("MnBar"));
-    Mnexit = item(MnBar, "Mnexit", "&Close QOVA client", &kwelpv::Mnexit_Click);
 }
 
 void kwelpv::buildPanels() {
@@ -246,7 +210,7 @@ void kwelpv::buildPanels() {
     frlogin = new LoginPanel(ctx_, fr_start);
     frlan = new LanPanel(ctx_, accessCode_, fr_start);
     connect(frlan, &LanPanel::testModeEntered, this,
-            [this] { testf->menuAction()->setVisible(true); });
+            [this] { menus_->testf->menuAction()->setVisible(true); });
     connect(frlan, &LanPanel::closed, this, [this] { fr_vraag->ltst->hide(); });
 
     ltest = new QLabel(fr_start);
@@ -282,7 +246,7 @@ bool kwelpv::Form_Load() {
     s.ClientVersion = "1.06";
     clrvra();
     clrena();
-    MnBar->menuAction()->setVisible(false);
+    tray_->popupMenu()->menuAction()->setVisible(false);
     s.FirstChangeDone = 0;
     loaddat();
     s.WindowHeight = 6000;
@@ -349,9 +313,7 @@ void kwelpv::preset() {
 }
 
 void kwelpv::clrena() {
-    sqova->setEnabled(false);
-    for (QMenu* m : {ctrlqova, setup, helps, extra}) m->menuAction()->setEnabled(false);
-    viewl->setEnabled(false);
+    menus_->disableUntilConnected();
 }
 
 void kwelpv::clrscr() {
@@ -365,10 +327,10 @@ void kwelpv::clrscr() {
 void kwelpv::loaddat() {
     ClientState& s = ctx_.state;
     s.SettingsRecord = settings::readRecordFile();
-    testf->menuAction()->setVisible(s.TestMode == 1);
+    menus_->testf->menuAction()->setVisible(s.TestMode == 1);
     const settings::LoadResult result = settings::applyRecord(s);
     if (s.LanguageNumber >= 1 && s.LanguageNumber <= 4) {
-        lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+        menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
     }
     frlan->showStored();
     taalhandle();
@@ -380,30 +342,22 @@ void kwelpv::loaddat() {
 void kwelpv::taalhandle() {
     ClientState& s = ctx_.state;
     if (s.LanguageNumber < 1 || s.LanguageNumber > 7) s.LanguageNumber = 1;
-    if (s.LanguageNumber <= 4) lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    if (s.LanguageNumber <= 4) {
+        menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    }
     if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
     applyCaptions();
 }
 
 void kwelpv::applyCaptions() {
     const TextTable& t = ctx_.state.TextTable;
-    ctrlqova->setTitle(text(t[0]));
-    setup->setTitle(text(t[1]));
-    helps->setTitle(text(t[2]));
+    menus_->applyCaptions(t);
     setWindowTitle(text(t[5] + "   " + ctx_.state.ClientVersion));
-    directchat->setText(text(t[100]));
-    recon->setText(text(t[16]));
-    discon->setText(text(t[18]));
-    Mnexit->setText(text(t[19]));
-    ttray->setText(text(t[20]));
-    login->setText(QStringLiteral("&") + text(t[55]));
-    close_mirvo->setText(text(t[14]));
+    tray_->exitAction()->setText(text(t[19]));
     frlan->closeprx->setText(text(t[14]));
     frsystem->applyCaptions();
     fr_vraag->applyCaptions(t);
     frnieuw->applyCaptions(t);
-    taal->setTitle(text(t[15]));
-    for (int i = 0; i < 4; ++i) hlp[static_cast<std::size_t>(i)]->setText(text(t[160 + i]));
     if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
         frlan->lprx->setText(labelText(*topic));
     }
@@ -416,13 +370,10 @@ void kwelpv::makelang() {
          {window::kResponseMonitor, window::kHelp, window::kOfferForm, window::kChat}) {
         ctx_.windows.close(name);
     }
-    for (int i = 1; i <= 4; ++i)
-        lng[static_cast<std::size_t>(i)]->setChecked(i == s.SelectedLanguage);
-    s.LanguageNumber = s.SelectedLanguage;
-    s.SettingsRecord.resize(settings::kRecordSize, '\0');
-    s.SettingsRecord[settings::kLanguageAt] = static_cast<char>(s.LanguageNumber);
-    settings::writeRecordFile(s.SettingsRecord);
-    s.SettingsDirty = 0;
+    for (int i = 1; i <= 4; ++i) {
+        menus_->lng[static_cast<std::size_t>(i)]->setChecked(i == s.SelectedLanguage);
+    }
+    settings::savelang(s);
     taalhandle();
 }
 
@@ -438,6 +389,7 @@ void kwelpv::setQuestionListCaption(const std::string& caption) {
 
 void kwelpv::endNow() {
     ended_ = true;
+    tray_->stop();
     stopTimers();
     ctx_.fetcher.endAll();
     options_.endProgram();
@@ -539,7 +491,7 @@ void kwelpv::msghandle() {
             break;
         case changes::kDisconnectClient:
             discon_Click();
-            recon->setEnabled(false);
+            menus_->recon->setEnabled(false);
             break;
     }
 }
@@ -562,112 +514,15 @@ void kwelpv::Timer1_Timer() {
     if (!shown(fr_vraag)) frnieuw->hide();
     ctx_.windows.isShown(window::kResponseMonitor);
     ctx_.windows.isShown(window::kOfferForm);
-    if (ctx_.windows.isShown(window::kServerConnection)) helps->menuAction()->setEnabled(false);
+    if (ctx_.windows.isShown(window::kServerConnection)) {
+        menus_->helps->menuAction()->setEnabled(false);
+    }
     frnieuw->applySendRule();
     Picture1->setVisible(logo);
 }
 
 void kwelpv::Timer2_Timer() {
-    if (ended_) return;
-    ClientState& s = ctx_.state;
-    if (s.SchedulerStep == scheduler::kConnectionTestStep) {
-        s.SchedulerStep = 0;
-        recon_Click();
-    }
-    if (ctx_.windows.isShown(window::kReactionList)) {
-        s.ReactionWindowShown = 99;
-    } else if (s.ReactionWindowShown == 99) {
-        s.ReactionWindowShown = 0;
-        move(twips(s.SavedLeft - 300), twips(s.SavedTop + 300));
-    }
-    if (scheduler::hideStatusLabel(s)) ltest->hide();
-
-    // Each step sets the next lower one, which was tested before it: one step per tick.
-    if (s.SchedulerStep == 499) step499();
-    if (!ended_ && s.SchedulerStep == 500) step500();
-    if (!ended_ && s.SchedulerStep == 501) step501();
-    if (!ended_ && s.SchedulerStep == 502) step502();
-    if (!ended_ && s.SchedulerStep == 503) step503();
-    if (ended_) return;
-
-    if (s.SchedulerStep == scheduler::kQuestionRefreshStep) {
-        if (s.ClientId != 0 && s.ConnectState == 2) getvraag();
-        s.SchedulerStep = 0;
-    }
-}
-
-void kwelpv::step503() {
-    ClientState& s = ctx_.state;
-    frlogin->hide();
-    ltest->move(twips(240), twips(200));
-    setLtest(s.TextTable[101]);
-    ltest->show();
-    ltest->raise();
-    s.SchedulerStep = 502;
-    contest();
-}
-
-void kwelpv::step502() {
-    ClientState& s = ctx_.state;
-    setLtest(ltestCaption_ + s.LineBreak + s.ConnectionStatusText);
-    s.SchedulerStep = 501;
-}
-
-void kwelpv::step501() {
-    ClientState& s = ctx_.state;
-    ctrlqova->menuAction()->setEnabled(true);
-    setup->menuAction()->setEnabled(true);
-    const scheduler::Step501 plan = scheduler::planStep501(s);
-    if (plan.enableHelpsAndExtra) {
-        helps->menuAction()->setEnabled(true);
-        extra->menuAction()->setEnabled(true);
-        sqova->setEnabled(plan.enableSqova);
-    }
-    if (plan.removeOldAndFetchAccount) {
-        deleteold();
-        getlev();
-    }
-    if (s.SelectedLanguage < 1) {
-        const int language = static_cast<int>(readWholeNumber(s.TextTable[200]));
-        if (language > 0) {
-            s.SelectedLanguage = language;
-            makelang();
-        } else {
-            s.SelectedLanguage = 1;
-        }
-    }
-    setLtest(ltestCaption_ + s.LineBreak + s.MembershipStatusText);
-    s.SchedulerStep = 500;
-    s.SavedLeft = toTwips(x());
-    s.SavedTop = toTwips(y());
-    if (plan.changePoll) getchange();
-}
-
-void kwelpv::step500() {
-    ClientState& s = ctx_.state;
-    if (scheduler::planStep500(s).checkAndCatalogue) {
-        getcheck();
-        getbranche();
-        // The check may have delivered an identification: decide again.
-        if (scheduler::planStep500(s).showQuestionList) fr_vraag->show();
-    }
-    if (scheduler::planStep500(s).fetchQuestions) getvraag();
-    if (s.QuestionsFound == 0) {
-        setLtest(s.TextTable[36]);
-        ltest->show();
-    }
-    if (s.OnlineFlag != 1) setLtest(s.TextTable[105]);
-    s.SchedulerStep = 499;
-}
-
-void kwelpv::step499() {
-    ClientState& s = ctx_.state;
-    s.SchedulerStep = 0;
-    if (s.StartupDone == 1) return;
-    s.StartupDone = 1;
-    ttray_Click();
-    showMainWindow();
-    s.IdleTicks = 0;
+    startup_->tick();
 }
 
 void kwelpv::Timer3_Timer() {
@@ -700,7 +555,7 @@ void kwelpv::recon_Click() {
     s.PollingSuspended = 0;
     s.PageOffset = 0;
     s.ReactionOffset = 0;
-    discon->setChecked(false);
+    menus_->discon->setChecked(false);
     fr_vraag->hide();
     setQuestionListCaption(s.TextTable[35]);
     s.SchedulerStep = scheduler::kStartStep;
@@ -712,11 +567,12 @@ void kwelpv::discon_Click() {
     if (s.AccountState != 2 &&
         !ctx_.dialogs.askOkCancel(text(s.TextTable[115]), text(s.TextTable[116]),
                                   DialogIcon::Critical)) {
-        discon->setChecked(s.PollingSuspended == 1);  // the menu toggled it; Cancel undoes that
+        menus_->discon->setChecked(s.PollingSuspended ==
+                                   1);  // the menu toggled it; Cancel undoes that
         return;
     }
     s.PollingSuspended = 1;
-    discon->setChecked(true);
+    menus_->discon->setChecked(true);
     setQuestionListCaption(s.TextTable[117]);
     if (s.AccountState == 2) fr_vraag->hide();
 }
@@ -735,11 +591,9 @@ void kwelpv::ttray_Click() {
         // No notification area: minimised, the window can always be got back.
         showMinimized();
     }
-    MnBar->menuAction()->setVisible(false);
+    tray_->popupMenu()->menuAction()->setVisible(false);
     ctx_.windows.close(window::kChat);
-    if (tray_->available()) {
-        tray_->add(windowIcon(), text(tray::tipText(s.TextTable[5])), MnBar);
-    }
+    if (tray_->available()) tray_->showIcon(windowIcon(), text(tray::tipText(s.TextTable[5])));
 }
 
 void kwelpv::close_mirvo_Click() {
@@ -751,7 +605,7 @@ void kwelpv::close_mirvo_Click() {
 
 void kwelpv::Mnexit_Click() {
     ctx_.sound.stop();
-    tray_->remove();
+    tray_->removeIcon();
     closingByProgram_ = true;
     close();
     for (const QString& name :
@@ -765,7 +619,7 @@ void kwelpv::Mnexit_Click() {
 void kwelpv::closeEvent(QCloseEvent* event) {
     hide();
     if (closingByProgram_ || sessionEnding_) {
-        tray_->remove();
+        tray_->removeIcon();
         ctx_.sound.stop();
         event->accept();
         return;
@@ -782,24 +636,7 @@ void kwelpv::trayClicked(TrayClick click) {
 
 void kwelpv::Picture1_MouseMove(int message) {
     if (ended_) return;
-    ClientState& s = ctx_.state;
-    switch (tray::actionFor(message)) {
-        case tray::Action::ShowAndRestart:
-            showMainWindow();
-            s.SchedulerStep = scheduler::kStartStep;
-            s.IdleTicks = 0;
-            break;
-        case tray::Action::PopupMenu:
-            // An icon in the notification area carries the menu and the desktop shows it.
-            if (!tray_->added()) MnBar->popup(QCursor::pos());
-            break;
-        case tray::Action::Show:
-            showMainWindow();
-            s.IdleTicks = 0;
-            break;
-        case tray::Action::None:
-            break;
-    }
+    tray_->handleMessage(message);
 }
 
 // --- Setup, Extra, Help and test menus. ---
@@ -836,7 +673,7 @@ void kwelpv::hlp_Click(int index) {
     if (!w) return;
     w->move(x() + twips(3000), twips(200));
     s.HelpTopic = index;
-    const QAction* item = hlp[static_cast<std::size_t>(index)];
+    const QAction* item = menus_->hlp[static_cast<std::size_t>(index)];
     w->setWindowTitle(text(helpWindowCaption(s.TextTable, toCp1252(item->text()))));
     w->show();
 }
@@ -858,8 +695,8 @@ void kwelpv::directurl_Click() {
 void kwelpv::logfile_Click() {
     ClientState& s = ctx_.state;
     s.LogToFile = s.LogToFile == 0 ? 1 : 0;
-    logfile->setChecked(s.LogToFile == 1);
-    viewl->setEnabled(s.LogToFile == 1);
+    menus_->logfile->setChecked(s.LogToFile == 1);
+    menus_->viewl->setEnabled(s.LogToFile == 1);
 }
 
 void kwelpv::clrlog_Click() {

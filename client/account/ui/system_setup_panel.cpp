@@ -1,4 +1,4 @@
-#include "client/account/system_setup_panel.h"
+#include "client/account/ui/system_setup_panel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "shared/cp1252.h"
 
 namespace qova {

@@ -1,10 +1,10 @@
-#include "client/reactions/reaction_windows.h"
+#include "client/reactions/ui/reaction_windows.h"
 
-#include "client/core/client_context.h"
-#include "client/core/window_registry.h"
-#include "client/reactions/kwelpofv.h"
-#include "client/reactions/kwelprea.h"
-#include "client/reactions/kwelprpv.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
+#include "client/reactions/ui/kwelpofv.h"
+#include "client/reactions/ui/kwelprea.h"
+#include "client/reactions/ui/kwelprpv.h"
 
 namespace qova {
 

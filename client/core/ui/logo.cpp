@@ -1,4 +1,4 @@
-#include "client/core/logo.h"
+#include "client/core/ui/logo.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "client/reactions/kwelpofv.h"
+#include "client/reactions/ui/kwelpofv.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,15 +10,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/request_gate.h"
 #include "client/net/requests.h"
-#include "client/reactions/monitor_channel.h"
 #include "client/reactions/offer_form_model.h"
-#include "client/reactions/reaction_windows.h"
+#include "client/reactions/ui/monitor_channel.h"
+#include "client/reactions/ui/reaction_windows.h"
 #include "shared/cp1252.h"
 
 namespace qova {

@@ -1,18 +1,18 @@
-#include "client/reactions/kwelprea.h"
+#include "client/reactions/ui/kwelprea.h"
 
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
-#include "client/core/marker_pictures.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/marker_pictures.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/request_gate.h"
-#include "client/reactions/click_label.h"
 #include "client/reactions/reaction_list_model.h"
+#include "client/reactions/ui/click_label.h"
 #include "shared/cp1252.h"
 
 namespace qova {

@@ -1,4 +1,4 @@
-#include "client/diag/kwelpsvv.h"
+#include "client/diag/ui/kwelpsvv.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "client/diag/server_record.h"
 #include "shared/cp1252.h"
 #include "shared/numbers.h"

@@ -1,4 +1,4 @@
-#include "client/reactions/kwelprpv.h"
+#include "client/reactions/ui/kwelprpv.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -13,16 +13,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/request_gate.h"
 #include "client/net/requests.h"
-#include "client/reactions/monitor_channel.h"
 #include "client/reactions/response_thread.h"
 #include "client/reactions/supplier_details.h"
+#include "client/reactions/ui/monitor_channel.h"
 #include "platform/shell.h"
 #include "shared/cp1252.h"
 
