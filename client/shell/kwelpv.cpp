@@ -125,10 +125,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
 
     // Logging off or shutting down closes the window for good.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this, [this] {
-            sessionEnding_ = true;
-            ctx_.fetcher.endAll();  // a hanging request must not hold up the session's end
-        });
+        connect(app, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
     }
 
     ctx_.main = this;
@@ -391,7 +388,8 @@ void kwelpv::endNow() {
     ended_ = true;
     tray_->stop();
     stopTimers();
-    ctx_.fetcher.endAll();
+    // A request in flight ends now, and no other is sent on the way out.
+    if (ctx_.fetcher.inFlight()) ctx_.fetcher.endAll();
     options_.endProgram();
 }
 
