@@ -35,6 +35,7 @@
 #include "client/net/activity_log.h"
 #include "client/net/connection_test.h"
 #include "client/net/fetch.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
@@ -120,6 +121,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     Timer3 = timer("Timer3", 30000, &kwelpv::Timer3_Timer);
     Timer4 = timer("Timer4", 300, &kwelpv::Timer4_Timer);
     Timer5 = timer("Timer5", 2000, &kwelpv::Timer5_Timer);
+    // The timers that send wait for the request in flight.
+    for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileFetching(t, ctx_.fetcher);
 
     // Logging off or shutting down closes the window for good.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -272,6 +275,13 @@ void kwelpv::showCentred() {
 
 void kwelpv::startTimers() {
     for (QTimer* t : {Timer1, Timer2, Timer3, Timer5}) t->start();
+    // The start-up's first step runs on the event loop's first pass, not a second later;
+    // Timer2 starts again from there, so the steps after it keep their one-second rhythm.
+    QTimer::singleShot(0, Timer2, [this] {
+        if (!Timer2->isActive()) return;
+        Timer2->start();
+        Timer2_Timer();
+    });
 }
 
 void kwelpv::stopTimers() {
@@ -379,6 +389,8 @@ void kwelpv::endNow() {
     ended_ = true;
     tray_->stop();
     stopTimers();
+    // A request in flight ends now, and no other is sent on the way out.
+    if (ctx_.fetcher.inFlight()) ctx_.fetcher.endAll();
     options_.endProgram();
 }
 

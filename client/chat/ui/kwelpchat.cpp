@@ -23,6 +23,7 @@
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "platform/dialogs.h"
 #include "shared/byte_file.h"
@@ -100,6 +101,8 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     Timer1->setInterval(500);
     Timer2 = new QTimer(this);
     Timer2->setInterval(5000);
+    holdWhileFetching(Timer1, ctx_.fetcher);
+    holdWhileFetching(Timer2, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelpchat::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &kwelpchat::Timer2_Timer);
     connect(ccontact, &QPushButton::clicked, this, &kwelpchat::ccontact_Click);

@@ -17,6 +17,7 @@
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/reactions/offer_form_model.h"
 #include "client/reactions/ui/monitor_channel.h"
@@ -133,6 +134,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
+    holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelpofv::Timer1_Timer);
     Timer1->start();
 }

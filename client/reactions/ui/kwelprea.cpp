@@ -11,6 +11,7 @@
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
+#include "client/net/request_gate.h"
 #include "client/reactions/reaction_list_model.h"
 #include "client/reactions/ui/click_label.h"
 #include "shared/cp1252.h"
@@ -81,6 +82,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
+    holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
     Timer1->start();
 }

@@ -21,6 +21,7 @@
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/net/fetch.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/reactions/response_thread.h"
 #include "client/reactions/supplier_details.h"
@@ -132,6 +133,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
+    holdWhileFetching(Timer2, ctx_.fetcher);
     connect(Timer2, &QTimer::timeout, this, &kwelprpv::Timer2_Timer);
     Timer2->start();
 }
