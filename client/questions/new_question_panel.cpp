@@ -11,10 +11,10 @@
 
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
+#include "client/core/twips.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/questions/catalogue.h"
-#include "client/core/twips.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
 

@@ -15,8 +15,10 @@
 #include "client/core/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
+#include "client/questions/chosen_reaction.h"
 #include "client/questions/new_question_panel.h"
 #include "client/questions/question_answer.h"
+#include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
@@ -203,6 +205,9 @@ void QuestionListPanel::getvraag() {
                           s.SettingsValues[7] == "ja"));
     }
 
+    const bool answered = answer.hasRecords || s.ResponseText.find("QXA<br>") != std::string::npos;
+    followOpenReaction(followChoice(s, answer.recordsRead, answered));
+
     if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
         monitor && monitor->isVisible()) {
         s.MonitorCommand = 99;
@@ -238,6 +243,48 @@ void QuestionListPanel::drawRows(const ListDraw& draw) {
         lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
     }
     ctx_.state.SoundArmed = draw.soundArmed;
+}
+
+void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
+    WindowRegistry& windows = ctx_.windows;
+    const auto shown = [&windows](const QString& name) {
+        QWidget* w = windows.existing(name);
+        return w && w->isVisible();
+    };
+    ClientState& s = ctx_.state;
+    int message = 0;
+    switch (choice) {
+        case ChoiceAfterFetch::Unchanged:
+            return;
+        case ChoiceAfterFetch::QuestionGone:
+            if (shown(window::kReactionList) || shown(window::kResponseMonitor) ||
+                shown(window::kOfferForm)) {
+                message = kQuestionGoneText;
+            }
+            windows.close(window::kOfferForm);
+            windows.close(window::kResponseMonitor);
+            windows.close(window::kReactionList);
+            break;
+        case ChoiceAfterFetch::ReactionGone:
+            if (shown(window::kResponseMonitor) || shown(window::kOfferForm)) {
+                message = kReactionGoneText;
+            }
+            windows.close(window::kOfferForm);
+            windows.close(window::kResponseMonitor);
+            [[fallthrough]];
+        case ChoiceAfterFetch::Found:
+            // The rows are drawn again from the store at the question's new place.
+            if (shown(window::kReactionList)) s.ReactionListCommand = kReactionListRefill;
+            break;
+    }
+    if (message == 0) return;
+    const std::string& text = s.TextTable[message];
+    ctx_.dialogs.inform(
+        fromCp1252(s.TextTable[89]),
+        text.empty() ? QString::fromLatin1(message == kQuestionGoneText ? kQuestionGoneDefault
+                                                                        : kReactionGoneDefault)
+                     : fromCp1252(text),
+        DialogIcon::Information);
 }
 
 void QuestionListPanel::closeResponseWindows() {
@@ -301,6 +348,7 @@ void QuestionListPanel::makeresp() {
     const int row = s.CurrentQuestion;
     s.QuestionLabel = row >= 0 && row < kQuestionRows ? toCp1252(lnr[row]->text()) : std::string();
     s.CurrentQuestion += s.PageOffset;
+    chooseQuestion(s);
     emit systemPanelHideWanted();
 
     QWidget* list = windows.get(window::kReactionList);

@@ -10,6 +10,7 @@
 #include "client/core/marker_pictures.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
+#include "client/questions/chosen_reaction.h"
 #include "client/reactions/click_label.h"
 #include "client/reactions/reaction_list_model.h"
 #include "shared/cp1252.h"
@@ -142,11 +143,15 @@ void kwelprea::makereac() {
 void kwelprea::Timer1_Timer() {
     ClientState& s = ctx_.state;
     if (s.ReactionListCommand == 98) s.ReactionListCommand = 0;
-    if (s.ReactionListCommand != 99) return;
+    if (s.ReactionListCommand != 99 && s.ReactionListCommand != kReactionListRefill) return;
     clrvra();
     setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
+    if (s.ReactionListCommand == 99) {
+        openReactionList(s);
+    } else {
+        refillReactionList(s);
+    }
     s.ReactionListCommand = 0;
-    openReactionList(s);
     makereac();
 }
 
