@@ -198,6 +198,10 @@ void QuestionListPanel::getvraag() {
     // later questions: the request carries no page.
     const QuestionAnswerSummary answer = readQuestionAnswer(s.ResponseText, s.QuestionStore, 0);
     s.QuestionTotal = answer.QuestionTotal;
+    // A deletion elsewhere can leave the page past the end; an answer that never came says
+    // nothing about the total, and the page stays.
+    const bool answered = answer.hasRecords || s.ResponseText.find("QXA<br>") != std::string::npos;
+    if (answered) s.PageOffset = pageOffsetInRange(s.PageOffset, s.QuestionTotal);
     if (answer.hasRecords) {
         s.QuestionsFound = 1;
         if (s.ClientId != 0 && s.AccountState != 2) show();
@@ -205,7 +209,6 @@ void QuestionListPanel::getvraag() {
                           s.SettingsValues[7] == "ja"));
     }
 
-    const bool answered = answer.hasRecords || s.ResponseText.find("QXA<br>") != std::string::npos;
     followOpenReaction(followChoice(s, answer.recordsRead, answered));
 
     if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);

@@ -28,8 +28,9 @@ struct ListDraw {
     int soundArmed = 0;          // SoundArmed after the redraw
 };
 
-// The rows drawn after a fetch that read records: QuestionTotal rows, at most ten, from
-// store entry `pageOffset` on, never past the store's last entry. The first flagged row
+// The rows drawn after a fetch that read records: at most ten from store entry
+// `pageOffset` on, never a row past question number QuestionTotal nor past the store's
+// last entry. The first flagged row
 // after start-up only arms the sound; every later flagged row plays it (when the sound
 // setting is on).
 ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffset, int soundArmed,
@@ -53,6 +54,10 @@ inline constexpr int kLastPageOffset = QuestionStore::kQuestions - kQuestionRows
 // passes the page that ends with the last question, End shows the last ten, and the
 // offset stays within 0 and the last full page of the store.
 int pageOffsetAfter(int button, int pageOffset, double questionTotal);
+
+// PageOffset after a fetch reported `questionTotal`: no later than the page that ends
+// with the last question, and within 0 and the last full page of the store.
+int pageOffsetInRange(int pageOffset, double questionTotal);
 
 // Which question the delete command names.
 struct DeleteTarget {

@@ -203,7 +203,8 @@ TEST_F(QuestionPanelsTest, DeletesTheQuestionOfTheRowTypedOnTheLastPage) {
     EXPECT_EQ(sent[0].params.at("VNR"), "711");
     EXPECT_EQ(client.state.QuestionTotal, 11);
 
-    list.tdel->setText("2");  // not a row number on this page
+    EXPECT_EQ(client.state.PageOffset, 1);  // the page came back to end with question 11
+    list.tdel->setText("1");                // not a row number on this page
     list.cdelete_Click();
     EXPECT_EQ(requestsWith("/qova_chka.php", "07").size(), 1u);
 
@@ -211,6 +212,44 @@ TEST_F(QuestionPanelsTest, DeletesTheQuestionOfTheRowTypedOnTheLastPage) {
     list.cdelete_Click();
     EXPECT_EQ(requestsWith("/qova_chka.php", "11").size(), 1u);
     EXPECT_EQ(client.state.QuestionsFound, 0);
+}
+
+TEST_F(QuestionPanelsTest, RowsPastTheTotalAreNeverDrawnAndThePageComesBack) {
+    const auto seeded = [](int count) {
+        std::vector<QuestionService::Question> seed;
+        for (int k = 0; k < count; ++k)
+            seed.push_back({std::to_string(900 + k), "Q" + std::to_string(k)});
+        return seed;
+    };
+    const auto shownNumbers = [this] {
+        std::vector<std::string> out;
+        for (QLabel* l : list.lnr) {
+            if (!l->isHidden()) out.push_back(l->text().toStdString());
+        }
+        return out;
+    };
+    const std::vector<std::string> lastTwelve = {"3", "4", "5",  "6",  "7",
+                                                 "8", "9", "10", "11", "12"};
+
+    QuestionService thirteen(seeded(13));
+    serve(thirteen);
+    list.getvraag();
+    list.cvraag_Click(kEnd);
+    EXPECT_EQ(client.state.PageOffset, 3);
+    list.tdel->setText("13");
+    list.cdelete_Click();
+    EXPECT_EQ(client.state.QuestionTotal, 12);
+    EXPECT_EQ(client.state.PageOffset, 2);
+    EXPECT_EQ(shownNumbers(), lastTwelve);
+
+    // Questions deleted elsewhere while the list stood at 15.
+    QuestionService twelve(seeded(12));
+    serve(twelve);
+    client.state.PageOffset = 15;
+    list.getvraag();
+    EXPECT_EQ(client.state.PageOffset, 2);
+    EXPECT_EQ(shownNumbers(), lastTwelve);
+    EXPECT_FALSE(list.cvraag[kForward]->isEnabled());
 }
 
 TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {
