@@ -133,11 +133,13 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
     cnieuw->setGeometry(twipsRect(120, kCommandsTop, 1800, 345));
     connect(cnieuw, &QPushButton::clicked, this, [this] { cnieuw_Click(); });
     cdelete = new QPushButton(QStringLiteral("&Delete"), this);
+    cdelete->setObjectName(QStringLiteral("cdelete"));
     cdelete->setGeometry(twipsRect(2400, kCommandsTop, 1140, 345));
     connect(cdelete, &QPushButton::clicked, this, [this] { cdelete_Click(); });
     ldp = new QLabel(QStringLiteral(":"), this);
     ldp->setGeometry(twipsRect(3570, kCommandsTop + 45, 90, 255));
     tdel = new QLineEdit(QStringLiteral("1"), this);
+    tdel->setObjectName(QStringLiteral("tdel"));
     tdel->setGeometry(twipsRect(3690, kCommandsTop, 450, 345));
 
     ltst = new QLabel(this);
@@ -402,6 +404,16 @@ void QuestionListPanel::cdelete_Click() {
         rows[i] = {!lnr[i]->isHidden(), toCp1252(lnr[i]->text()), rowStoreIndex_[i]};
     }
     const DeleteTarget target = findDeleteTarget(toCp1252(tdel->text()), rows, s.QuestionStore);
+    if (target.kind == DeleteTarget::Kind::Nothing) return;
+    // A deletion cannot be undone and a question may hold an offer: ask first.
+    const TextTable& texts = s.TextTable;
+    if (!ctx_.dialogs.askYesNo(
+            fromCp1252(texts[89]),
+            fromCp1252(deleteQuestion(target, s.QuestionStore, texts[kDeleteQuestionText],
+                                      texts[kDeleteAllText])),
+            DialogIcon::Question)) {
+        return;
+    }
     const std::string& id = s.SettingsValues[30];
     switch (target.kind) {
         case DeleteTarget::Kind::Nothing:
@@ -414,6 +426,8 @@ void QuestionListPanel::cdelete_Click() {
             break;
     }
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    // A second press must not delete the question that moved up into the same row.
+    tdel->clear();
     getvraag();
 }
 

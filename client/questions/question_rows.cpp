@@ -82,9 +82,24 @@ DeleteTarget findDeleteTarget(std::string_view typed,
         if (number.empty()) return target;
         target.kind = DeleteTarget::Kind::One;
         target.questionNumber = number;
+        target.storeIndex = row.storeIndex;
+        target.rowNumber = row.number;
         return target;
     }
     return target;
+}
+
+}  // namespace qova
+
+namespace qova {
+
+std::string deleteQuestion(const DeleteTarget& target, const QuestionStore& store,
+                           const std::string& askOne, const std::string& askAll) {
+    if (target.kind == DeleteTarget::Kind::All) {
+        return askAll.empty() ? "Delete all your questions?" : askAll;
+    }
+    return (askOne.empty() ? "Delete this question?" : askOne) + "\n\n" + target.rowNumber + "  " +
+           store.question(target.storeIndex).QuestionText;
 }
 
 }  // namespace qova

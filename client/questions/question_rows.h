@@ -64,7 +64,15 @@ struct DeleteTarget {
     enum class Kind { Nothing, One, All };
     Kind kind = Kind::Nothing;
     std::string questionNumber;  // for One
+    int storeIndex = -1;         // for One: the store entry of the row named
+    std::string rowNumber;       // for One: the row's number caption
 };
+
+// The Yes/No question asked before a deletion: text 21 with the row's number and the
+// question's text under it, or text 24 for all questions.
+inline constexpr int kDeleteQuestionText = 21, kDeleteAllText = 24;
+std::string deleteQuestion(const DeleteTarget& target, const QuestionStore& store,
+                           const std::string& askOne, const std::string& askAll);
 
 // A row of the list as the delete lookup sees it.
 struct ShownRow {
