@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -163,6 +164,40 @@ TEST(ActivityLog, TheLoginCodeIsMasked) {
         {"http://h/x?CD=05&TXT=LOGINA=x", "http://h/x?CD=05&TXT=LOGINA=x"},
     };
     for (const auto& c : cases) EXPECT_EQ(maskLoginCode(c.url), c.masked) << c.url;
+}
+
+TEST(ActivityLog, TheLoginCodeInAnAccountAnswerIsMasked) {
+    std::string values;
+    for (int i = 0; i < 14; ++i) values += "v" + std::to_string(i) + "<br>";
+    struct Case {
+        std::string answer;
+        std::string logged;
+    } const cases[] = {
+        {"QLEV=<br>" + values + "LGN=abc12345<br>", "QLEV=<br>" + values + "LGN=********<br>"},
+        {"QLEV=<br>" + values + "LGN:abc<br>tail", "QLEV=<br>" + values + "LGN:***<br>tail"},
+        {"QLEV=<br>" + values + "code99<br>", "QLEV=<br>" + values + "******<br>"},
+        {"QLEV=<br>" + values + "LGN=cut", "QLEV=<br>" + values + "LGN=***"},
+        {"QLEV=<br>v0<br>v1<br>", "QLEV=<br>v0<br>v1<br>"},
+        {"cnt=12 LGN", "cnt=12 LGN"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(maskAnswerLoginCode(c.answer), c.logged) << c.answer;
+        EXPECT_EQ(buildLogEntry("", "", "u", c.answer),
+                  "\r\n\r\nu\r\n\r\n" + c.logged + "\r\n------------------------\r\n");
+    }
+}
+
+TEST(ActivityLog, TheLogIsForItsOwnerOnly) {
+    test::TempProgramFolder folder;
+    ClientState s;
+    loghandle(s, "u1", "10:00:00");
+    struct stat st {};
+    ASSERT_EQ(stat(kLogFileName, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(chmod(kLogFileName, 0644), 0);  // a log kept from an older version
+    loghandle(s, "u2", "10:00:00");
+    ASSERT_EQ(stat(kLogFileName, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(ActivityLog, EntriesAreAppended) {
