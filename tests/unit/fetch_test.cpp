@@ -112,6 +112,51 @@ TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
     EXPECT_NE(s.LastLogEntry.find("\r\n\r\nprevious\r\n"), std::string::npos);
 }
 
+TEST(Fetch, AProxyAddressIsHostAndPortWithPort80WhenNoneIsWritten) {
+    struct Case {
+        const char* typed;
+        const char* endpoint;  // nullptr: nothing is sent through it
+    } const cases[] = {
+        {"proxy.lan", "proxy.lan:80"},
+        {"proxy.lan:3128", "proxy.lan:3128"},
+        {" 127.0.0.1:8080 ", "127.0.0.1:8080"},
+        {"[::1]", "[::1]:80"},
+        {"[::1]:3128", "[::1]:3128"},
+        {"proxy not found", nullptr},
+        {"proxy not found127.0.0.1:8080", nullptr},
+        {"http://proxy.lan:3128", nullptr},
+        {"user@proxy.lan", nullptr},
+        {"proxy.lan:", nullptr},
+        {"proxy.lan:0", nullptr},
+        {"proxy.lan:65536", nullptr},
+        {"proxy.lan:80x", nullptr},
+        {"proxy.lan/path", nullptr},
+        {"", nullptr},
+        {":8080", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto endpoint = proxyEndpoint(c.typed);
+        if (c.endpoint) {
+            EXPECT_EQ(endpoint, std::optional<std::string>(c.endpoint)) << c.typed;
+        } else {
+            EXPECT_FALSE(endpoint.has_value()) << c.typed;
+        }
+    }
+}
+
+TEST_F(FetchTest, NothingIsSentThroughAnAddressThatIsNotHostAndPort) {
+    server.setBody("cnt=12");
+    for (const std::string& typed : {"http://" + server.hostPort(), "me@" + server.hostPort(),
+                                     "proxy not found" + server.hostPort()}) {
+        s.UseProxy = 1;
+        s.ProxyAddress = typed;
+        s.ResponseText = "older answer";
+        fetcher.geturl(s, kMainWindowFetch);
+        EXPECT_TRUE(server.received().empty()) << typed;
+        EXPECT_EQ(s.ResponseText, "") << typed;
+    }
+}
+
 TEST(Fetch, AnAnswerThatBreaksOffKeepsWhatWasRead) {
     // A peer that promises 100 bytes, sends 11 and hangs up.
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
