@@ -82,7 +82,7 @@ LoadResult applyRecord(ClientState& s) {
 
     const long id = readWholeNumber(view.substr(kIdAt, kIdLength));
     s.ClientId = id;
-    s.SettingsValues[30] = std::to_string(id);
+    s.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
 
     s.ParseBuffer = std::string(view.substr(kHostAt, kHostLength));
     s.ServerHost = stripsp(s.ParseBuffer);
@@ -117,6 +117,15 @@ bool savedat(ClientState& s, const std::string& path) {
     writeList(s.SettingsRecord, kListAAt, kListALength,
               {s.SettingsValues.begin(), s.SettingsValues.begin() + kListAItems});
     return writeRecordFile(s.SettingsRecord, path);
+}
+
+bool savelang(ClientState& s, const std::string& path) {
+    s.LanguageNumber = s.SelectedLanguage;
+    s.SettingsRecord.resize(kRecordSize, '\0');
+    s.SettingsRecord[kLanguageAt] = static_cast<char>(s.LanguageNumber);
+    const bool written = writeRecordFile(s.SettingsRecord, path);
+    s.SettingsDirty = 0;
+    return written;
 }
 
 void writeClientId(std::string& record, long id) {

@@ -14,7 +14,10 @@ struct ClientState;
 // record's own, counted from 1; the code below counts from 0.
 namespace settings {
 
+// Items of list B (SettingsExtras).
 inline constexpr int kCheckNumberItem = 18, kProxyModeItem = 19, kProxyAddressItem = 20;
+// The SettingsValues item that holds the identification sent as ID_AV.
+inline constexpr int kIdentificationItem = 30;
 
 // The check number binds the identification to the record: ClientId plus this offset.
 inline constexpr long kCheckNumberOffset = 48271;
@@ -54,6 +57,10 @@ LoadResult applyRecord(ClientState& s);
 // savedat: when SettingsDirty is 1, stores the check number in item 18, lays list B and
 // then list A over the record and writes the file. SettingsDirty is left as it is.
 bool savedat(ClientState& s, const std::string& path = kFileName);
+
+// The language write of makelang: LanguageNumber becomes SelectedLanguage, its code goes to
+// position 39 of the record and the file is written at once; SettingsDirty becomes 0.
+bool savelang(ClientState& s, const std::string& path = kFileName);
 
 // Puts the identification digits into positions 31-38 (eight blanks first).
 void writeClientId(std::string& record, long id);

@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <mutex>
 
-#include "client/core/window_registry.h"
-#include "client/questions/new_question_panel.h"
-#include "client/questions/question_list_panel.h"
-#include "client/reactions/kwelpofv.h"
-#include "client/reactions/kwelprea.h"
-#include "client/reactions/kwelprpv.h"
-#include "client/reactions/reaction_windows.h"
+#include "client/core/ui/window_registry.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/reactions/ui/kwelpofv.h"
+#include "client/reactions/ui/kwelprea.h"
+#include "client/reactions/ui/kwelprpv.h"
+#include "client/reactions/ui/reaction_windows.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_folder.h"

@@ -4,7 +4,7 @@
 #include <QRadioButton>
 
 #include "client/net/connection_test.h"
-#include "client/net/lan_panel.h"
+#include "client/shell/lan_panel.h"
 #include "tests/support/fakes.h"
 
 namespace qova::test {

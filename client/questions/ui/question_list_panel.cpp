@@ -1,0 +1,444 @@
+#include "client/questions/ui/question_list_panel.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
+
+#include "client/core/client_state.h"
+#include "client/core/settings_record.h"
+#include "client/core/twips.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/marker_pictures.h"
+#include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
+#include "client/net/fetch.h"
+#include "client/net/requests.h"
+#include "client/questions/chosen_reaction.h"
+#include "client/questions/question_answer.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "shared/cp1252.h"
+#include "shared/text_table.h"
+
+namespace qova {
+namespace {
+
+// Row geometry in twips.
+constexpr int kRowTop = 300;
+constexpr int kRowStep = 285;
+constexpr int kRowHeight = 255;
+constexpr int kNumberLeft = 120;
+constexpr int kNumberWidth = 405;
+constexpr int kTimeLeft = 555;
+constexpr int kTimeWidth = 960;
+constexpr int kTextLeft = 1545;
+constexpr int kTextWidth = 3135;
+constexpr int kMarkerLeft = 4680;
+constexpr int kButtonsTop = kRowTop + kQuestionRows * kRowStep + 60;
+constexpr int kCommandsTop = kButtonsTop + 450;
+constexpr int kFrameWidth = 5130;
+constexpr int kFrameHeight = kCommandsTop + 480;
+constexpr int kTipHeight = 225;
+
+const QColor kNumberColour(208, 208, 208);
+const QColor kTextColour(211, 211, 211);
+const QColor kTimeColour(210, 210, 210);
+const QColor kHighlightColour(232, 219, 136);
+const QColor kTipColour(255, 255, 192);
+
+const QString kNotifySound = QStringLiteral("Notify.wav");
+
+// A label that reports clicks and, with tracking on, mouse moves.
+class RowLabel final : public QLabel {
+  public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+    std::function<void()> onMove;
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            onClick) {
+            onClick();
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (onMove) onMove();
+        QLabel::mouseMoveEvent(event);
+    }
+};
+
+void setBackground(QWidget* w, const QColor& colour) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, colour);
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+}
+
+QToolButton* makeMarker(QWidget* parent, MarkerPicture picture, std::function<void()> click) {
+    QToolButton* b = markerButton(parent, picture);
+    b->hide();
+    QObject::connect(b, &QToolButton::clicked, parent, std::move(click));
+    return b;
+}
+
+}  // namespace
+
+QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
+    : QGroupBox(QStringLiteral("Questions"), parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("fr_vraag"));
+    setMouseTracking(true);
+    setMinimumSize(twipsToPixels(kFrameWidth), twipsToPixels(kFrameHeight));
+
+    for (int i = 0; i < kQuestionRows; ++i) {
+        auto* number = new RowLabel(this);
+        number->onClick = [this, i] { lnr_Click(i); };
+        number->onMove = [this, i] { lnr_MouseMove(i); };
+        number->setMouseTracking(true);
+        auto* time = new RowLabel(this);
+        time->onClick = [this, i] { ltime_Click(i); };
+        auto* text = new RowLabel(this);
+        text->onClick = [this, i] { lvraag_Click(i); };
+        lnr[i] = number;
+        ltime[i] = time;
+        lvraag[i] = text;
+        // The rows are placed in twips for the design font, 8 point "MS Sans Serif".
+        for (QLabel* label : {static_cast<QLabel*>(number), static_cast<QLabel*>(time),
+                              static_cast<QLabel*>(text)}) {
+            label->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+        }
+        cvink[i] = makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); });
+        chand[i] = makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); });
+        cnew[i] = makeMarker(this, MarkerPicture::New, [this, i] { cnew_Click(i); });
+        rowStoreIndex_[i] = i;
+        applyLayout(i);
+        lnr[i]->hide();
+        ltime[i]->hide();
+        lvraag[i]->hide();
+    }
+
+    const char* pagingCaptions[] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
+    for (int i = 0; i < 5; ++i) {
+        cvraag[i] = new QPushButton(QString::fromLatin1(pagingCaptions[i]), this);
+        cvraag[i]->setGeometry(twipsRect(120 + i * 990, kButtonsTop, 930, 345));
+        connect(cvraag[i], &QPushButton::clicked, this, [this, i] { cvraag_Click(i); });
+        if (i < 4) cvraag[i]->hide();
+    }
+
+    cnieuw = new QPushButton(QStringLiteral("&New question"), this);
+    cnieuw->setGeometry(twipsRect(120, kCommandsTop, 1800, 345));
+    connect(cnieuw, &QPushButton::clicked, this, [this] { cnieuw_Click(); });
+    cdelete = new QPushButton(QStringLiteral("&Delete"), this);
+    cdelete->setObjectName(QStringLiteral("cdelete"));
+    cdelete->setGeometry(twipsRect(2400, kCommandsTop, 1140, 345));
+    connect(cdelete, &QPushButton::clicked, this, [this] { cdelete_Click(); });
+    ldp = new QLabel(QStringLiteral(":"), this);
+    ldp->setGeometry(twipsRect(3570, kCommandsTop + 45, 90, 255));
+    tdel = new QLineEdit(QStringLiteral("1"), this);
+    tdel->setObjectName(QStringLiteral("tdel"));
+    tdel->setGeometry(twipsRect(3690, kCommandsTop, 450, 345));
+
+    ltst = new QLabel(this);
+    ltst->setFrameShape(QFrame::Box);
+    ltst->setLineWidth(1);
+    setBackground(ltst, kTipColour);
+    ltst->setGeometry(twipsRect(kNumberLeft, kRowTop, 1350, kTipHeight));
+    ltst->hide();
+}
+
+void QuestionListPanel::applyLayout(int i) {
+    const int top = kRowTop + i * kRowStep;
+    lnr[i]->setGeometry(twipsRect(kNumberLeft, top, kNumberWidth, kRowHeight));
+    ltime[i]->setGeometry(twipsRect(kTimeLeft, top, kTimeWidth, kRowHeight));
+    lvraag[i]->setGeometry(twipsRect(kTextLeft, top, kTextWidth, kRowHeight));
+    for (QLabel* label : {lnr[i], ltime[i], lvraag[i]}) {
+        label->setFrameShape(QFrame::Box);
+        label->setLineWidth(1);
+    }
+    lnr[i]->setAlignment(Qt::AlignCenter);
+    ltime[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lvraag[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setBackground(lnr[i], kNumberColour);
+    setBackground(ltime[i], kTimeColour);
+    setBackground(lvraag[i], kTextColour);
+    // The three markers lie on top of each other, so at most one is seen.
+    const QRect marker(twipsToPixels(kMarkerLeft), twipsToPixels(top), kMarkerWidth + 4,
+                       kMarkerHeight + 2);
+    cvink[i]->setGeometry(marker);
+    chand[i]->setGeometry(marker);
+    cnew[i]->setGeometry(marker);
+}
+
+void QuestionListPanel::clrvra() {
+    ClientState& s = ctx_.state;
+    s.QuestionsFound = 0;
+    s.QuestionStore.clearReactionIds();
+    for (int i = 0; i < kQuestionRows; ++i) {
+        applyLayout(i);
+        cvink[i]->hide();
+        chand[i]->hide();
+        cnew[i]->hide();
+        lnr[i]->hide();
+        ltime[i]->hide();
+        lvraag[i]->hide();
+    }
+    for (int i = 0; i < 4; ++i) cvraag[i]->hide();
+}
+
+void QuestionListPanel::getvraag() {
+    ClientState& s = ctx_.state;
+    s.CurrentAction = " GETVRAAG ";
+    clrvra();
+    prepare(s, requests::questions(s.SettingsValues[settings::kIdentificationItem]));
+    ctx_.fetcher.geturl(s, kMainWindowFetch);
+
+    // Records are written from store entry 0, so that the pages beyond the first show the
+    // later questions: the request carries no page.
+    const QuestionAnswerSummary answer = readQuestionAnswer(s.ResponseText, s.QuestionStore, 0);
+    s.QuestionTotal = answer.QuestionTotal;
+    // A deletion elsewhere can leave the page past the end; an answer that never came says
+    // nothing about the total, and the page stays.
+    const bool answered = answer.hasRecords || s.ResponseText.find("QXA<br>") != std::string::npos;
+    if (answered) s.PageOffset = pageOffsetInRange(s.PageOffset, s.QuestionTotal);
+    if (answer.hasRecords) {
+        s.QuestionsFound = 1;
+        if (s.ClientId != 0 && s.AccountState != 2) show();
+        drawRows(planRows(s.QuestionStore, s.QuestionTotal, s.PageOffset, s.SoundArmed,
+                          s.SettingsValues[7] == "ja"));
+    }
+
+    followOpenReaction(followChoice(s, answer.recordsRead, answered));
+
+    if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
+        monitor && monitor->isVisible()) {
+        s.MonitorCommand = kCommandRebuild;
+    }
+    const PagingEnabled enabled = pagingEnabled(s.PageOffset, s.QuestionTotal);
+    cvraag[kBack]->setEnabled(enabled.back);
+    cvraag[kForward]->setEnabled(enabled.forward);
+}
+
+void QuestionListPanel::drawRows(const ListDraw& draw) {
+    if (draw.pagingVisible) {
+        for (int i = 0; i < 4; ++i) cvraag[i]->show();
+    }
+    for (const RowDraw& row : draw.rows) {
+        const int i = row.row;
+        rowStoreIndex_[i] = row.storeIndex;
+        lnr[i]->show();
+        ltime[i]->show();
+        lvraag[i]->show();
+        cvink[i]->show();
+        lnr[i]->setText(QString::fromStdString(row.number));
+        if (row.flagged) {
+            if (row.playSound) ctx_.sound.play(kNotifySound);
+            cvink[i]->hide();
+            setBackground(lnr[i], kHighlightColour);
+            chand[i]->show();
+            cnew[i]->hide();
+        }
+        ltime[i]->setText(fromCp1252(row.time));
+        lvraag[i]->setText(fromCp1252(row.text));
+        // The columns are narrow: the whole text is a hover away.
+        ltime[i]->setToolTip(ltime[i]->text().trimmed());
+        lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
+    }
+    ctx_.state.SoundArmed = draw.soundArmed;
+}
+
+void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
+    WindowRegistry& windows = ctx_.windows;
+    const auto shown = [&windows](const QString& name) {
+        QWidget* w = windows.existing(name);
+        return w && w->isVisible();
+    };
+    ClientState& s = ctx_.state;
+    int message = 0;
+    switch (choice) {
+        case ChoiceAfterFetch::Unchanged:
+            return;
+        case ChoiceAfterFetch::QuestionGone:
+            if (shown(window::kReactionList) || shown(window::kResponseMonitor) ||
+                shown(window::kOfferForm)) {
+                message = kQuestionGoneText;
+            }
+            windows.close(window::kOfferForm);
+            windows.close(window::kResponseMonitor);
+            windows.close(window::kReactionList);
+            break;
+        case ChoiceAfterFetch::ReactionGone:
+            if (shown(window::kResponseMonitor) || shown(window::kOfferForm)) {
+                message = kReactionGoneText;
+            }
+            windows.close(window::kOfferForm);
+            windows.close(window::kResponseMonitor);
+            [[fallthrough]];
+        case ChoiceAfterFetch::Found:
+            // The rows are drawn again from the store at the question's new place.
+            if (shown(window::kReactionList)) s.ReactionListCommand = kReactionListRefill;
+            break;
+    }
+    if (message == 0) return;
+    const std::string& text = s.TextTable[message];
+    ctx_.dialogs.inform(
+        fromCp1252(s.TextTable[89]),
+        text.empty() ? QString::fromLatin1(message == kQuestionGoneText ? kQuestionGoneDefault
+                                                                        : kReactionGoneDefault)
+                     : fromCp1252(text),
+        DialogIcon::Information);
+}
+
+void QuestionListPanel::closeResponseWindows() {
+    ctx_.windows.close(window::kOfferForm);
+    ctx_.windows.close(window::kResponseMonitor);
+}
+
+void QuestionListPanel::cvraag_Click(int i) {
+    ClientState& s = ctx_.state;
+    ctx_.windows.close(window::kChat);
+    if (frnieuw_) frnieuw_->hide();
+    s.IdleTicks = 0;
+    if (i == kClose) {
+        closeResponseWindows();
+        if (ctx_.main) ctx_.main->toTray();
+    }
+    // The Get URL button of the direct URL panel shares the array; only the above is its.
+    if (i < 0 || i > kEnd) return;
+    closeResponseWindows();
+    s.PageOffset = pageOffsetAfter(i, s.PageOffset, s.QuestionTotal);
+    getvraag();
+}
+
+void QuestionListPanel::rowClick(int i) {
+    if (i < 0 || i >= kQuestionRows) return;
+    ctx_.state.CurrentQuestion = i;
+    makeresp();
+}
+
+void QuestionListPanel::lnr_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::ltime_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::lvraag_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::cvink_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::chand_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::cnew_Click(int i) {
+    rowClick(i);
+}
+
+void QuestionListPanel::makeresp() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    WindowRegistry& windows = ctx_.windows;
+    if (QWidget* w = windows.existing(window::kResponseMonitor); w && w->isVisible()) {
+        windows.close(window::kResponseMonitor);
+    }
+    if (QWidget* w = windows.existing(window::kOfferForm); w && w->isVisible()) {
+        windows.close(window::kOfferForm);
+    }
+    windows.close(window::kChat);
+
+    const int row = s.CurrentQuestion;
+    s.QuestionLabel = row >= 0 && row < kQuestionRows ? toCp1252(lnr[row]->text()) : std::string();
+    s.CurrentQuestion += s.PageOffset;
+    chooseQuestion(s);
+    emit systemPanelHideWanted();
+
+    QWidget* list = windows.get(window::kReactionList);
+    if (list) list->show();
+    QWidget* main = ctx_.main ? ctx_.main->mainWidget() : window();
+    if (main) {
+        main->move(twipsToPixels(300), main->y());
+        if (list && list != main) {
+            const QRect m = main->frameGeometry();
+            list->move(m.x() + twipsToPixels(800), m.y() + twipsToPixels(300));
+            list->resize(std::max(1, m.width() - twipsToPixels(500)),
+                         std::max(1, m.height() - twipsToPixels(600)));
+        }
+    }
+    s.ReactionListCommand = kCommandRebuild;
+}
+
+void QuestionListPanel::lnr_MouseMove(int i) {
+    const ClientState& s = ctx_.state;
+    if (s.TestMode != 1 || i < 0 || i >= kQuestionRows) {
+        ltst->hide();
+        return;
+    }
+    ltst->move(ltst->x(), lnr[i]->y() - twipsToPixels(200));
+    ltst->setText(fromCp1252(" " + s.QuestionStore.question(s.PageOffset + i).QuestionNumber));
+    ltst->show();
+    ltst->raise();
+}
+
+void QuestionListPanel::fr_vraag_MouseMove() {
+    ltst->hide();
+}
+
+void QuestionListPanel::mouseMoveEvent(QMouseEvent* event) {
+    fr_vraag_MouseMove();
+    QGroupBox::mouseMoveEvent(event);
+}
+
+void QuestionListPanel::cnieuw_Click() {
+    if (frnieuw_) frnieuw_->showNewQuestion();
+}
+
+void QuestionListPanel::cdelete_Click() {
+    ClientState& s = ctx_.state;
+    std::array<ShownRow, kQuestionRows> rows;
+    for (int i = 0; i < kQuestionRows; ++i) {
+        // Only the rows of the last redraw take part: a hidden row's number is not seen.
+        rows[i] = {!lnr[i]->isHidden(), toCp1252(lnr[i]->text()), rowStoreIndex_[i]};
+    }
+    const DeleteTarget target = findDeleteTarget(toCp1252(tdel->text()), rows, s.QuestionStore);
+    if (target.kind == DeleteTarget::Kind::Nothing) return;
+    // A deletion cannot be undone and a question may hold an offer: ask first.
+    const TextTable& texts = s.TextTable;
+    if (!ctx_.dialogs.askYesNo(
+            fromCp1252(texts[89]),
+            fromCp1252(deleteQuestion(target, s.QuestionStore, texts[kDeleteQuestionText],
+                                      texts[kDeleteAllText])),
+            DialogIcon::Question)) {
+        return;
+    }
+    const std::string& id = s.SettingsValues[settings::kIdentificationItem];
+    switch (target.kind) {
+        case DeleteTarget::Kind::Nothing:
+            return;
+        case DeleteTarget::Kind::All:
+            prepare(s, requests::deleteAllQuestions(id));
+            break;
+        case DeleteTarget::Kind::One:
+            prepare(s, requests::deleteQuestion(id, target.questionNumber));
+            break;
+    }
+    ctx_.fetcher.geturl(s, kMainWindowFetch);
+    // A second press must not delete the question that moved up into the same row.
+    tdel->clear();
+    getvraag();
+}
+
+void QuestionListPanel::applyCaptions(const TextTable& texts) {
+    if (!texts.captionsEnabled()) return;
+    setTitle(fromCp1252(texts[35]));
+    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
+    cnieuw->setText(fromCp1252(texts[37]));
+    cdelete->setText(fromCp1252(texts[13]));
+}
+
+}  // namespace qova
