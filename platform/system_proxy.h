@@ -5,12 +5,12 @@
 
 namespace qova {
 
-// The user's system proxy setting, reduced to its host part.
+// The user's system proxy setting, reduced to its host and port.
 class SystemProxy {
   public:
     virtual ~SystemProxy() = default;
-    // The host of the setting (the text before the first ":" once a scheme is removed), or
-    // nullopt when there is none.
+    // The host of the setting with its port when it has one (without scheme, credentials
+    // or path), or nullopt when there is none.
     virtual std::optional<std::string> host() = 0;
 };
 
@@ -20,7 +20,8 @@ class EnvironmentProxy final : public SystemProxy {
     std::optional<std::string> host() override;
 };
 
-// "http://user@proxy.example:3128/" -> "proxy.example"; "proxy:8080" -> "proxy".
-std::string proxyHostPart(const std::string& setting);
+// "http://user:pw@proxy.example:3128/" -> "proxy.example:3128"; "proxy" -> "proxy". The
+// port is kept: a proxy proposed without it would be asked on port 80.
+std::string proxyHostAndPort(const std::string& setting);
 
 }  // namespace qova

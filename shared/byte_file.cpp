@@ -99,6 +99,10 @@ bool touchFile(const std::string& path, unsigned createMode) {
     return fd.ok();
 }
 
+bool setFileMode(const std::string& path, unsigned mode) {
+    return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
 bool removeFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }

@@ -26,6 +26,9 @@ bool appendBytes(const std::string& path, const std::string& bytes, unsigned cre
 // Creates an empty file when none exists; true when the file exists afterwards.
 bool touchFile(const std::string& path, unsigned createMode = 0644);
 
+// Gives an existing file `mode`; true when it has it afterwards.
+bool setFileMode(const std::string& path, unsigned mode);
+
 bool removeFile(const std::string& path);
 
 // Replaces the file with `bytes` through a temporary file in the same folder that is

@@ -14,6 +14,10 @@ std::string readRecordFile(const std::string& path) {
 bool writeRecordFile(const std::string& record, const std::string& path) {
     std::string image = record;
     image.resize(kRecordSize, '\0');
+    // A record left readable by others (an older copy, a restore) is closed before the
+    // login code goes into it.
+    touchFile(path, kFileMode);
+    setFileMode(path, kFileMode);
     return writeBytesAt(path, 0, image, kFileMode);
 }
 

@@ -10,12 +10,7 @@
 namespace qova::account {
 
 std::string accountValue(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != '<' && c != '>') out.push_back(c);
-    }
-    return out;
+    return settings::recordValue(text);
 }
 
 int readAccountValues(std::string_view answer, std::array<std::string, 41>& values) {

@@ -30,6 +30,7 @@ inline const char* yesNo(bool ticked) {
 
 // An account value without "<" and ">": every value is kept between "<" and ">", both in
 // the settings record and in the packed form the service reads, so either would break it.
+// The rule is the settings record's own (settings::recordValue).
 std::string accountValue(std::string_view text);
 
 // getlev's answer: after the first "QLEV=" and the 4-character line break behind it, up to

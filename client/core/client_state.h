@@ -85,6 +85,11 @@ struct ClientState {
     std::string QuestionLabel;
     int CurrentReaction = 0;
     std::string ReactionLabel;
+    // The member's choice by identity: store indexes move when the service lists a new
+    // question first, so the indexes above are found again from these after every fetch.
+    std::string ChosenQuestionNumber;  // QuestionNumber of the question opened
+    std::string ChosenReactionId;      // ReactionId of the reaction opened
+    std::string OfferReactionId;       // the reaction whose offer OfferFields hold
     int ReactionOffset = 0;
     int ReactionListCommand = 0;
     int MonitorCommand = 0;

@@ -45,6 +45,10 @@ Step500 planStep500(const ClientState& s) {
     return p;
 }
 
+bool reportNoQuestions(const ClientState& s) {
+    return s.ConnectState == 2 && s.QuestionsFound == 0;
+}
+
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
               bool urlPanelShown) {
     if (questionListShown && questionsFound != 0) return false;

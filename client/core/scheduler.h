@@ -45,6 +45,11 @@ struct Step500 {
 };
 Step500 planStep500(const ClientState& s);
 
+// Step 500 shows text 36 ("No questions found") only when the connection test succeeded
+// and the fetch found none: after a failed test the status keeps saying why (texts 105
+// and 106).
+bool reportNoQuestions(const ClientState& s);
+
 // Timer1: the logo is shown unless a panel covers it.
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
               bool urlPanelShown);

@@ -25,12 +25,22 @@ std::vector<std::string> parseList(std::string_view area, int count) {
     return items;
 }
 
+std::string recordValue(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != '<' && c != '>') out.push_back(c);
+    }
+    return out;
+}
+
 void writeList(std::string& record, std::size_t at, std::size_t length,
                const std::vector<std::string>& items) {
     if (record.size() < at + length) record.resize(at + length, '\0');
     std::size_t pos = at;
     const std::size_t end = at + length;
-    for (const std::string& item : items) {
+    for (const std::string& value : items) {
+        const std::string item = recordValue(value);
         const std::size_t need = item.size() + 2;
         if (need > end - pos) {
             std::fill(record.begin() + static_cast<std::ptrdiff_t>(pos),

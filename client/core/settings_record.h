@@ -27,7 +27,12 @@ inline constexpr long kCheckNumberOffset = 48271;
 // rest of the area and ends the list.
 std::vector<std::string> parseList(std::string_view area, int count);
 
-// Lays `items` over the area from its first position, each as "<" value ">". Whatever
+// A value as the record and the packed upload keep it: without "<" and ">", which both
+// would read as the bounds of an item. The one rule for every value written.
+std::string recordValue(std::string_view text);
+
+// Lays `items` over the area from its first position, each as "<" value ">" (the value as
+// recordValue keeps it). Whatever
 // stood beyond the last ">" stays. An item that does not fit whole is not written, and
 // then the rest of the area is blanked, so that no older item behind it can be read back
 // in its place and nothing spills into the neighbouring area.

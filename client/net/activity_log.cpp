@@ -1,5 +1,7 @@
 #include "client/net/activity_log.h"
 
+#include <algorithm>
+
 #include "client/core/client_state.h"
 #include "shared/byte_file.h"
 
@@ -25,6 +27,30 @@ std::string maskLoginCode(std::string_view url) {
     return out;
 }
 
+std::string maskAnswerLoginCode(std::string_view answer) {
+    static constexpr std::string_view kMarker = "QLEV=";
+    static constexpr std::string_view kEnd = "<br>";
+    static constexpr int kLoginCodeValue = 14;
+    std::string out(answer);
+    const std::size_t marker = out.find(kMarker);
+    if (marker == std::string::npos) return out;
+    // Read as the account data are read: after the marker and its line break, values
+    // each ended by "<br>".
+    std::size_t pos = marker + kMarker.size() + kEnd.size();
+    for (int i = 0; i < kLoginCodeValue; ++i) {
+        const std::size_t end = out.find(kEnd, pos);
+        if (end == std::string::npos) return out;
+        pos = end + kEnd.size();
+    }
+    if (pos >= out.size()) return out;
+    std::size_t end = out.find(kEnd, pos);
+    if (end == std::string::npos) end = out.size();  // a cut answer still hides it
+    if (out.compare(pos, 3, "LGN") == 0 && pos + 4 <= end) pos += 4;
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(pos),
+              out.begin() + static_cast<std::ptrdiff_t>(end), '*');
+    return out;
+}
+
 std::string buildLogEntry(std::string_view label, std::string_view timeOfDay, std::string_view url,
                           std::string_view answer) {
     std::string entry;
@@ -34,7 +60,7 @@ std::string buildLogEntry(std::string_view label, std::string_view timeOfDay, st
     entry += "\r\n\r\n";
     entry += maskLoginCode(url);
     entry += "\r\n\r\n";
-    entry += answer;
+    entry += maskAnswerLoginCode(answer);
     entry += "\r\n------------------------\r\n";
     return entry;
 }
@@ -42,7 +68,11 @@ std::string buildLogEntry(std::string_view label, std::string_view timeOfDay, st
 void loghandle(ClientState& state, std::string_view url, std::string_view timeOfDay,
                const std::string& fileName) {
     state.LastLogEntry = buildLogEntry(state.CurrentAction, timeOfDay, url, state.ResponseText);
-    appendBytes(fileName, state.LastLogEntry);
+    // The log holds the member's identification and account data: owner-only, also when
+    // an older version left it readable.
+    touchFile(fileName, kLogFileMode);
+    setFileMode(fileName, kLogFileMode);
+    appendBytes(fileName, state.LastLogEntry, kLogFileMode);
     state.LogEntryPending = 1;
 }
 

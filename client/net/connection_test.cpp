@@ -1,5 +1,7 @@
 #include "client/net/connection_test.h"
 
+#include <cctype>
+
 #include "client/core/client_state.h"
 #include "platform/network.h"
 #include "platform/system_proxy.h"
@@ -12,7 +14,9 @@ TestAnswer readTestAnswer(std::string_view answer, std::string_view clientVersio
     if (const std::size_t at = answer.find("cnt="); at != std::string_view::npos) {
         t.connectState = 1;
         const std::string_view digits = at + 5 < answer.size() ? answer.substr(at + 5, 2) : "";
-        if (readNumber(digits) != 0) t.connectState = 2;
+        // Only digits count: "-1", ".5" or " 5" would read as a number but are none.
+        const bool digit = !digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0]));
+        if (digit && readNumber(digits) != 0) t.connectState = 2;
     }
     if (const std::size_t at = answer.find("VERSIE="); at != std::string_view::npos) {
         t.offerUpdate = t.connectState == 2 && answer.substr(at + 7) != clientVersion;

@@ -30,7 +30,7 @@ TestAnswer applyTestAnswer(ClientState& s, std::string_view answer);
 // sent to the all-ones address of a name that did not resolve.
 void pingst(ClientState& s, Network& network);
 
-// The system proxy's host as the proposal: SystemProxyHost and ProxyAddress, or "proxy
+// The system proxy's host and port as the proposal: SystemProxyHost and ProxyAddress, or "proxy
 // not found" without touching ProxyAddress.
 void getproxy(ClientState& s, SystemProxy& proxy);
 

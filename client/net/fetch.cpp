@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cctype>
 #include <ctime>
 #include <thread>
 #include <utility>
@@ -29,6 +30,54 @@ std::string currentTimeOfDay() {
     return text;
 }
 
+std::optional<std::string> proxyEndpoint(std::string_view address) {
+    const std::size_t first = address.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    address = address.substr(first, address.find_last_not_of(' ') - first + 1);
+
+    std::string_view host = address;
+    std::string_view port;
+    if (address.front() == '[') {
+        const std::size_t close = address.find(']');
+        if (close == std::string_view::npos || close < 2) return std::nullopt;
+        for (char c : address.substr(1, close - 1)) {
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') {
+                return std::nullopt;
+            }
+        }
+        host = address.substr(0, close + 1);
+        const std::string_view rest = address.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') return std::nullopt;
+            port = rest.substr(1);
+            if (port.empty()) return std::nullopt;
+        }
+    } else {
+        if (const std::size_t colon = address.find(':'); colon != std::string_view::npos) {
+            host = address.substr(0, colon);
+            port = address.substr(colon + 1);
+            if (port.empty()) return std::nullopt;
+        }
+        if (host.empty() || host.front() == '.' || host.front() == '-') return std::nullopt;
+        for (char c : host) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') {
+                return std::nullopt;
+            }
+        }
+    }
+    long number = 80;
+    if (!port.empty()) {
+        if (port.size() > 5) return std::nullopt;
+        number = 0;
+        for (char c : port) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (number < 1 || number > 65535) return std::nullopt;
+    }
+    return std::string(host) + ":" + std::to_string(number);
+}
+
 Fetcher::Fetcher(HttpClient& http) : http_(http), clock_(currentTimeOfDay) {}
 
 void Fetcher::geturl(ClientState& state, const FetchPolicy& policy) {
@@ -47,16 +96,24 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
     // Handlers that run during the wait may set RequestUrl for themselves.
     const std::string url = requested;
     if (state.OnlineFlag == 1 || policy.sendWhileOffline) {
-        const bool busy = policy.showBusy && state.CurrentAction != " GETCHANGE ";
-        if (busy && busy_) busy_(true);
-        std::string body = transfer(state, url, state.UseProxy == 1 ? state.ProxyAddress : "");
-        bool large = false;
-        {
-            const std::string old = std::exchange(state.ResponseText, std::move(body));
-            large = old.capacity() >= kLargeAnswer;
+        // libcurl would take a proxy without port to 1080 and a typed scheme or user name
+        // as its own: only host and port reach it.
+        const std::optional<std::string> proxy =
+            state.UseProxy == 1 ? proxyEndpoint(state.ProxyAddress) : std::string();
+        if (!proxy) {
+            state.ResponseText.clear();
+        } else {
+            const bool busy = policy.showBusy && state.CurrentAction != " GETCHANGE ";
+            if (busy && busy_) busy_(true);
+            std::string body = transfer(state, url, *proxy);
+            bool large = false;
+            {
+                const std::string old = std::exchange(state.ResponseText, std::move(body));
+                large = old.capacity() >= kLargeAnswer;
+            }
+            if (large) releaseFreeMemory();
+            if (busy && busy_) busy_(false);
         }
-        if (large) releaseFreeMemory();
-        if (busy && busy_) busy_(false);
     } else if (policy.emptyWhenOffline) {
         state.ResponseText.clear();
     }

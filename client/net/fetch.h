@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qova {
 
@@ -23,8 +25,15 @@ inline constexpr FetchPolicy kMonitorFetch{true, false, false, true};
 // The chat window: offline the answer is empty; never logs.
 inline constexpr FetchPolicy kChatFetch{false, true, false, true};
 
+// The proxy address as the HTTP layer takes it: host (a name, an IPv4 address or an IPv6
+// address in brackets) and port, 80 when none is written, as an HTTP proxy address means.
+// Anything else (a scheme, credentials, a path, blanks inside) is no proxy address and
+// nothing is sent through it. Blanks around it are ignored.
+std::optional<std::string> proxyEndpoint(std::string_view address);
+
 // geturl: one GET of `url`, direct or through ProxyAddress in proxy mode, into
-// ResponseText. The change poll never shows the busy pointer.
+// ResponseText (empty, and nothing sent, when ProxyAddress is no proxy address). The change
+// poll never shows the busy pointer.
 //
 // With an application object the transfer runs on a worker thread while the caller waits
 // in waitWhile, so the windows keep painting and the exits keep working. Requests stay one

@@ -17,7 +17,9 @@ ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffs
     }
     for (int i = 0; i < kQuestionRows && i <= last; ++i) {
         const int q = pageOffset + i;
-        if (!QuestionStore::validQuestion(q)) continue;  // nothing is drawn past the store
+        // Nothing is drawn past the store, nor past the last question the service has: a
+        // row there would show a question it no longer lists.
+        if (!QuestionStore::validQuestion(q) || !(q < questionTotal)) continue;
         const StoredQuestion& question = store.question(q);
         RowDraw row;
         row.row = i;
@@ -37,6 +39,15 @@ ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffs
 
 PagingEnabled pagingEnabled(int pageOffset, double questionTotal) {
     return {pageOffset != 0, pageOffset != questionTotal - 10};
+}
+
+int pageOffsetInRange(int pageOffset, double questionTotal) {
+    double offset = pageOffset;
+    if (offset > questionTotal - 10) offset = questionTotal - 10;
+    offset = std::nearbyint(offset);
+    if (!(offset > 0)) return 0;
+    if (offset > kLastPageOffset) return kLastPageOffset;
+    return static_cast<int>(offset);
 }
 
 int pageOffsetAfter(int button, int pageOffset, double questionTotal) {
@@ -71,9 +82,24 @@ DeleteTarget findDeleteTarget(std::string_view typed,
         if (number.empty()) return target;
         target.kind = DeleteTarget::Kind::One;
         target.questionNumber = number;
+        target.storeIndex = row.storeIndex;
+        target.rowNumber = row.number;
         return target;
     }
     return target;
+}
+
+}  // namespace qova
+
+namespace qova {
+
+std::string deleteQuestion(const DeleteTarget& target, const QuestionStore& store,
+                           const std::string& askOne, const std::string& askAll) {
+    if (target.kind == DeleteTarget::Kind::All) {
+        return askAll.empty() ? "Delete all your questions?" : askAll;
+    }
+    return (askOne.empty() ? "Delete this question?" : askOne) + "\n\n" + target.rowNumber + "  " +
+           store.question(target.storeIndex).QuestionText;
 }
 
 }  // namespace qova

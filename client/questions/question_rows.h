@@ -28,8 +28,9 @@ struct ListDraw {
     int soundArmed = 0;          // SoundArmed after the redraw
 };
 
-// The rows drawn after a fetch that read records: QuestionTotal rows, at most ten, from
-// store entry `pageOffset` on, never past the store's last entry. The first flagged row
+// The rows drawn after a fetch that read records: at most ten from store entry
+// `pageOffset` on, never a row past question number QuestionTotal nor past the store's
+// last entry. The first flagged row
 // after start-up only arms the sound; every later flagged row plays it (when the sound
 // setting is on).
 ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffset, int soundArmed,
@@ -54,12 +55,24 @@ inline constexpr int kLastPageOffset = QuestionStore::kQuestions - kQuestionRows
 // offset stays within 0 and the last full page of the store.
 int pageOffsetAfter(int button, int pageOffset, double questionTotal);
 
+// PageOffset after a fetch reported `questionTotal`: no later than the page that ends
+// with the last question, and within 0 and the last full page of the store.
+int pageOffsetInRange(int pageOffset, double questionTotal);
+
 // Which question the delete command names.
 struct DeleteTarget {
     enum class Kind { Nothing, One, All };
     Kind kind = Kind::Nothing;
     std::string questionNumber;  // for One
+    int storeIndex = -1;         // for One: the store entry of the row named
+    std::string rowNumber;       // for One: the row's number caption
 };
+
+// The Yes/No question asked before a deletion: text 21 with the row's number and the
+// question's text under it, or text 24 for all questions.
+inline constexpr int kDeleteQuestionText = 21, kDeleteAllText = 24;
+std::string deleteQuestion(const DeleteTarget& target, const QuestionStore& store,
+                           const std::string& askOne, const std::string& askAll);
 
 // A row of the list as the delete lookup sees it.
 struct ShownRow {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/core/client_state.h"
+#include "client/questions/chosen_reaction.h"
 
 namespace qova {
 
@@ -56,9 +57,15 @@ void openReactionList(ClientState& state) {
     state.ReactionOffset = 0;
 }
 
+void refillReactionList(ClientState& state) {
+    const int last = lastReactionIndex(state.QuestionStore, state.CurrentQuestion);
+    state.ReactionOffset = std::clamp(state.ReactionOffset, 0, std::max(0, last - 9));
+}
+
 void selectReactionRow(ClientState& state, const std::string& rowCaption) {
     state.ReactionLabel = rowCaption;
     state.CurrentReaction += state.ReactionOffset;
+    chooseReaction(state);
 }
 
 }  // namespace qova

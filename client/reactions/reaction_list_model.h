@@ -49,8 +49,13 @@ int scrolledOffset(int offset, int last, ReactionScroll button);
 // the offset left by another question cannot point past this question's reactions.
 void openReactionList(ClientState& state);
 
+// Drawing the same question's reactions again after a fetch: the scroll position stays,
+// held within the reactions the question now has.
+void refillReactionList(ClientState& state);
+
 // After a click on the row held in CurrentReaction: ReactionLabel becomes the row's number
-// caption and CurrentReaction the store index of the reaction in that row.
+// caption and CurrentReaction the store index of the reaction in that row, whose ReactionId
+// is remembered as the member's choice.
 void selectReactionRow(ClientState& state, const std::string& rowCaption);
 
 }  // namespace qova

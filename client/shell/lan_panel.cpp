@@ -98,6 +98,11 @@ void LanPanel::optlan_Click(int index) {
         tprx->setText(fromCp1252(s.SystemProxyHost));
     }
     tprx->setEnabled(s.UseProxy == 1);
+    if (s.UseProxy == 1) {
+        // The proposal (perhaps "proxy not found") is selected, so typing replaces it.
+        tprx->setFocus();
+        tprx->selectAll();
+    }
     if (s.UseProxy == 1) s.OnlineFlag = 0;
 }
 

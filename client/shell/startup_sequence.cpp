@@ -102,7 +102,7 @@ void StartupSequence::step500() {
         if (scheduler::planStep500(s).showQuestionList) w_.fr_vraag->show();
     }
     if (scheduler::planStep500(s).fetchQuestions) w_.getvraag();
-    if (s.QuestionsFound == 0) {
+    if (scheduler::reportNoQuestions(s)) {
         w_.setLtest(s.TextTable[36]);
         w_.ltest->show();
     }

@@ -20,6 +20,7 @@ class OfferFormWindow : public ReactionFlow {
         addReactions(kQuestion, 6);
         state.CurrentReaction = 5;
         state.OfferFields = {"", "Gold plan", "1200", "252", "30 days", "14", "pick up"};
+        state.OfferReactionId = "R5";  // as the monitor's rebuild leaves it
     }
 
     kwelpofv* form() { return client.windows.get<kwelpofv>(window::kOfferForm); }

@@ -203,7 +203,8 @@ TEST_F(QuestionPanelsTest, DeletesTheQuestionOfTheRowTypedOnTheLastPage) {
     EXPECT_EQ(sent[0].params.at("VNR"), "711");
     EXPECT_EQ(client.state.QuestionTotal, 11);
 
-    list.tdel->setText("2");  // not a row number on this page
+    EXPECT_EQ(client.state.PageOffset, 1);  // the page came back to end with question 11
+    list.tdel->setText("1");                // not a row number on this page
     list.cdelete_Click();
     EXPECT_EQ(requestsWith("/qova_chka.php", "07").size(), 1u);
 
@@ -211,6 +212,91 @@ TEST_F(QuestionPanelsTest, DeletesTheQuestionOfTheRowTypedOnTheLastPage) {
     list.cdelete_Click();
     EXPECT_EQ(requestsWith("/qova_chka.php", "11").size(), 1u);
     EXPECT_EQ(client.state.QuestionsFound, 0);
+}
+
+TEST_F(QuestionPanelsTest, RowsPastTheTotalAreNeverDrawnAndThePageComesBack) {
+    const auto seeded = [](int count) {
+        std::vector<QuestionService::Question> seed;
+        for (int k = 0; k < count; ++k)
+            seed.push_back({std::to_string(900 + k), "Q" + std::to_string(k)});
+        return seed;
+    };
+    const auto shownNumbers = [this] {
+        std::vector<std::string> out;
+        for (QLabel* l : list.lnr) {
+            if (!l->isHidden()) out.push_back(l->text().toStdString());
+        }
+        return out;
+    };
+    const std::vector<std::string> lastTwelve = {"3", "4", "5",  "6",  "7",
+                                                 "8", "9", "10", "11", "12"};
+
+    QuestionService thirteen(seeded(13));
+    serve(thirteen);
+    list.getvraag();
+    list.cvraag_Click(kEnd);
+    EXPECT_EQ(client.state.PageOffset, 3);
+    list.tdel->setText("13");
+    list.cdelete_Click();
+    EXPECT_EQ(client.state.QuestionTotal, 12);
+    EXPECT_EQ(client.state.PageOffset, 2);
+    EXPECT_EQ(shownNumbers(), lastTwelve);
+
+    // Questions deleted elsewhere while the list stood at 15.
+    QuestionService twelve(seeded(12));
+    serve(twelve);
+    client.state.PageOffset = 15;
+    list.getvraag();
+    EXPECT_EQ(client.state.PageOffset, 2);
+    EXPECT_EQ(shownNumbers(), lastTwelve);
+    EXPECT_FALSE(list.cvraag[kForward]->isEnabled());
+}
+
+TEST_F(QuestionPanelsTest, DeleteAsksFirstAndEmptiesTheNumberAfterwards) {
+    QuestionService service({{"701", "A used bike"}, {"702", "A red car"}, {"703", "A tent"}});
+    serve(service);
+    TextTable& t = client.state.TextTable;
+    t.set(89, "QOVA mededeling");
+    t.set(21, "Deze vraag verwijderen?");
+    t.set(24, "Al uw vragen verwijderen?");
+    list.getvraag();
+
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool yes;
+        const char* asked;  // the question of the Yes/No box
+        const char* cd;     // sent on Yes
+    } const cases[] = {
+        {"no keeps it", "2", false, "Deze vraag verwijderen?\n\n2  A red car", nullptr},
+        {"yes deletes it", "2", true, "Deze vraag verwijderen?\n\n2  A red car", "07"},
+        {"all, no", "*", false, "Al uw vragen verwijderen?", nullptr},
+        {"no such row asks nothing", "9", true, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        client.dialogs.shown.clear();
+        client.dialogs.answers = {c.yes};
+        server.clearReceived();
+        list.tdel->setText(QString::fromLatin1(c.typed));
+        // Through the button, as the member presses it.
+        list.findChild<QPushButton*>(QStringLiteral("cdelete"))->click();
+        if (c.asked) {
+            ASSERT_EQ(client.dialogs.shown.size(), 1u) << c.name;
+            EXPECT_EQ(client.dialogs.shown[0].kind, QStringLiteral("yesno")) << c.name;
+            EXPECT_EQ(client.dialogs.shown[0].title, QStringLiteral("QOVA mededeling"));
+            EXPECT_EQ(client.dialogs.shown[0].text.toStdString(), c.asked) << c.name;
+        } else {
+            EXPECT_TRUE(client.dialogs.shown.empty()) << c.name;
+        }
+        const bool sent = c.cd && !requestsWith("/qova_chka.php", c.cd).empty();
+        EXPECT_EQ(sent, c.cd != nullptr) << c.name;
+        EXPECT_TRUE(requestsWith("/qova_chka.php", "11").empty()) << c.name;
+        EXPECT_EQ(list.tdel->text().isEmpty(), c.cd != nullptr) << c.name;
+        if (c.cd) {
+            EXPECT_EQ(requestsWith("/qova_chka.php", c.cd)[0].params.at("VNR"), "702");
+        }
+    }
+    EXPECT_EQ(client.state.QuestionTotal, 2);
 }
 
 TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {

@@ -34,6 +34,13 @@ class ResponseMonitorWindow : public ReactionFlow {
         return w;
     }
 
+    // Send acts on the conversation on screen: rebuilt once, its requests forgotten.
+    kwelprpv* shownAndCleared() {
+        kwelprpv* w = rebuilt();
+        server.clearReceived();
+        return w;
+    }
+
     // The character format at a position of the response list.
     static QTextCharFormat formatAt(QTextEdit* box, int position) {
         QTextCursor c(box->document());
@@ -197,7 +204,7 @@ TEST_F(ResponseMonitorWindow, PendingRebuildAndHandedRequestRunInOneTickRebuildF
 TEST_F(ResponseMonitorWindow, SendPostsTheReactionWaitsForTheRebuildAndClosesTheList) {
     QWidget* list = client.windows.get(window::kReactionList);
     list->show();
-    kwelprpv* w = monitor();
+    kwelprpv* w = shownAndCleared();
     w->show();
     w->treact->setPlainText(QStringLiteral("Can you deliver on Monday?"));
     w->csend_Click();  // the monitor's own timer takes the rebuild up during the wait
@@ -214,7 +221,7 @@ TEST_F(ResponseMonitorWindow, SendPostsTheReactionWaitsForTheRebuildAndClosesThe
 }
 
 TEST_F(ResponseMonitorWindow, SendCarriesOnWhenTheMonitorIsClosedDuringTheWait) {
-    kwelprpv* w = monitor();
+    kwelprpv* w = shownAndCleared();
     w->show();
     QTimer::singleShot(0, [this] { client.windows.close(window::kResponseMonitor); });
     w->csend->click();
@@ -226,12 +233,25 @@ TEST_F(ResponseMonitorWindow, SendCarriesOnWhenTheMonitorIsClosedDuringTheWait) 
 }
 
 TEST_F(ResponseMonitorWindow, EmptyReactionIsSentToo) {
-    kwelprpv* w = monitor();
+    kwelprpv* w = shownAndCleared();
     w->csend_Click();
     ASSERT_FALSE(server.received().empty());
     const auto sent = server.received().front();
     EXPECT_EQ(sent.target, "/qova_chka.php?CD=05&ID_AV=4711&VNR=R5&TXT=");
     EXPECT_EQ(state.ResponseLines.size(), 4u) << "rebuilt";
+}
+
+TEST_F(ResponseMonitorWindow, SendWithoutAConversationOnScreenSendsNothing) {
+    monitor()->csend_Click();
+    EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(ResponseMonitorWindow, RebuildAsksForNoReactionWhenTheIndexesNameNone) {
+    state.QuestionStore.clearReactionIds();  // as a failed fetch leaves the store
+    kwelprpv* w = rebuilt();
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_EQ(state.MonitorCommand, 0);
+    EXPECT_FALSE(w->cbestel->isEnabled());
 }
 
 TEST_F(ResponseMonitorWindow, TransferShowsTheOfferFormAndAsksItToFill) {

@@ -225,8 +225,9 @@ TEST_F(SystemSetupTest, ANewIdentificationSendsTheStoredAccountAgain) {
         EXPECT_EQ(s.ClientId, 42);
         EXPECT_EQ(s.SettingsValues[30], "42");
         EXPECT_EQ(s.SettingsRecord.substr(settings::kIdAt, 8), "42      ");
+        // Stored as they are, but with the sound ticked: a new identification turns it on.
         const std::string packed =
-            "<jan@x.nl><0612345678><0201234567><nee><SMS><ja><30><ja><ja><ja>";
+            "<jan@x.nl><0612345678><0201234567><ja><SMS><ja><30><ja><ja><ja>";
         EXPECT_EQ(sent(),
                   (std::vector<Sent>{{"02", "17", ""}, {"09", "42", packed}, {"04", "42", ""}}))
             << withPanel;
@@ -234,6 +235,9 @@ TEST_F(SystemSetupTest, ANewIdentificationSendsTheStoredAccountAgain) {
         const ClientState file = stored();
         EXPECT_EQ(file.ClientId, 42);  // and its check number matches
         EXPECT_EQ(file.SettingsExtras[0], "30");
+        if (withPanel) {
+            EXPECT_TRUE(panel->chksnd->isChecked());
+        }
     }
 }
 

@@ -28,6 +28,11 @@ TEST(ConnectionAnswer, CntGivesTheStateAndVersieTheOffer) {
         {"cnt=x12tail", 2, false},
         {"cnt=xab", 1, false},
         {"cnt=x-", 1, false},
+        {"cnt=x-1", 1, false},
+        {"cnt=x.5", 1, false},
+        {"cnt=x 5", 1, false},
+        {"cnt=x+5", 1, false},
+        {"cnt=x5.", 2, false},
         {"VERSIE=2.00", 0, false},
         {"cnt=x00VERSIE=2.00", 1, false},
         {"cnt=x01VERSIE=1.06", 2, false},
@@ -111,11 +116,25 @@ TEST(Getproxy, ProposesTheSystemHostOrSaysNotFound) {
     connection::getproxy(s, proxy);
     EXPECT_EQ(s.SystemProxyHost, "proxy not found");
     EXPECT_EQ(s.ProxyAddress, "kept");
-    proxy.value = "proxy.lan";
+    proxy.value = "proxy.lan:3128";
     connection::getproxy(s, proxy);
-    EXPECT_EQ(s.SystemProxyHost, "proxy.lan");
-    EXPECT_EQ(s.ProxyAddress, "proxy.lan");
-    EXPECT_EQ(proxyHostPart("proxy.lan:3128"), "proxy.lan");
+    EXPECT_EQ(s.SystemProxyHost, "proxy.lan:3128");
+    EXPECT_EQ(s.ProxyAddress, "proxy.lan:3128");
+}
+
+TEST(Getproxy, TheEnvironmentProposesHostAndPortWithoutSchemeOrCredentials) {
+    struct Case {
+        const char* setting;
+        const char* proposed;
+    } const cases[] = {
+        {"http://user:pw@proxy.example:3128/", "proxy.example:3128"},
+        {"proxy.lan:8080", "proxy.lan:8080"},
+        {"proxy.lan", "proxy.lan"},
+        {"https://proxy.lan/", "proxy.lan"},
+        {"socks5://a@b@10.0.0.1:1080", "10.0.0.1:1080"},
+        {"http://[::1]:3128", "[::1]:3128"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(proxyHostAndPort(c.setting), c.proposed) << c.setting;
 }
 
 TEST(AccessCode, DefaultWithoutTheFileOrTheKeyAndExactComparison) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -111,6 +112,51 @@ TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
     EXPECT_NE(s.LastLogEntry.find("\r\n\r\nprevious\r\n"), std::string::npos);
 }
 
+TEST(Fetch, AProxyAddressIsHostAndPortWithPort80WhenNoneIsWritten) {
+    struct Case {
+        const char* typed;
+        const char* endpoint;  // nullptr: nothing is sent through it
+    } const cases[] = {
+        {"proxy.lan", "proxy.lan:80"},
+        {"proxy.lan:3128", "proxy.lan:3128"},
+        {" 127.0.0.1:8080 ", "127.0.0.1:8080"},
+        {"[::1]", "[::1]:80"},
+        {"[::1]:3128", "[::1]:3128"},
+        {"proxy not found", nullptr},
+        {"proxy not found127.0.0.1:8080", nullptr},
+        {"http://proxy.lan:3128", nullptr},
+        {"user@proxy.lan", nullptr},
+        {"proxy.lan:", nullptr},
+        {"proxy.lan:0", nullptr},
+        {"proxy.lan:65536", nullptr},
+        {"proxy.lan:80x", nullptr},
+        {"proxy.lan/path", nullptr},
+        {"", nullptr},
+        {":8080", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto endpoint = proxyEndpoint(c.typed);
+        if (c.endpoint) {
+            EXPECT_EQ(endpoint, std::optional<std::string>(c.endpoint)) << c.typed;
+        } else {
+            EXPECT_FALSE(endpoint.has_value()) << c.typed;
+        }
+    }
+}
+
+TEST_F(FetchTest, NothingIsSentThroughAnAddressThatIsNotHostAndPort) {
+    server.setBody("cnt=12");
+    for (const std::string& typed : {"http://" + server.hostPort(), "me@" + server.hostPort(),
+                                     "proxy not found" + server.hostPort()}) {
+        s.UseProxy = 1;
+        s.ProxyAddress = typed;
+        s.ResponseText = "older answer";
+        fetcher.geturl(s, kMainWindowFetch);
+        EXPECT_TRUE(server.received().empty()) << typed;
+        EXPECT_EQ(s.ResponseText, "") << typed;
+    }
+}
+
 TEST(Fetch, AnAnswerThatBreaksOffKeepsWhatWasRead) {
     // A peer that promises 100 bytes, sends 11 and hangs up.
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -163,6 +209,40 @@ TEST(ActivityLog, TheLoginCodeIsMasked) {
         {"http://h/x?CD=05&TXT=LOGINA=x", "http://h/x?CD=05&TXT=LOGINA=x"},
     };
     for (const auto& c : cases) EXPECT_EQ(maskLoginCode(c.url), c.masked) << c.url;
+}
+
+TEST(ActivityLog, TheLoginCodeInAnAccountAnswerIsMasked) {
+    std::string values;
+    for (int i = 0; i < 14; ++i) values += "v" + std::to_string(i) + "<br>";
+    struct Case {
+        std::string answer;
+        std::string logged;
+    } const cases[] = {
+        {"QLEV=<br>" + values + "LGN=abc12345<br>", "QLEV=<br>" + values + "LGN=********<br>"},
+        {"QLEV=<br>" + values + "LGN:abc<br>tail", "QLEV=<br>" + values + "LGN:***<br>tail"},
+        {"QLEV=<br>" + values + "code99<br>", "QLEV=<br>" + values + "******<br>"},
+        {"QLEV=<br>" + values + "LGN=cut", "QLEV=<br>" + values + "LGN=***"},
+        {"QLEV=<br>v0<br>v1<br>", "QLEV=<br>v0<br>v1<br>"},
+        {"cnt=12 LGN", "cnt=12 LGN"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(maskAnswerLoginCode(c.answer), c.logged) << c.answer;
+        EXPECT_EQ(buildLogEntry("", "", "u", c.answer),
+                  "\r\n\r\nu\r\n\r\n" + c.logged + "\r\n------------------------\r\n");
+    }
+}
+
+TEST(ActivityLog, TheLogIsForItsOwnerOnly) {
+    test::TempProgramFolder folder;
+    ClientState s;
+    loghandle(s, "u1", "10:00:00");
+    struct stat st {};
+    ASSERT_EQ(stat(kLogFileName, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(chmod(kLogFileName, 0644), 0);  // a log kept from an older version
+    loghandle(s, "u2", "10:00:00");
+    ASSERT_EQ(stat(kLogFileName, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(ActivityLog, EntriesAreAppended) {

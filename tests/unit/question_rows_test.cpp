@@ -53,6 +53,14 @@ TEST(QuestionRows, NumberingAndPagingButtons) {
          false,
          true},
         {"none", 0, 0, {}, false, false, true},
+        {"rows past the total stay hidden",
+         12,
+         5,
+         {"6", "7", "8", "9", "10", "11", "12"},
+         true,
+         true,
+         true},
+        {"an offset past the total draws nothing", 12, 15, {}, true, true, true},
         {"never past the store",
          400,
          250,
@@ -133,6 +141,24 @@ TEST(QuestionRows, PagingArithmetic) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pageOffsetAfter(c.button, c.offset, c.total), c.expected) << c.name;
+    }
+}
+
+TEST(QuestionRows, PageOffsetIsBroughtIntoRangeAfterAFetch) {
+    struct Case {
+        const char* name;
+        double total;
+        int offset;
+        int expected;
+    };
+    const Case cases[] = {
+        {"last page after a deletion", 12, 3, 2}, {"past the end", 12, 15, 2},
+        {"fewer than a page", 5, 10, 0},          {"in range", 25, 10, 10},
+        {"last page of 25", 25, 15, 15},          {"none left", 0, 20, 0},
+        {"negative offset", 25, -3, 0},           {"within the store", 1e300, 250, 247},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pageOffsetInRange(c.offset, c.total), c.expected) << c.name;
     }
 }
 

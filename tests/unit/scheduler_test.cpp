@@ -95,6 +95,20 @@ TEST(StepTable, DecisionsFollowMembershipIdentificationAndFirstPass) {
     }
 }
 
+TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
+    struct Case {
+        int connectState;
+        int questionsFound;
+        bool text36;
+    } const cases[] = {{0, 0, false}, {1, 0, false}, {2, 0, true}, {2, 1, false}};
+    for (const auto& c : cases) {
+        ClientState s;
+        s.ConnectState = c.connectState;
+        s.QuestionsFound = c.questionsFound;
+        EXPECT_EQ(scheduler::reportNoQuestions(s), c.text36) << c.connectState;
+    }
+}
+
 TEST(StepTable, StatusLabelGoesOnlyWhenIdleConfirmedAndQuestionsFound) {
     ClientState s;
     s.SchedulerStep = 0;

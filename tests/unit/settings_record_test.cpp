@@ -167,6 +167,44 @@ TEST(SettingsRecord, TheFileIsCreatedForItsOwnerOnly) {
     EXPECT_EQ(st.st_size, 0);  // created empty, read as NULs
 }
 
+TEST(SettingsRecord, AnExistingRecordBecomesOwnerOnlyWheneverItIsWritten) {
+    test::TempProgramFolder folder;
+    folder.write(kFileName, std::string(kRecordSize, '\0'));
+    ASSERT_EQ(chmod(kFileName, 0644), 0);
+    ClientState s = load(std::string(kRecordSize, '\0'));
+    s.SettingsDirty = 1;
+    s.SettingsValues[14] = "LGN:secret12";
+    ASSERT_TRUE(savedat(s));
+    struct stat st {};
+    ASSERT_EQ(stat(kFileName, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(SettingsRecord, AngleBracketsTypedInAValueNeverShiftTheItems) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } const cases[] = {{"a>b<c", "abc"}, {"<ja>", "ja"}, {">", ""}, {"plain", "plain"}};
+    for (const Case& c : cases) {
+        ClientState s = load(std::string(kRecordSize, '\0'));
+        for (int i = 0; i < kListAItems; ++i) s.SettingsValues[i] = "v" + std::to_string(i);
+        s.SettingsValues[8] = c.typed;
+        s.SettingsExtras[20] = c.typed;
+        std::string rec = s.SettingsRecord;
+        writeList(rec, kListAAt, kListALength,
+                  {s.SettingsValues.begin(), s.SettingsValues.begin() + kListAItems});
+        writeList(rec, kListBAt, kListBLength,
+                  {s.SettingsExtras.begin(), s.SettingsExtras.begin() + kListBItems});
+        const ClientState back = load(rec);
+        EXPECT_EQ(back.SettingsValues[8], c.stored) << c.typed;
+        EXPECT_EQ(back.SettingsValues[9], "v9") << c.typed;
+        EXPECT_EQ(back.SettingsValues[14], "v14") << c.typed;
+        EXPECT_EQ(back.SettingsValues[15], "v15") << c.typed;
+        EXPECT_EQ(back.SettingsExtras[20], c.stored) << c.typed;
+        EXPECT_EQ(recordValue(c.typed), c.stored);
+    }
+}
+
 TEST(SettingsRecord, AShorterListLeavesTheOldTailWhichIsNeverReadBack) {
     std::string r = record("", "", 1, "<one><two><three>", "");
     writeList(r, kListAAt, kListALength, {"1"});

@@ -56,7 +56,9 @@ void getcheck(ClientContext& ctx, const AccountLinks& links) {
 
     // The account data go out again under the new identification as they are stored: the
     // panel is filled from the values whole, so that boxes it never showed are not sent
-    // as a cycle of 5, empty and "nee".
+    // as a cycle of 5, empty and "nee". Only the sound is ticked, as a new identification
+    // has always done; without a panel the value stands for the box.
+    s.SettingsValues[account::kSound] = account::yesNo(true);
     if (links.panel) links.panel->fill(account::formFromValues(s));
     updateAccount(ctx, links);
 }

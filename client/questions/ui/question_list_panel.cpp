@@ -17,8 +17,10 @@
 #include "client/core/window_command.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
+#include "client/questions/chosen_reaction.h"
 #include "client/questions/question_answer.h"
 #include "client/questions/ui/new_question_panel.h"
+#include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
@@ -133,11 +135,13 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
     cnieuw->setGeometry(twipsRect(120, kCommandsTop, 1800, 345));
     connect(cnieuw, &QPushButton::clicked, this, [this] { cnieuw_Click(); });
     cdelete = new QPushButton(QStringLiteral("&Delete"), this);
+    cdelete->setObjectName(QStringLiteral("cdelete"));
     cdelete->setGeometry(twipsRect(2400, kCommandsTop, 1140, 345));
     connect(cdelete, &QPushButton::clicked, this, [this] { cdelete_Click(); });
     ldp = new QLabel(QStringLiteral(":"), this);
     ldp->setGeometry(twipsRect(3570, kCommandsTop + 45, 90, 255));
     tdel = new QLineEdit(QStringLiteral("1"), this);
+    tdel->setObjectName(QStringLiteral("tdel"));
     tdel->setGeometry(twipsRect(3690, kCommandsTop, 450, 345));
 
     ltst = new QLabel(this);
@@ -198,12 +202,18 @@ void QuestionListPanel::getvraag() {
     // later questions: the request carries no page.
     const QuestionAnswerSummary answer = readQuestionAnswer(s.ResponseText, s.QuestionStore, 0);
     s.QuestionTotal = answer.QuestionTotal;
+    // A deletion elsewhere can leave the page past the end; an answer that never came says
+    // nothing about the total, and the page stays.
+    const bool answered = answer.hasRecords || s.ResponseText.find("QXA<br>") != std::string::npos;
+    if (answered) s.PageOffset = pageOffsetInRange(s.PageOffset, s.QuestionTotal);
     if (answer.hasRecords) {
         s.QuestionsFound = 1;
         if (s.ClientId != 0 && s.AccountState != 2) show();
         drawRows(planRows(s.QuestionStore, s.QuestionTotal, s.PageOffset, s.SoundArmed,
                           s.SettingsValues[7] == "ja"));
     }
+
+    followOpenReaction(followChoice(s, answer.recordsRead, answered));
 
     if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
         monitor && monitor->isVisible()) {
@@ -240,6 +250,48 @@ void QuestionListPanel::drawRows(const ListDraw& draw) {
         lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
     }
     ctx_.state.SoundArmed = draw.soundArmed;
+}
+
+void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
+    WindowRegistry& windows = ctx_.windows;
+    const auto shown = [&windows](const QString& name) {
+        QWidget* w = windows.existing(name);
+        return w && w->isVisible();
+    };
+    ClientState& s = ctx_.state;
+    int message = 0;
+    switch (choice) {
+        case ChoiceAfterFetch::Unchanged:
+            return;
+        case ChoiceAfterFetch::QuestionGone:
+            if (shown(window::kReactionList) || shown(window::kResponseMonitor) ||
+                shown(window::kOfferForm)) {
+                message = kQuestionGoneText;
+            }
+            windows.close(window::kOfferForm);
+            windows.close(window::kResponseMonitor);
+            windows.close(window::kReactionList);
+            break;
+        case ChoiceAfterFetch::ReactionGone:
+            if (shown(window::kResponseMonitor) || shown(window::kOfferForm)) {
+                message = kReactionGoneText;
+            }
+            windows.close(window::kOfferForm);
+            windows.close(window::kResponseMonitor);
+            [[fallthrough]];
+        case ChoiceAfterFetch::Found:
+            // The rows are drawn again from the store at the question's new place.
+            if (shown(window::kReactionList)) s.ReactionListCommand = kReactionListRefill;
+            break;
+    }
+    if (message == 0) return;
+    const std::string& text = s.TextTable[message];
+    ctx_.dialogs.inform(
+        fromCp1252(s.TextTable[89]),
+        text.empty() ? QString::fromLatin1(message == kQuestionGoneText ? kQuestionGoneDefault
+                                                                        : kReactionGoneDefault)
+                     : fromCp1252(text),
+        DialogIcon::Information);
 }
 
 void QuestionListPanel::closeResponseWindows() {
@@ -303,6 +355,7 @@ void QuestionListPanel::makeresp() {
     const int row = s.CurrentQuestion;
     s.QuestionLabel = row >= 0 && row < kQuestionRows ? toCp1252(lnr[row]->text()) : std::string();
     s.CurrentQuestion += s.PageOffset;
+    chooseQuestion(s);
     emit systemPanelHideWanted();
 
     QWidget* list = windows.get(window::kReactionList);
@@ -353,6 +406,16 @@ void QuestionListPanel::cdelete_Click() {
         rows[i] = {!lnr[i]->isHidden(), toCp1252(lnr[i]->text()), rowStoreIndex_[i]};
     }
     const DeleteTarget target = findDeleteTarget(toCp1252(tdel->text()), rows, s.QuestionStore);
+    if (target.kind == DeleteTarget::Kind::Nothing) return;
+    // A deletion cannot be undone and a question may hold an offer: ask first.
+    const TextTable& texts = s.TextTable;
+    if (!ctx_.dialogs.askYesNo(
+            fromCp1252(texts[89]),
+            fromCp1252(deleteQuestion(target, s.QuestionStore, texts[kDeleteQuestionText],
+                                      texts[kDeleteAllText])),
+            DialogIcon::Question)) {
+        return;
+    }
     const std::string& id = s.SettingsValues[settings::kIdentificationItem];
     switch (target.kind) {
         case DeleteTarget::Kind::Nothing:
@@ -365,6 +428,8 @@ void QuestionListPanel::cdelete_Click() {
             break;
     }
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    // A second press must not delete the question that moved up into the same row.
+    tdel->clear();
     getvraag();
 }
 

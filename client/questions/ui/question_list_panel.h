@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <array>
 
+#include "client/questions/chosen_reaction.h"
 #include "client/questions/question_rows.h"
 
 class QLabel;
@@ -79,6 +80,9 @@ class QuestionListPanel : public QGroupBox {
     void applyLayout(int i);
     void drawRows(const ListDraw& draw);
     void closeResponseWindows();
+    // Closes the windows of a chosen question or reaction that the fetch no longer lists,
+    // and has the reaction list redrawn where its question now stands.
+    void followOpenReaction(ChoiceAfterFetch choice);
 
     ClientContext& ctx_;
     QPointer<NewQuestionPanel> frnieuw_;

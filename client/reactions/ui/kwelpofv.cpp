@@ -153,6 +153,7 @@ void kwelpofv::Timer1_Timer() {
         for (int i = 0; i < kContactInputs; ++i)
             ttrans[i]->setText(fromCp1252(s.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
+        offerReactionId_ = s.OfferReactionId;
         s.OfferCommand = 0;
     }
     cconfirm->setEnabled(confirmAllowed(chkagree->isChecked(), contacts()));
@@ -183,13 +184,14 @@ bool kwelpofv::ttrans_KeyDown(int index, int key, const QString& text) {
 void kwelpofv::cconfirm_Click() {
     // The rule is checked again: the tick may not have seen the latest change yet.
     if (!confirmAllowed(chkagree->isChecked(), contacts())) return;
+    // Only the offer on screen is accepted.
+    if (offerReactionId_.empty()) return;
     // The waits let events run and this form may be closed meanwhile: from here on only the
     // context and values taken now are used.
     ClientContext& ctx = ctx_;
     ClientState& s = ctx.state;
     const std::string id = s.SettingsValues[settings::kIdentificationItem];
-    const std::string reactionId =
-        s.QuestionStore.reaction(s.CurrentQuestion, s.CurrentReaction).ReactionId;
+    const std::string reactionId = offerReactionId_;
     if (s.OfferEdited == 1) {
         const auto typed = contacts();
         for (int i = 0; i < kContactInputs; ++i) s.SettingsValues[i] = typed[i];
@@ -202,12 +204,11 @@ void kwelpofv::cconfirm_Click() {
 }
 
 void kwelpofv::cdelete_Click() {
+    if (offerReactionId_.empty()) return;
     ClientContext& ctx = ctx_;
     ClientState& s = ctx.state;
-    sendThroughMonitor(
-        ctx, requests::deleteOffer(
-                 s.SettingsValues[settings::kIdentificationItem],
-                 s.QuestionStore.reaction(s.CurrentQuestion, s.CurrentReaction).ReactionId));
+    sendThroughMonitor(ctx, requests::deleteOffer(s.SettingsValues[settings::kIdentificationItem],
+                                                  offerReactionId_));
     s.SchedulerStep = scheduler::kQuestionRefreshStep;
     closeReactionFlow(ctx.windows);
 }

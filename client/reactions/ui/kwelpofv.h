@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <string>
 
 class QCheckBox;
 class QGroupBox;
@@ -48,6 +49,7 @@ class kwelpofv : public QWidget {
     std::array<std::string, 7> contacts() const;
 
     ClientContext& ctx_;
+    std::string offerReactionId_;  // the reaction whose offer the form shows
 };
 
 }  // namespace qova

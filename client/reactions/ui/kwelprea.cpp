@@ -12,6 +12,7 @@
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/net/request_gate.h"
+#include "client/questions/chosen_reaction.h"
 #include "client/reactions/reaction_list_model.h"
 #include "client/reactions/ui/click_label.h"
 #include "shared/cp1252.h"
@@ -145,11 +146,16 @@ void kwelprea::makereac() {
 void kwelprea::Timer1_Timer() {
     ClientState& s = ctx_.state;
     if (s.ReactionListCommand == kCommandSendHandedOver) s.ReactionListCommand = 0;
-    if (s.ReactionListCommand != kCommandRebuild) return;
+    if (s.ReactionListCommand != kCommandRebuild && s.ReactionListCommand != kReactionListRefill)
+        return;
     clrvra();
     setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
+    if (s.ReactionListCommand == kCommandRebuild) {
+        openReactionList(s);
+    } else {
+        refillReactionList(s);
+    }
     s.ReactionListCommand = 0;
-    openReactionList(s);
     makereac();
 }
 

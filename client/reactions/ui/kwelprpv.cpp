@@ -23,6 +23,7 @@
 #include "client/net/fetch.h"
 #include "client/net/request_gate.h"
 #include "client/net/requests.h"
+#include "client/questions/chosen_reaction.h"
 #include "client/reactions/response_thread.h"
 #include "client/reactions/supplier_details.h"
 #include "client/reactions/ui/monitor_channel.h"
@@ -87,6 +88,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     csend = new QPushButton(QStringLiteral("&Send your reaction"), fr_rsp);
     cbestel = new QPushButton(QStringLiteral("&Transfer"), fr_rsp);
     cexit = new QPushButton(QStringLiteral("&Close"), fr_rsp);
+    // Usable once a rebuild shows a complete offer.
+    cbestel->setEnabled(false);
     buttons->addWidget(csend);
     buttons->addWidget(cbestel);
     buttons->addStretch(1);
@@ -171,6 +174,15 @@ void kwelprpv::rebuildList() {
     const int q = s.CurrentQuestion;
     const int r = s.CurrentReaction;
     const StoredQuestion& question = s.QuestionStore.question(q);
+    const std::string& reactionId = s.QuestionStore.reaction(q, r).ReactionId;
+    // The indexes name no reaction, or another one than chosen (a fetch that failed left
+    // the store without reactions): what is shown stays, nothing else is asked for.
+    if (reactionId.empty() || !choiceAtIndexes(s)) {
+        s.MonitorCommand = 0;
+        return;
+    }
+    shownQuestionNumber_ = question.QuestionNumber;
+    shownReactionId_ = reactionId;
 
     setWindowTitle(fromCp1252(monitorCaption(texts[28], s.ReactionLabel, question)));
     cbestel->setEnabled(false);
@@ -181,8 +193,7 @@ void kwelprpv::rebuildList() {
     cbestel->hide();
 
     prepare(s, requests::conversation(s.SettingsValues[settings::kIdentificationItem],
-                                      question.QuestionNumber,
-                                      s.QuestionStore.reaction(q, r).ReactionId));
+                                      shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
 
     s.ResponseLines = splitThread(s.ResponseText);
@@ -197,6 +208,7 @@ void kwelprpv::rebuildList() {
     const auto stored = s.OfferSections.find(key);
     s.OfferText = stored == s.OfferSections.end() ? std::string() : stored->second;
     s.OfferFields = readOfferFields(s.OfferText);
+    s.OfferReactionId = shownReactionId_;
     cbestel->setEnabled(transferEnabled(s.OfferFields));
 
     getlev();
@@ -227,10 +239,7 @@ void kwelprpv::showThread(const RenderedThread& thread) {
 
 void kwelprpv::getlev() {
     ClientState& s = ctx_.state;
-    const int q = s.CurrentQuestion;
-    prepare(s,
-            requests::supplierDetails(s.QuestionStore.question(q).QuestionNumber,
-                                      s.QuestionStore.reaction(q, s.CurrentReaction).ReactionId));
+    prepare(s, requests::supplierDetails(shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
 
     s.SupplierHomePage.clear();
@@ -285,9 +294,9 @@ void kwelprpv::csend_Click() {
     ClientContext& ctx = ctx_;
     ClientState& s = ctx.state;
     s.IdleTicks = 0;
-    const int q = s.CurrentQuestion;
-    prepare(s, requests::followUp(s.SettingsValues[settings::kIdentificationItem],
-                                  s.QuestionStore.reaction(q, s.CurrentReaction).ReactionId,
+    // The reaction goes to the conversation on screen, whatever was clicked since.
+    if (shownReactionId_.empty()) return;
+    prepare(s, requests::followUp(s.SettingsValues[settings::kIdentificationItem], shownReactionId_,
                                   toCp1252(lineBreaksAsTyped(treact->toPlainText(), s.LineBreak))));
     ctx.fetcher.geturl(s, kMonitorFetch);
     s.MonitorCommand = kCommandRebuild;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 class QFrame;
 class QGroupBox;
@@ -63,6 +64,9 @@ class kwelprpv : public QWidget {
     void sendHandedRequest();
 
     ClientContext& ctx_;
+    // The conversation on screen: what Send, Transfer and the supplier details act on.
+    std::string shownQuestionNumber_;
+    std::string shownReactionId_;
 };
 
 }  // namespace qova
