@@ -124,9 +124,12 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     // The timers that send wait for the request in flight.
     for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileFetching(t, ctx_.fetcher);
 
-    // Logging off or shutting down closes the window for good.
+    // Logging off or shutting down closes the window for good. The session manager's last
+    // word reaches the program as the application's Quit, which must not meet a close box
+    // that only hides.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
+        connect(app, &QGuiApplication::commitDataRequest, this, [this] { sessionEndAsked(); });
+        app->installEventFilter(this);
     }
 
     ctx_.main = this;
@@ -521,7 +524,24 @@ void kwelpv::Timer1_Timer() {
 }
 
 void kwelpv::Timer2_Timer() {
+    // A session that still ticks a second after it was asked to end goes on: a log-off
+    // that another program cancelled. The close box hides again.
+    if (sessionEnding_ == SessionEnd::Asked)
+        sessionEnding_ = SessionEnd::AskedLastTick;
+    else if (sessionEnding_ == SessionEnd::AskedLastTick)
+        sessionEnding_ = SessionEnd::None;
     startup_->tick();
+}
+
+void kwelpv::sessionEndAsked() {
+    if (sessionEnding_ != SessionEnd::Ending) sessionEnding_ = SessionEnd::Asked;
+}
+
+bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        sessionEnding_ = SessionEnd::Ending;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void kwelpv::Timer3_Timer() {
@@ -617,7 +637,7 @@ void kwelpv::Mnexit_Click() {
 
 void kwelpv::closeEvent(QCloseEvent* event) {
     hide();
-    if (closingByProgram_ || sessionEnding_) {
+    if (closingByProgram_ || sessionEnding_ != SessionEnd::None) {
         tray_->removeIcon();
         ctx_.sound.stop();
         event->accept();

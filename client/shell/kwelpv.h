@@ -92,6 +92,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void Timer3_Timer();
     void Timer4_Timer();
     void Timer5_Timer();
+    // The session asks to end (log-off, shut-down): until it goes on, the close box closes.
+    void sessionEndAsked();
 
     // Menu commands.
     void recon_Click();
@@ -122,6 +124,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     friend class StartupSequence;  // steps through the window's panels and menus
@@ -158,7 +161,10 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     std::string ltestCaption_;
     bool ended_ = false;
     bool closingByProgram_ = false;
-    bool sessionEnding_ = false;
+    // Asked: the session asked to end (commitDataRequest); cleared by the scheduler's second
+    // tick after it, as the session went on. Ending: the application was told to quit.
+    enum class SessionEnd { None, Asked, AskedLastTick, Ending };
+    SessionEnd sessionEnding_ = SessionEnd::None;
     bool taskbarButtonRemoved_ = false;
 };
 

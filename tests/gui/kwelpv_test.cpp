@@ -580,6 +580,36 @@ TEST_F(MainWindowTest, CloseBoxOnlyHides) {
     EXPECT_EQ(endCalls, 0);
 }
 
+TEST_F(MainWindowTest, ALogOffThatGoesOnLeavesTheCloseBoxHiding) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    // Asked to end, and the session goes on past two scheduler ticks: a cancelled log-off.
+    win.sessionEndAsked();
+    win.Timer2_Timer();
+    win.Timer2_Timer();
+    win.show();
+    EXPECT_FALSE(win.close());
+    EXPECT_FALSE(win.ended());
+
+    // Asked to end and closed at once, as a log-off that goes through does.
+    win.show();
+    win.sessionEndAsked();
+    EXPECT_TRUE(win.close());
+}
+
+TEST_F(MainWindowTest, TheApplicationsQuitLetsTheWindowClose) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    QEvent quit(QEvent::Quit);
+    // Only the filters see it here: no event loop runs that it could end.
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    win.Timer2_Timer();
+    win.Timer2_Timer();
+    EXPECT_TRUE(win.close());
+}
+
 TEST_F(MainWindowTest, TrayCommands) {
     writeProxyRecord();
     kwelpv& win = start();
