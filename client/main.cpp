@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
@@ -36,6 +38,17 @@ int main(int argc, char** argv) {
     qova::SingleInstance instance(QStringLiteral("qovaa"));
     qova::KwelpvOptions options;
     options.acquireInstance = [&instance] { return instance.acquire(); };
+    options.endProgram = [&fetcher, &instance] {
+        if (fetcher.inFlight()) {
+            // A handler below waits for the request that was just aborted; going back
+            // through it would let it act on an empty answer. The exit's own writes are
+            // done, so the program ends here.
+            instance.release();
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+        QCoreApplication::exit(0);
+    };
 
     qova::kwelpv window(context, options);
     dialogs.setParent(&window);

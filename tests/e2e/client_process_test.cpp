@@ -21,6 +21,7 @@
 #include <httplib.h>
 
 #include "platform/http_client.h"
+#include "tests/support/stalling_server.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -304,6 +305,29 @@ TEST_F(ClientProcess, ASecondClientInTheSameRuntimeFolderSendsNothing) {
     }
     EXPECT_EQ(readFile(program_ + "/zqiniv.dat"), record);
     EXPECT_TRUE(first.running());
+}
+
+TEST_F(ClientProcess, AServiceThatNeverAnswersHoldsOneRequestAndTheClientStillEnds) {
+    // The proxy accepts and never answers: the connection test hangs within its limits.
+    StallingServer silent(StallingServer::Mode::Silent);
+    std::string listB = "<8>";
+    for (int i = 1; i < 19; ++i) listB += "<>";
+    listB += "<proxy><" + silent.hostPort() + ">";
+    const std::string record =
+        padded("", 30) + padded(member_, 8) + "\x01" + padded("", 761) + padded(listB, 224);
+    FILE* f = fopen((program_ + "/zqiniv.dat").c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(record.data(), 1, record.size(), f);
+    fclose(f);
+
+    Child& client = startClient("client.out");
+    ASSERT_TRUE(waitFor([&] { return silent.connections() > 0 || !client.running(); }));
+    // The scheduler ticks every second meanwhile; none of its ticks may send.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(silent.connections(), 1);
+    EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
+    // The session's end reaches a client that waits for its request.
+    EXPECT_EQ(client.stop(SIGTERM), -SIGTERM);
 }
 
 }  // namespace
