@@ -77,7 +77,9 @@ void DesktopNotifier::send(const QString& title, const QString& body) {
     const QStringList actions{QStringLiteral("default"), title};
     QVariantMap hints;
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
-    call << QStringLiteral("QOVA") << shownId_ << QString() << title
+    // The package's desktop entry and icon; elsewhere the service shows its own.
+    hints.insert(QStringLiteral("desktop-entry"), kDesktopId);
+    call << QStringLiteral("QOVA") << shownId_ << kDesktopId << title
          << (markup_ ? body.toHtmlEscaped() : body) << actions << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

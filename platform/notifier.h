@@ -43,6 +43,7 @@ class DesktopNotifier final : public Notifier {
   public:
     inline static const QString kService = QStringLiteral("org.freedesktop.Notifications");
     inline static const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+    inline static const QString kDesktopId = QStringLiteral("org.qova.Qovaa");
 
     DesktopNotifier(Tray& tray, QDBusConnection bus = QDBusConnection::sessionBus(),
                     QObject* parent = nullptr);

@@ -330,5 +330,49 @@ TEST_F(ClientProcess, AServiceThatNeverAnswersHoldsOneRequestAndTheClientStillEn
     EXPECT_EQ(client.stop(SIGTERM), -SIGTERM);
 }
 
+// Started outside a folder with the language file (as from the package's menu entry), the
+// client keeps its files in the user's data folder, made private and given the shipped data.
+TEST(ClientProgramFolder, StartedElsewhereTheClientUsesTheUsersDataFolder) {
+    TempProgramFolder root;
+    const std::string start = root.path() + "/elsewhere", home = root.path() + "/home",
+                      runtime = root.path() + "/runtime", notAFolder = root.path() + "/file";
+    for (const std::string& dir : {start, home, runtime}) fs::create_directory(dir);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    root.write("file", "x");
+    const std::map<std::string, std::string> env = {{"QT_QPA_PLATFORM", "offscreen"},
+                                                    {"XDG_RUNTIME_DIR", runtime},
+                                                    {"HOME", home},
+                                                    {"XDG_DATA_HOME", ""}};
+    const std::string folder = home + "/.local/share/qova";
+    {
+        Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, env,
+                     root.path() + "/client.out");
+        // The settings record appears once the main window has loaded in that folder.
+        EXPECT_TRUE(waitFor([&] { return fs::exists(folder + "/zqiniv.dat"); }))
+            << readFile(root.path() + "/client.out");
+        EXPECT_TRUE(client.running());
+        for (const char* f : {"zqlngv.dat", "zqhlpv.dat", "Notify.wav", "Qova2.ico"}) {
+            EXPECT_EQ(readFile(folder + "/" + f), readFile(std::string(QOVA_BIN_DIR) + "/" + f))
+                << f;
+        }
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_TRUE(fs::is_empty(start));
+    }
+    // A data folder that cannot be made: a message, and no crash.
+    auto broken = env;
+    broken["XDG_DATA_HOME"] = notAFolder;
+    Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, broken,
+                 root.path() + "/broken.out");
+    const std::string expected = "QOVA cannot create its folder " + notAFolder + "/qova";
+    EXPECT_TRUE(waitFor([&] {
+        return readFile(root.path() + "/broken.out").find(expected) != std::string::npos;
+    })) << readFile(root.path() + "/broken.out");
+    // It either still shows the message or has ended with 1; never a signal of its own.
+    const bool showing = client.running();
+    const int status = client.stop(SIGTERM);
+    EXPECT_EQ(status, showing ? -SIGTERM : 1);
+    EXPECT_TRUE(fs::is_empty(start));
+}
+
 }  // namespace
 }  // namespace qova::test
