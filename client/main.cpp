@@ -8,6 +8,7 @@
 #include "client/core/client_state.h"
 #include "client/core/program_folder.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/logo.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/shell/kwelpv.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The main window hides instead of closing; only the exits end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window's icon, drawn for the screen's pixel ratio.
+    QApplication::setWindowIcon(qova::logoIcon());
 
     qova::ClientState state;
     qova::CurlHttpClient http;

@@ -35,7 +35,10 @@ void Tray::add(const QIcon& icon, const QString& tip, QMenu* menu) {
                             break;
                     }
                 });
+        connect(icon_.get(), &QSystemTrayIcon::messageClicked, this, &Tray::messageClicked);
     }
+    picture_ = icon;
+    tip_ = tip;
     icon_->setIcon(icon);
     icon_->setToolTip(tip);
     // The desktop shows the menu itself on a context request (some desktops only ever ask
@@ -43,6 +46,19 @@ void Tray::add(const QIcon& icon, const QString& tip, QMenu* menu) {
     icon_->setContextMenu(menu);
     icon_->show();
     added_ = true;
+}
+
+void Tray::update(const QIcon& icon, const QString& tip) {
+    picture_ = icon;
+    tip_ = tip;
+    if (!icon_) return;
+    icon_->setIcon(icon);
+    icon_->setToolTip(tip);
+}
+
+void Tray::showMessage(const QString& title, const QString& body) {
+    if (!added_ || !icon_) return;
+    icon_->showMessage(title, body, picture_);
 }
 
 void Tray::remove() {

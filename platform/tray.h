@@ -28,11 +28,22 @@ class Tray : public QObject {
     void remove();
     bool added() const { return added_; }
 
+    // Changes the picture and the tip, also of an icon already in the notification area.
+    void update(const QIcon& icon, const QString& tip);
+    const QIcon& icon() const { return picture_; }
+    const QString& tip() const { return tip_; }
+
+    // A balloon message at the icon; nothing while the icon is not there.
+    virtual void showMessage(const QString& title, const QString& body);
+
   signals:
     void clicked(qova::TrayClick click);
+    void messageClicked();
 
   private:
     std::unique_ptr<QSystemTrayIcon> icon_;
+    QIcon picture_;
+    QString tip_;
     bool added_ = false;
 };
 

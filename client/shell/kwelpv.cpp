@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -43,9 +42,11 @@
 #include "client/shell/lan_panel.h"
 #include "client/shell/login_panel.h"
 #include "client/shell/menu_tree.h"
+#include "client/shell/news_watch.h"
 #include "client/shell/startup_sequence.h"
 #include "client/shell/tray_controller.h"
 #include "platform/dialogs.h"
+#include "platform/notifier.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/tray.h"
@@ -73,23 +74,14 @@ QString labelText(const std::string& bytes) {
     return t;
 }
 
-QIcon programIcon() {
-    if (QFile::exists(QStringLiteral("Qova2.ico"))) {
-        const QIcon icon(QStringLiteral("Qova2.ico"));
-        if (!icon.availableSizes().isEmpty()) return icon;
-    }
-    QIcon icon;
-    for (int side : {16, 22, 32, 48, 64}) icon.addPixmap(drawLogo(QSize(side, side)));
-    return icon;
-}
-
 }  // namespace
 
 kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), options_(std::move(options)) {
     setObjectName(QStringLiteral("kwelpv"));
     setWindowTitle(QStringLiteral("QOVA"));
-    setWindowIcon(programIcon());
+    // Drawn rather than read from Qova2.ico, which holds only 16 and 32 pixels.
+    setWindowIcon(logoIcon());
     accessCode_ = options_.accessCode ? *options_.accessCode : readAccessCode();
     if (!options_.endProgram) options_.endProgram = [] { QCoreApplication::exit(0); };
     tray_ = new TrayController(options_.tray, this);
@@ -108,6 +100,21 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     buildMenus();
     buildPanels();
     defineWindows();
+
+    Notifier* notifier = options_.notifier;
+    if (!notifier) {
+        ownNotifier_ = std::make_unique<DesktopNotifier>(tray_->tray());
+        notifier = ownNotifier_.get();
+    }
+    news_ = new NewsWatch(ctx_.state, *tray_, *notifier, *this, *fr_vraag);
+    connect(news_, &NewsWatch::showWanted, this, [this] {
+        showMainWindow();
+        if (scheduler::showQuestionListInTray(ctx_.state)) {
+            fr_vraag->show();
+            fr_vraag->raise();
+        }
+        ctx_.state.IdleTicks = 0;
+    });
 
     const auto timer = [this](const char* name, int interval, void (kwelpv::*tick)()) {
         auto* t = new QTimer(this);
@@ -465,6 +472,8 @@ void kwelpv::getchange() {
         changes::readChangeAnswer(s.ResponseText, s.LastChangeToken);
     if (answer.tokenChanged) s.LastChangeToken = answer.token;
     if (!answer.changed()) return;
+    const bool firstPoll = s.FirstChangeDone != 1;
+    const bool wasInFront = news_->inFront();
     if (s.FirstChangeDone == 1 && s.PollingSuspended != 1) {
         showMainWindow();
         s.IdleTicks = 0;
@@ -476,6 +485,7 @@ void kwelpv::getchange() {
     ctx_.sound.stop();
     s.FirstChangeDone = 1;
     getvraag();
+    if (!ended_) news_->afterChangePoll(firstPoll, wasInFront);
 }
 
 void kwelpv::msghandle() {

@@ -20,6 +20,8 @@ class QTimer;
 namespace qova {
 
 class DirectUrlPanel;
+class NewsWatch;
+class Notifier;
 class StartupSequence;
 class TrayController;
 struct MenuTree;
@@ -42,6 +44,8 @@ struct KwelpvOptions {
     std::optional<std::string> accessCode;
     // The notification-area icon; the window makes its own when not given.
     Tray* tray = nullptr;
+    // The desktop's messages for news; the window makes its own when not given.
+    Notifier* notifier = nullptr;
 };
 
 // The main window: a shell around the panels, the menu tree, the five timers of the
@@ -142,6 +146,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     KwelpvOptions options_;
     std::string accessCode_;
     TrayController* tray_;
+    std::unique_ptr<Notifier> ownNotifier_;
+    NewsWatch* news_;
     std::unique_ptr<MenuTree> menus_;
     std::unique_ptr<StartupSequence> startup_;
 

@@ -2,8 +2,10 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <algorithm>
 
 #include "client/core/tray_policy.h"
+#include "client/core/ui/logo.h"
 #include "platform/tray.h"
 
 namespace qova {
@@ -31,7 +33,28 @@ bool TrayController::available() const {
 }
 
 void TrayController::showIcon(const QIcon& icon, const QString& tip) {
+    if (tray_->added()) return;
+    icon_ = icon;
+    tip_ = tip;
     tray_->add(icon, tip, menu_);
+    refresh();
+}
+
+void TrayController::setNews(int questions, const QString& tipLine) {
+    questions = std::max(questions, 0);
+    if (questions == news_ && tipLine == newsLine_) return;
+    news_ = questions;
+    newsLine_ = tipLine;
+    refresh();
+}
+
+void TrayController::refresh() {
+    if (icon_.isNull()) return;  // no icon yet: the mark comes with it
+    if (news_ == 0) {
+        tray_->update(icon_, tip_);
+    } else {
+        tray_->update(withNewsMark(icon_, news_), tip_ + QLatin1Char('\n') + newsLine_);
+    }
 }
 
 void TrayController::removeIcon() {

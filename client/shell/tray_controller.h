@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
+#include <QString>
 #include <memory>
 
 #include "platform/tray_click.h"
 
 class QAction;
-class QIcon;
 class QMenu;
-class QString;
 class QWidget;
 
 namespace qova {
@@ -30,6 +30,13 @@ class TrayController : public QObject {
     void showIcon(const QIcon& icon, const QString& tip);
     void removeIcon();
 
+    // Unseen news: the icon carries a mark with the number of questions and the tip a
+    // second line `tipLine`. 0 takes the mark and the line away.
+    void setNews(int questions, const QString& tipLine);
+    int newsMark() const { return news_; }
+
+    Tray& tray() { return *tray_; }
+
     // A mouse command by its message number (515, 517, 518).
     void handleMessage(int message);
     // Once the program was told to end, the icon's commands do nothing.
@@ -44,11 +51,17 @@ class TrayController : public QObject {
     void exitRequested();            // the pop-up's Close client
 
   private:
+    void refresh();
+
     std::unique_ptr<Tray> own_;
     Tray* tray_;
     QMenu* menu_;
     QAction* exit_;
     bool stopped_ = false;
+    QIcon icon_;
+    QString tip_;
+    int news_ = 0;
+    QString newsLine_;
 };
 
 }  // namespace qova

@@ -14,6 +14,9 @@ namespace qova::test {
 
 void prepareTestEnvironment() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Messages for the member never reach the desktop of whoever runs the tests; tests that
+    // need a notification service start a bus of their own.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qova-test-bus", 1);
     char pattern[] = "/tmp/qova-runtime-XXXXXX";
     if (const char* dir = mkdtemp(pattern)) {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);

@@ -3,6 +3,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+
+#include "client/core/ui/painted_icon.h"
 
 namespace qova {
 namespace {
@@ -67,14 +70,54 @@ void paintLogo(QPainter& p, const QRectF& area) {
                Qt::AlignCenter, QStringLiteral("questions  \u00b7  reactions  \u00b7  offers"));
 }
 
+// A red disc with the number in the top right corner, a third of the icon wide at least.
+void paintNewsMark(QPainter& p, const QRectF& area, int count) {
+    const qreal side = std::min(area.width(), area.height());
+    const qreal d = std::max(side * 0.55, std::min(side, 7.0));
+    const QRectF disc(area.left() + area.width() - d, area.top(), d, d);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, std::max(1.0, d * 0.08)));
+    p.setBrush(QColor(0xd3, 0x2f, 0x2f));
+    p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (d < 9) return;  // too small for a readable number: the dot alone
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(6, static_cast<int>(d * (count > 9 ? 0.5 : 0.68))));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(disc, Qt::AlignCenter,
+               count > 9 ? QStringLiteral("9+") : QString::number(std::max(count, 1)));
+}
+
 }  // namespace
 
-QPixmap drawLogo(QSize size) {
-    QPixmap pixmap(size);
+QPixmap drawLogo(QSize size, qreal ratio) {
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     paintLogo(p, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
+}
+
+namespace {
+const QList<QSize> kIconSizes{{16, 16}, {22, 22}, {24, 24},   {32, 32},
+                              {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+}
+
+QIcon logoIcon() {
+    return paintedIcon([](QPainter& p, const QRectF& area) { paintLogo(p, area); },
+                       QStringLiteral("qova-logo"), kIconSizes);
+}
+
+QIcon withNewsMark(const QIcon& base, int count) {
+    const int mark = std::clamp(count, 1, 10);  // 10 and above all read "9+"
+    return paintedIcon(
+        [base, mark](QPainter& p, const QRectF& area) {
+            base.paint(&p, area.toRect());
+            paintNewsMark(p, area, mark);
+        },
+        QStringLiteral("qova-news-%1-%2").arg(base.cacheKey()).arg(mark), kIconSizes);
 }
 
 Logo::Logo(QWidget* parent) : QWidget(parent) {

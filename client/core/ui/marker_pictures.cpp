@@ -3,8 +3,9 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QToolButton>
+
+#include "client/core/ui/painted_icon.h"
 
 namespace qova {
 namespace {
@@ -40,11 +41,13 @@ void drawNew(QPainter& p) {
     p.drawText(QRectF(0, 0, kMarkerWidth, kMarkerHeight), Qt::AlignCenter, QStringLiteral("new"));
 }
 
-QPixmap drawMarker(MarkerPicture kind) {
-    QPixmap pixmap(kMarkerWidth, kMarkerHeight);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+// Draws in the marker's own 16 by 13 units, scaled to `area`.
+void paintMarker(QPainter& p, MarkerPicture kind, const QRectF& area) {
+    p.save();
+    p.translate(area.topLeft());
+    p.scale(area.width() / kMarkerWidth, area.height() / kMarkerHeight);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
     switch (kind) {
         case MarkerPicture::Tick:
             drawTick(p);
@@ -56,25 +59,26 @@ QPixmap drawMarker(MarkerPicture kind) {
             drawNew(p);
             break;
     }
-    return pixmap;
+    p.restore();
 }
 
 }  // namespace
 
-// Drawn once per kind: the rows of the question list and the reaction list show 60 markers,
-// and every separately drawn pixmap keeps its own image and paint engine alive.
-QPixmap markerPicture(MarkerPicture kind) {
-    const QString key = QStringLiteral("qova-marker-%1").arg(static_cast<int>(kind));
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap)) return pixmap;
-    pixmap = drawMarker(kind);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+QPixmap markerPicture(MarkerPicture kind, qreal ratio) {
+    return markerIcon(kind).pixmap(QSize(kMarkerWidth, kMarkerHeight), ratio);
+}
+
+// The rows of the question list and the reaction list show 60 markers: their icons share
+// one drawn pixmap per kind, size and mode through the pixmap cache.
+QIcon markerIcon(MarkerPicture kind) {
+    return paintedIcon([kind](QPainter& p, const QRectF& area) { paintMarker(p, kind, area); },
+                       QStringLiteral("qova-marker-%1").arg(static_cast<int>(kind)),
+                       {QSize(kMarkerWidth, kMarkerHeight)});
 }
 
 QToolButton* markerButton(QWidget* parent, MarkerPicture kind) {
     auto* b = new QToolButton(parent);
-    b->setIcon(QIcon(markerPicture(kind)));
+    b->setIcon(markerIcon(kind));
     b->setIconSize(QSize(kMarkerWidth, kMarkerHeight));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);

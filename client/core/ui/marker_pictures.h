@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 class QToolButton;
@@ -13,7 +14,11 @@ enum class MarkerPicture { Tick, Hand, New };
 inline constexpr int kMarkerWidth = 16;
 inline constexpr int kMarkerHeight = 13;
 
-QPixmap markerPicture(MarkerPicture kind);
+// The picture for the pixel ratio `ratio` (its pixmap is that many times larger).
+QPixmap markerPicture(MarkerPicture kind, qreal ratio = 1.0);
+
+// The picture as an icon drawn for the pixel ratio of the screen it is shown on.
+QIcon markerIcon(MarkerPicture kind);
 
 // A flat, unfocusable button showing the picture, as the question and reaction rows use.
 QToolButton* markerButton(QWidget* parent, MarkerPicture kind);

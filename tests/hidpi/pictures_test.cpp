@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QToolButton>
+
+#include "client/core/ui/logo.h"
+#include "client/core/ui/marker_pictures.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "tests/support/fakes.h"
+
+namespace qova {
+namespace {
+
+// With QOVA_GRAB_DIR set, the pictures are also written there to be looked at.
+void keep(const QPixmap& pixmap, const QString& name) {
+    const QByteArray dir = qgetenv("QOVA_GRAB_DIR");
+    if (!dir.isEmpty()) pixmap.save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png"));
+}
+
+// Whether `sharp` holds detail that `plain` scaled up by two does not: it was drawn for
+// the ratio, not enlarged.
+bool drawnForTheRatio(const QPixmap& sharp, const QPixmap& plain) {
+    const QImage big =
+        plain.toImage().scaled(plain.size() * 2).convertToFormat(QImage::Format_ARGB32);
+    const QImage fine = sharp.toImage().convertToFormat(QImage::Format_ARGB32);
+    return fine.size() == big.size() && fine != big;
+}
+
+TEST(HiDpiPictures, TheScreenHasRatioTwo) {
+    EXPECT_DOUBLE_EQ(qApp->devicePixelRatio(), 2.0);
+}
+
+struct IconCase {
+    const char* name;
+    QIcon icon;
+    QSize size;
+};
+
+TEST(HiDpiPictures, IconsAreDrawnForRatioTwo) {
+    const IconCase cases[] = {
+        {"window icon", logoIcon(), {32, 32}},
+        {"tray icon", logoIcon(), {22, 22}},
+        {"tray icon with news", withNewsMark(logoIcon(), 3), {22, 22}},
+        {"tick", markerIcon(MarkerPicture::Tick), {kMarkerWidth, kMarkerHeight}},
+        {"hand", markerIcon(MarkerPicture::Hand), {kMarkerWidth, kMarkerHeight}},
+        {"new", markerIcon(MarkerPicture::New), {kMarkerWidth, kMarkerHeight}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPixmap sharp = c.icon.pixmap(c.size, qApp->devicePixelRatio());
+        EXPECT_DOUBLE_EQ(sharp.devicePixelRatio(), 2.0);
+        EXPECT_EQ(sharp.size(), c.size * 2);
+        EXPECT_TRUE(drawnForTheRatio(sharp, c.icon.pixmap(c.size, 1.0)));
+        keep(sharp, QString::fromLatin1(c.name).replace(' ', '-'));
+    }
+}
+
+TEST(HiDpiPictures, RowMarkersOfTheQuestionListAndTheLogoFollowTheScreen) {
+    test::TestClient client;
+    QuestionListPanel list(client.context);
+    for (auto* marker : {list.cvink[0], list.chand[0], list.cnew[0]}) {
+        const QPixmap shown =
+            marker->icon().pixmap(marker->iconSize(), marker->devicePixelRatioF());
+        EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), 2.0);
+        EXPECT_EQ(shown.size(), marker->iconSize() * 2);
+    }
+
+    Logo logo;
+    logo.resize(320, 160);
+    const QPixmap grabbed = logo.grab();
+    EXPECT_DOUBLE_EQ(grabbed.devicePixelRatio(), 2.0);
+    EXPECT_EQ(grabbed.size(), QSize(640, 320));
+    keep(grabbed, QStringLiteral("logo"));
+
+    const QPixmap drawn = drawLogo(QSize(48, 48), 2.0);
+    EXPECT_DOUBLE_EQ(drawn.devicePixelRatio(), 2.0);
+    EXPECT_EQ(drawn.size(), QSize(96, 96));
+}
+
+}  // namespace
+}  // namespace qova
