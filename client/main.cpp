@@ -3,6 +3,7 @@
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/kwelpv.h"
+#include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "client/net/fetch.h"
 #include "platform/dialogs.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The main window hides instead of closing; only the exits end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    qova::useDesignFonts();
 
     qova::ClientState state;
     qova::CurlHttpClient http;

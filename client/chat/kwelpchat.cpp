@@ -19,6 +19,7 @@
 #include "client/chat/chat_text.h"
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
+#include "client/core/placement.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "client/net/fetch.h"
@@ -39,7 +40,7 @@ QTextCharFormat typingFormat() {
     QTextCharFormat f;
     f.setFontWeight(QFont::Bold);
     f.setForeground(QColor(0, 0, 0));
-    f.setFontFamilies({QStringLiteral("MS Sans Serif")});
+    f.setFontFamilies({designFont().family()});
     return f;
 }
 
@@ -311,13 +312,14 @@ namespace qova {
 kwelpchat* showChatWindow(ClientContext& ctx) {
     auto* w = ctx.windows.get<kwelpchat>(window::kChat);
     if (!w) return nullptr;
-    w->resize(w->width(), twips(5600));
-    if (ctx.main) {
-        if (QWidget* owner = ctx.main->mainWidget()) {
-            QRect place = w->frameGeometry();
-            place.moveCenter(owner->frameGeometry().center());
-            w->move(place.topLeft());
-        }
+    const QSize size(w->width(), twips(5600));
+    const QWidget* owner = ctx.main ? ctx.main->mainWidget() : nullptr;
+    if (owner) {
+        QRect frame(QPoint(), size.grownBy(frameMargins(w, owner)));
+        frame.moveCenter(owner->frameGeometry().center());
+        placeWindow(w, frame.topLeft(), size, owner);
+    } else {
+        w->resize(size);
     }
     w->show();
     w->raise();

@@ -23,6 +23,7 @@
 #include "client/core/client_state.h"
 #include "client/core/login_panel.h"
 #include "client/core/logo.h"
+#include "client/core/placement.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
@@ -297,11 +298,9 @@ bool kwelpv::Form_Load() {
 }
 
 void kwelpv::showCentred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    QRect frame(QPoint(), size().grownBy(frameMargins(this)));
+    frame.moveCenter(availableArea(this).center());
+    placeWindow(this, frame.topLeft(), this);
     show();
 }
 
@@ -564,7 +563,9 @@ void kwelpv::Timer2_Timer() {
         s.ReactionWindowShown = 99;
     } else if (s.ReactionWindowShown == 99) {
         s.ReactionWindowShown = 0;
-        move(twips(s.SavedLeft - 300), twips(s.SavedTop + 300));
+        // Back where the start-up sequence found it: an offset here would add up with every
+        // restart of the sequence until the window left the screen.
+        placeWindow(this, QPoint(twips(s.SavedLeft), twips(s.SavedTop)), this);
     }
     if (scheduler::hideStatusLabel(s)) ltest->hide();
 
@@ -624,8 +625,8 @@ void kwelpv::step501() {
     }
     setLtest(ltestCaption_ + s.LineBreak + s.MembershipStatusText);
     s.SchedulerStep = 500;
-    s.SavedLeft = toTwips(x());
-    s.SavedTop = toTwips(y());
+    s.SavedLeft = toTwips(framePosition(this).x());
+    s.SavedTop = toTwips(framePosition(this).y());
     if (plan.changePoll) getchange();
 }
 
@@ -820,10 +821,10 @@ void kwelpv::hlp_Click(int index) {
     ctx_.windows.close(window::kHelp);
     QWidget* w = ctx_.windows.get(window::kHelp);
     if (!w) return;
-    w->move(x() + twips(3000), twips(200));
     s.HelpTopic = index;
     const QAction* item = hlp[static_cast<std::size_t>(index)];
     w->setWindowTitle(text(helpWindowCaption(s.TextTable, toCp1252(item->text()))));
+    placeWindow(w, {framePosition(this).x() + twips(3000), screenPoint(this, 0, 200).y()}, this);
     w->show();
 }
 

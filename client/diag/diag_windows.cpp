@@ -2,6 +2,7 @@
 
 #include "client/chat/kwelpchat.h"
 #include "client/core/client_context.h"
+#include "client/core/placement.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "client/diag/kwelplog.h"
@@ -18,6 +19,13 @@ void defineDiagAndChatWindows(ClientContext& ctx) {
 kwelpsvv* showServerConnectionWindow(ClientContext& ctx) {
     auto* w = ctx.windows.get<kwelpsvv>(window::kServerConnection);
     if (!w) return nullptr;
+    if (!w->isVisible()) {
+        if (const QWidget* main = ctx.main ? ctx.main->mainWidget() : nullptr) {
+            QRect frame(QPoint(), w->size().grownBy(frameMargins(w, main)));
+            frame.moveCenter(main->frameGeometry().center());
+            placeWindow(w, frame.topLeft(), main);
+        }
+    }
     w->show();
     w->raise();
     w->activateWindow();
@@ -27,8 +35,8 @@ kwelpsvv* showServerConnectionWindow(ClientContext& ctx) {
 kwelplog* showLogWindow(ClientContext& ctx) {
     auto* w = ctx.windows.get<kwelplog>(window::kLog);
     if (!w) return nullptr;
-    w->move(twips(50), twips(100));
-    w->resize(twips(5200), twips(10000));
+    const QWidget* main = ctx.main ? ctx.main->mainWidget() : nullptr;
+    placeWindow(w, screenPoint(main, 50, 100), QSize(twips(5200), twips(10000)), main);
     w->show();
     w->raise();
     return w;

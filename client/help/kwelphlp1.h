@@ -31,6 +31,7 @@ class kwelphlp1 : public QWidget {
     QTimer* Timer1;
 
   private:
+    QSize frameSize() const;  // the window's size: its frame and a margin
     ClientState& s_;
 };
 

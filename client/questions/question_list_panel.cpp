@@ -11,6 +11,7 @@
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/marker_pictures.h"
+#include "client/core/placement.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "client/net/fetch.h"
@@ -104,10 +105,9 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
         lnr[i] = number;
         ltime[i] = time;
         lvraag[i] = text;
-        // The rows are placed in twips for the design font, 8 point "MS Sans Serif".
         for (QLabel* label : {static_cast<QLabel*>(number), static_cast<QLabel*>(time),
                               static_cast<QLabel*>(text)}) {
-            label->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+            label->setFont(designFont());
         }
         cvink[i] = makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); });
         chand[i] = makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); });
@@ -307,12 +307,13 @@ void QuestionListPanel::makeresp() {
     if (list) list->show();
     QWidget* main = ctx_.main ? ctx_.main->mainWidget() : window();
     if (main) {
-        main->move(twipsToPixels(300), main->y());
+        placeWindow(main, {twips(300), framePosition(main).y()}, main);
         if (list && list != main) {
-            const QRect m = main->frameGeometry();
-            list->move(m.x() + twipsToPixels(800), m.y() + twipsToPixels(300));
-            list->resize(std::max(1, m.width() - twipsToPixels(500)),
-                         std::max(1, m.height() - twipsToPixels(600)));
+            const QPoint m = framePosition(main);
+            placeWindow(list, m + QPoint(twips(800), twips(300)),
+                        QSize(std::max(1, main->width() - twips(500)),
+                              std::max(1, main->height() - twips(600))),
+                        main);
         }
     }
     s.ReactionListCommand = 99;

@@ -8,6 +8,7 @@
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
 #include "client/core/marker_pictures.h"
+#include "client/core/placement.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "client/reactions/click_label.h"
@@ -41,8 +42,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     setObjectName(QStringLiteral("kwelprea"));
     setWindowTitle(QStringLiteral("Reactions"));
     resize(twipsToPixels(5300), twipsToPixels(4700));
-    // The rows are placed in twips for the design font, 8 point "MS Sans Serif".
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(designFont());
 
     fr_vraag = new QGroupBox(QStringLiteral("Reactions"), this);
     fr_vraag->setGeometry(twipsRect(60, 60, 5100, 4500));
@@ -190,9 +190,10 @@ void kwelprea::makeresp() {
 void kwelprea::placeMonitor(QWidget* monitor) {
     QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
     if (!main) return;
-    main->move(twipsToPixels(300), main->y());
-    monitor->setGeometry(main->width() + main->x() - twipsToPixels(300), twipsToPixels(200),
-                         main->width(), main->height() + twipsToPixels(2200));
+    placeWindow(main, {twips(300), framePosition(main).y()}, main);
+    const QRect m = main->frameGeometry();
+    placeWindow(monitor, {m.width() + m.x() - twips(300), screenPoint(main, 0, 200).y()},
+                QSize(main->width(), main->height() + twips(2200)), main);
 }
 
 }  // namespace qova

@@ -15,6 +15,7 @@
 
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
+#include "client/core/placement.h"
 #include "client/core/twips.h"
 #include "client/core/window_registry.h"
 #include "client/net/fetch.h"
@@ -69,8 +70,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     list1 = new QTextEdit(fr_rsp);
     list1->setReadOnly(true);
-    // The rich-text box's own default: 8 point "MS Sans Serif".
-    list1->document()->setDefaultFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The rich-text box's own default: the design's 8 point sans font.
+    list1->document()->setDefaultFont(designFont());
     box->addWidget(list1, 1);
 
     lrsp = new QLabel(QStringLiteral("Place your reaction here"), fr_rsp);
@@ -201,13 +202,13 @@ void kwelprpv::showThread(const RenderedThread& thread) {
     QTextCharFormat plain;
     plain.setFontWeight(QFont::Normal);
     plain.setForeground(Qt::black);
-    plain.setFontFamilies({QStringLiteral("MS Sans Serif")});
+    plain.setFontFamilies({designFont().family()});
     list1->setCurrentCharFormat(plain);
     list1->setPlainText(fromCp1252(thread.text));
 
     QTextCharFormat header;
     header.setFontWeight(QFont::Bold);
-    header.setFontFamilies({QStringLiteral("Courier New"), QStringLiteral("monospace")});
+    header.setFontFamilies({designFont(DesignFace::Fixed).family()});
     header.setFontStyleHint(QFont::TypeWriter);
     QTextCursor cursor(list1->document());
     for (const HeaderSpan& span : thread.spans) {
@@ -303,7 +304,7 @@ void kwelprpv::cbestel_Click() {
     const QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
     const int width = main ? main->width() : twipsToPixels(ctx_.state.WindowWidth);
     const int height = main ? main->height() : twipsToPixels(ctx_.state.WindowHeight);
-    form->setGeometry(twipsToPixels(100), twipsToPixels(400), width, height + twipsToPixels(200));
+    placeWindow(form, screenPoint(main, 100, 400), QSize(width, height + twips(200)), main);
     ctx_.state.OfferCommand = 99;
 }
 

@@ -15,7 +15,9 @@
 #include "client/account/system_setup_panel.h"
 #include "client/core/kwelpv.h"
 #include "client/core/login_panel.h"
+#include "client/core/placement.h"
 #include "client/core/settings_record.h"
+#include "client/core/twips.h"
 #include "client/diag/direct_url_panel.h"
 #include "client/net/lan_panel.h"
 #include "client/questions/new_question_panel.h"
@@ -654,12 +656,12 @@ TEST_F(MainWindowTest, PresetRestoresAMaximisedWindowAndSizesIt) {
     win.fr_vraag->show();
     win.preset();
     EXPECT_FALSE(win.isMaximized());
-    EXPECT_EQ(win.size(), QSize(5800 / 15, 6000 / 15));
+    EXPECT_EQ(win.size(), QSize(twips(5800), twips(6000)));
     EXPECT_TRUE(win.fr_vraag->isHidden());
     // Measured from the window's size in whole pixels.
-    EXPECT_EQ(win.fr_start->height(), (400 * 15 - 800) / 15);
-    EXPECT_EQ(win.fr_start->width(), (386 * 15 - 350) / 15);
-    EXPECT_EQ(win.fr_vraag->height(), win.fr_start->height() - 200 / 15);
+    EXPECT_EQ(win.fr_start->height(), twips(toTwips(twips(6000)) - 800));
+    EXPECT_EQ(win.fr_start->width(), twips(toTwips(twips(5800)) - 350));
+    EXPECT_EQ(win.fr_vraag->height(), win.fr_start->height() - twips(200));
 }
 
 TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
@@ -719,7 +721,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
 namespace qova {
 namespace {
 
-TEST_F(MainWindowTest, ClosingTheReactionListMovesTheMainWindow) {
+TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     writeProxyRecord();
     kwelpv& win = start();
     win.showCentred();
@@ -732,7 +734,7 @@ TEST_F(MainWindowTest, ClosingTheReactionListMovesTheMainWindow) {
     client->windows.close(window::kReactionList);
     win.Timer2_Timer();
     EXPECT_EQ(s().ReactionWindowShown, 0);
-    EXPECT_EQ(win.pos(), QPoint((3000 - 300) / 15, (1500 + 300) / 15));
+    EXPECT_EQ(framePosition(&win), QPoint(twips(3000), twips(1500)));
     EXPECT_NE(client->windows.existing(window::kReactionList), nullptr);  // created again
 }
 
