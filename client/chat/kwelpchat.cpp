@@ -293,6 +293,12 @@ bool kwelpchat::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void kwelpchat::showEvent(QShowEvent* event) {
+    // The texts of the current language, each time the window is shown.
+    setCaptions();
+    QWidget::showEvent(event);
+}
+
 void kwelpchat::closeEvent(QCloseEvent* event) {
     // The title bar's close box unloads the window without ending the contact.
     event->accept();

@@ -237,6 +237,12 @@ void kwelpv::buildPanels() {
     for (QWidget* panel : std::initializer_list<QWidget*>{fr_vraag, frnieuw, frsystem, fr_url}) {
         panel->hide();
     }
+    // Panels lie on top of each other in the container: each paints its own background, so
+    // the one on top hides those under it.
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{fr_start, fr_vraag, frnieuw, frsystem, fr_url}) {
+        panel->setAutoFillBackground(true);
+    }
 
     frlogin = new LoginPanel(ctx_, fr_start);
     frlan = new LanPanel(ctx_, accessCode_, fr_start);
@@ -750,15 +756,21 @@ void kwelpv::Mnexit_Click() {
 }
 
 void kwelpv::closeEvent(QCloseEvent* event) {
-    hide();
     if (closingByProgram_ || sessionEnding_) {
+        hide();
         tray_->remove();
         ctx_.sound.stop();
         event->accept();
         return;
     }
-    // The close box only hides the window; the client keeps running and polling.
+    // The close box only puts the window away; the client keeps running and polling. With
+    // no notification area to bring it back from, it is minimised, as To Tray does there.
     event->ignore();
+    if (tray_->available()) {
+        hide();
+    } else {
+        showMinimized();
+    }
 }
 
 // --- The tray icon. ---

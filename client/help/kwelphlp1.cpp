@@ -73,6 +73,12 @@ QSize kwelphlp1::frameSize() const {
     return {frhlp->width() + twips(100), frhlp->height() + twips(500)};
 }
 
+void kwelphlp1::showEvent(QShowEvent* event) {
+    // The texts of the current language, each time the window is shown.
+    if (s_.TextTable.captionsEnabled()) cexit->setText(fromCp1252(s_.TextTable[12]));
+    QWidget::showEvent(event);
+}
+
 void kwelphlp1::cexit_Click() {
     close();
 }

@@ -72,16 +72,25 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     }
 
     clrvra();
-    const TextTable& texts = ctx_.state.TextTable;
-    if (texts.captionsEnabled()) {
-        for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
-        fr_vraag->setTitle(fromCp1252(texts[81]));
-    }
+    applyCaptions();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
     Timer1->start();
+}
+
+void kwelprea::applyCaptions() {
+    const TextTable& texts = ctx_.state.TextTable;
+    if (!texts.captionsEnabled()) return;
+    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
+    fr_vraag->setTitle(fromCp1252(texts[81]));
+}
+
+void kwelprea::showEvent(QShowEvent* event) {
+    // The window outlives a change of language: it takes the texts each time it is shown.
+    applyCaptions();
+    QWidget::showEvent(event);
 }
 
 void kwelprea::clrvra() {

@@ -121,12 +121,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     const TextTable& texts = ctx_.state.TextTable;
     if (texts.captionsEnabled()) {
         setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.ReactionLabel));
-        lrsp->setText(fromCp1252(texts[26]));
-        fr_rsp->setTitle(fromCp1252(texts[27]));
-        csend->setText(fromCp1252(texts[29]));
-        cexit->setText(fromCp1252(texts[12]));
-        cbestel->setText(fromCp1252(texts[17]));
     }
+    applyCaptions();
 
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
@@ -195,6 +191,21 @@ void kwelprpv::rebuildList() {
     cbestel->setEnabled(transferEnabled(s.OfferFields));
 
     getlev();
+}
+
+void kwelprpv::applyCaptions() {
+    const TextTable& texts = ctx_.state.TextTable;
+    if (!texts.captionsEnabled()) return;
+    lrsp->setText(fromCp1252(texts[26]));
+    fr_rsp->setTitle(fromCp1252(texts[27]));
+    csend->setText(fromCp1252(texts[29]));
+    cexit->setText(fromCp1252(texts[12]));
+    cbestel->setText(fromCp1252(texts[17]));
+}
+
+void kwelprpv::showEvent(QShowEvent* event) {
+    applyCaptions();
+    QWidget::showEvent(event);
 }
 
 void kwelprpv::showThread(const RenderedThread& thread) {

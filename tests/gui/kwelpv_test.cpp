@@ -562,14 +562,41 @@ TEST_F(MainWindowTest, ExitWritesPendingSettings) {
     EXPECT_EQ(endCalls, 2);
 }
 
-TEST_F(MainWindowTest, CloseBoxOnlyHides) {
-    writeProxyRecord();
-    kwelpv& win = start();
-    win.showCentred();
-    EXPECT_FALSE(win.close());
-    EXPECT_FALSE(win.isVisible());
-    EXPECT_FALSE(win.ended());
-    EXPECT_EQ(endCalls, 0);
+// A desktop with a notification area.
+class AvailableTray final : public Tray {
+  public:
+    bool available() const override { return true; }
+};
+
+// The close box never ends the client. With a tray the window hides (the icon brings it
+// back); without one it is minimised, as To Tray does there, so it stays reachable.
+TEST_F(MainWindowTest, CloseBoxPutsTheWindowWhereItCanBeGotBack) {
+    AvailableTray withTray;
+    Tray withoutTray;  // offscreen: no notification area
+    struct Case {
+        const char* name;
+        Tray* tray;
+        bool visible;
+        bool minimised;
+    };
+    for (const Case& c :
+         {Case{"tray", &withTray, false, false}, Case{"no tray", &withoutTray, true, true}}) {
+        SCOPED_TRACE(c.name);
+        writeProxyRecord();
+        KwelpvOptions options;
+        options.tray = c.tray;
+        kwelpv& win = start(options);
+        win.showCentred();
+        EXPECT_FALSE(win.close());
+        EXPECT_EQ(win.isVisible(), c.visible);
+        EXPECT_EQ(win.isMinimized(), c.minimised);
+        EXPECT_FALSE(win.ended());
+        EXPECT_EQ(endCalls, 0);
+        win.showMainWindow();
+        EXPECT_TRUE(win.isVisible());
+        EXPECT_FALSE(win.isMinimized());
+        w.reset();
+    }
 }
 
 TEST_F(MainWindowTest, TrayCommands) {
@@ -596,12 +623,6 @@ TEST_F(MainWindowTest, TrayCommands) {
     EXPECT_TRUE(win.MnBar->isVisible());
     win.MnBar->hide();
 }
-
-// A desktop with a notification area.
-class AvailableTray final : public Tray {
-  public:
-    bool available() const override { return true; }
-};
 
 TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     writeProxyRecord();
