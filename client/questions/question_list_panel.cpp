@@ -49,6 +49,7 @@ const QColor kHighlightColour(232, 219, 136);
 const QColor kTipColour(255, 255, 192);
 
 const QString kNotifySound = QStringLiteral("Notify.wav");
+const QString kWholeTime = QStringLiteral(" 00-00-0000 00:00");
 
 // A label that reports clicks and, with tracking on, mouse moves.
 class RowLabel final : public QLabel {
@@ -70,6 +71,12 @@ class RowLabel final : public QLabel {
         QLabel::mouseMoveEvent(event);
     }
 };
+
+// The width a bordered row label needs to show `sample` whole in its font.
+int widthFor(const QLabel* label, const QString& sample) {
+    const QFontMetrics m(label->font());
+    return m.horizontalAdvance(sample) + m.horizontalAdvance(QLatin1Char('x')) + 4;
+}
 
 void setBackground(QWidget* w, const QColor& colour) {
     QPalette palette = w->palette();
@@ -149,8 +156,15 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
 void QuestionListPanel::applyLayout(int i) {
     const int top = kRowTop + i * kRowStep;
     lnr[i]->setGeometry(twipsRect(kNumberLeft, top, kNumberWidth, kRowHeight));
-    ltime[i]->setGeometry(twipsRect(kTimeLeft, top, kTimeWidth, kRowHeight));
-    lvraag[i]->setGeometry(twipsRect(kTextLeft, top, kTextWidth, kRowHeight));
+    // The time column holds the service's whole time ("dd-mm-yyyy hh:mm") in the font used;
+    // the text column, whose whole text is a tooltip, gives up the room. Its right edge and
+    // the markers stay where the design has them.
+    const QRect time = twipsRect(kTimeLeft, top, kTimeWidth, kRowHeight);
+    const QRect text = twipsRect(kTextLeft, top, kTextWidth, kRowHeight);
+    const int timeWidth = std::max(time.width(), widthFor(ltime[i], kWholeTime));
+    ltime[i]->setGeometry(time.x(), time.y(), timeWidth, time.height());
+    const int textLeft = time.x() + timeWidth + (text.x() - time.right() - 1);
+    lvraag[i]->setGeometry(textLeft, text.y(), text.right() + 1 - textLeft, text.height());
     for (QLabel* label : {lnr[i], ltime[i], lvraag[i]}) {
         label->setFrameShape(QFrame::Box);
         label->setLineWidth(1);

@@ -1,9 +1,11 @@
 #include "client/reactions/kwelprea.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "client/core/client_context.h"
 #include "client/core/client_state.h"
@@ -35,6 +37,14 @@ const QString kNumberColour = labelStyle(208, 208, 208);
 const QString kNumberHighlight = labelStyle(232, 219, 136);
 const QString kTextColour = labelStyle(211, 211, 211);
 const QString kTimeColour = labelStyle(210, 210, 210);
+const QString kLongestNumber = QStringLiteral("257.257");
+const QString kWholeTime = QStringLiteral(" 00-00-0000 00:00");
+
+// The width a bordered row label needs to show `sample` whole in its font.
+int widthFor(const QLabel* label, const QString& sample) {
+    const QFontMetrics m(label->font());
+    return m.horizontalAdvance(sample) + m.horizontalAdvance(QLatin1Char('x')) + 4;
+}
 
 }  // namespace
 
@@ -96,12 +106,22 @@ void kwelprea::showEvent(QShowEvent* event) {
 void kwelprea::clrvra() {
     for (int i = 0; i < kReactionRows; ++i) {
         const int top = kRowTop + i * kRowStep;
-        lnr[i]->setGeometry(twipsRect(60, top, 450, kRowHeight));
+        // Number and time show whole in the font used ("257.257", "dd-mm-yyyy hh:mm"); the
+        // text column, whose whole text is a tooltip, gives up the room and keeps its right
+        // edge at the markers.
+        const QRect number = twipsRect(60, top, 450, kRowHeight);
+        const QRect time = twipsRect(540, top, 960, kRowHeight);
+        const QRect text = twipsRect(1515, top, 3135, kRowHeight);
+        const int numberWidth = std::max(number.width(), widthFor(lnr[i], kLongestNumber));
+        const int timeLeft = number.x() + numberWidth + (time.x() - number.right() - 1);
+        const int timeWidth = std::max(time.width(), widthFor(ltime[i], kWholeTime));
+        const int textLeft = timeLeft + timeWidth + (text.x() - time.right() - 1);
+        lnr[i]->setGeometry(number.x(), number.y(), numberWidth, number.height());
         lnr[i]->setAlignment(Qt::AlignCenter);
         lnr[i]->setStyleSheet(kNumberColour);
-        ltime[i]->setGeometry(twipsRect(540, top, 960, kRowHeight));
+        ltime[i]->setGeometry(timeLeft, time.y(), timeWidth, time.height());
         ltime[i]->setStyleSheet(kTimeColour);
-        lvraag[i]->setGeometry(twipsRect(1515, top, 3135, kRowHeight));
+        lvraag[i]->setGeometry(textLeft, text.y(), text.right() + 1 - textLeft, text.height());
         lvraag[i]->setStyleSheet(kTextColour);
         for (QToolButton* m : {cvink[i], chand[i], cnew[i]}) {
             m->setGeometry(twipsRect(kMarkerLeft, top, 300, kRowHeight));
