@@ -1,11 +1,11 @@
 #include <QApplication>
 
-#include "client/core/client_context.h"
 #include "client/core/client_state.h"
-#include "client/core/kwelpv.h"
-#include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
+#include "client/shell/kwelpv.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
 #include "platform/network.h"

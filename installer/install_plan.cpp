@@ -72,11 +72,44 @@ std::vector<CopyStep> copyPlan(bool copySettings) {
     plan.push_back({kLanguageFileName, kLanguageFileName, 0644});
     plan.push_back({kHelpFileName, kHelpFileName, 0644});
     if (copySettings)
-        plan.push_back({settings::kFileName, settings::kFileName, settings::kFileMode});
+        plan.push_back({settings::kFileName, settings::kFileName, settings::kFileMode, true});
     plan.push_back({kIconFileName, kIconFileName, 0644});
-    plan.push_back({kDistributedProgram, kExeName, 0755});
+    plan.push_back({kDistributedProgram, kExeName, 0755, false, true});
     plan.push_back({kSoundFileName, kSoundFileName, 0644});
+    plan.push_back({kInstallerName, kInstallerName, 0755, false, true});
     return plan;
+}
+
+std::string installedSettings(std::string distributed, std::optional<int> language) {
+    // Bytes after the record are the file's and stay.
+    if (language) {
+        if (distributed.size() < settings::kRecordSize)
+            distributed.resize(settings::kRecordSize, '\0');
+        distributed[settings::kLanguageAt] =
+            static_cast<char>(static_cast<unsigned char>(*language));
+    }
+    return distributed;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine c;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--uninstall" && !c.uninstall && i + 1 < arguments.size()) {
+            c.uninstall = true;
+            c.folder = arguments[++i];
+        } else if (a == u"--purge") {
+            c.purge = true;
+        } else {
+            c.error = QStringLiteral("Unknown argument: ") + a;
+        }
+    }
+    if (c.error.isEmpty() && c.purge && !c.uninstall)
+        c.error = QStringLiteral("--purge goes with --uninstall FOLDER");
+    if (c.error.isEmpty() && c.uninstall && !QDir::isAbsolutePath(c.folder))
+        c.folder = QDir::current().absoluteFilePath(c.folder);
+    if (c.uninstall) c.folder = QDir::cleanPath(c.folder);
+    return c;
 }
 
 }  // namespace qova::install

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,25 @@ inline constexpr const char* kHelpFileName = "zqhlpv.dat";
 inline constexpr const char* kIconFileName = "Qova2.ico";
 inline constexpr const char* kSoundFileName = "Notify.wav";
 inline constexpr const char* kGroupName = "QOVA ";
+// The installer copies itself into the folder, so that the folder's uninstall entry works
+// once the distribution is gone; the entry starts it through its own launcher.
+inline constexpr const char* kInstallerName = "qovainst";
+inline constexpr const char* kUninstallLauncher = "qova-uninstall";
+inline constexpr const char* kUninstallItemName = "Uninstall";
+inline constexpr const char* kUninstallCaption = "Uninstall QOVA";
 
 inline constexpr int kFolderAccepted = 88;
 inline constexpr int kTextBadFolder = 184;
 inline constexpr int kTextRootFolder = 185;
+// Texts of the failure and of the uninstall, in the installer's part of the language file.
+inline constexpr int kTextPurgeNote = 169;
+inline constexpr int kTextKeepNote = 170;
+inline constexpr int kTextRemoveFailed = 171;
+inline constexpr int kTextNotInstalled = 172;
+inline constexpr int kTextCopyFailed = 173;
+inline constexpr int kTextAskUninstall = 174;
+inline constexpr int kTextUninstalled = 175;
+inline constexpr int kTextNoManifest = 176;
 
 // The language the installer starts in, from position 39 of the settings record: code 0
 // becomes 1 and is written into the record (in memory), a code above 9 reads as 1 and
@@ -63,6 +79,10 @@ struct CopyStep {
     std::string source;  // bare name in the start folder
     std::string target;  // bare name in the installation folder
     unsigned mode;
+    bool settings = false;  // the member's settings record, kept by an uninstall
+    // The client and the installer must be there; a data file the distribution lacks is
+    // left out, as the client runs without it (built-in texts, no help, no sound).
+    bool required = false;
 };
 
 // The files copied from the start folder into the installation folder, in order. The
@@ -70,6 +90,20 @@ struct CopyStep {
 // the Windows system folders (and the clearing of their attributes) have no counterpart
 // here: the client's libraries come from the system's packages.
 std::vector<CopyStep> copyPlan(bool copySettings);
+
+// The installed settings record: the distribution's file as it is, with the chosen language
+// at position 39 when the language list has been applied (also when the distribution's own
+// file could not be written).
+std::string installedSettings(std::string distributed, std::optional<int> language);
+
+// What the command line asks for: the window (no arguments) or an uninstall.
+struct CommandLine {
+    bool uninstall = false;
+    bool purge = false;
+    QString folder;
+    QString error;  // not empty: the arguments make no sense
+};
+CommandLine parseCommandLine(const QStringList& arguments);
 
 }  // namespace install
 }  // namespace qova

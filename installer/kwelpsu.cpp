@@ -21,6 +21,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "installer/install_plan.h"
 #include "shared/byte_file.h"
 #include "shared/cp1252.h"
@@ -244,7 +248,9 @@ void kwelpsu::Timer1_Timer() {
         }
     }
     install::storeLanguage(SettingsRecord, LanguageNumber);
-    // A read-only distribution folder keeps its file; the copy then takes it as it is.
+    LanguageStored = true;
+    // A read-only distribution folder keeps its file; the installed copy gets the language
+    // all the same.
     settings::writeRecordFile(SettingsRecord, startFile(settings::kFileName));
 }
 
@@ -283,15 +289,18 @@ void kwelpsu::cinstall_Click() {
         if (FolderCheck == install::kFolderAccepted) transf();
     }
 
-    // Closing screen.
+    // Closing screen; it tells whether QOVA was installed.
     if (!Texts[12].empty()) cexit->setText(text(12));
     cinstall->setEnabled(false);
     Picture2->show();
     lend->show();
-    lend->setText(textOr(186, QStringLiteral("QOVA Setup has ended.")));
+    lend->setText(Installed ? textOr(186, QStringLiteral("QOVA has been installed. Thank you!"))
+                            : textOr(install::kTextNotInstalled,
+                                     QStringLiteral("QOVA has not been installed.")));
     fr_stsrt->hide();
 
     AppPathSet();
+    writeManifest();
 
     Timer2->start();
     show();
@@ -328,8 +337,8 @@ void kwelpsu::padcheck() {
     // Every missing level is made (Windows short names such as "Progra~1" have no meaning
     // here). A folder that still does not exist is refused, so that nothing is registered
     // for a program that was never copied.
-    QDir().mkpath(InstallFolder);
-    if (QFileInfo(InstallFolder).isDir()) {
+    madeFolders_.clear();
+    if (makeFolders(InstallFolder, &madeFolders_)) {
         FolderCheck = install::kFolderAccepted;
     } else {
         dialogs_.inform(QCoreApplication::applicationName(),
@@ -348,20 +357,103 @@ void kwelpsu::checkini() {
         CopySettings = 0;
 }
 
+bool kwelpsu::copyStep(const install::CopyStep& step, QString& reason) {
+    const QString target = InstallFolder + u'/' + QString::fromStdString(step.target);
+    const std::string source = startFile(step.source.c_str());
+    const bool existed = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    errno = 0;
+    bool ok = false;
+    if (step.settings) {
+        // Written from the distribution's file and the chosen language, so that a
+        // distribution folder that cannot be written still gives the installed client its
+        // language.
+        const auto size = fileSize(source);
+        ok = replaceFile(localPath(target),
+                         install::installedSettings(
+                             size ? readBytes(source, 0, static_cast<std::size_t>(*size)) : "",
+                             LanguageStored ? std::optional<int>(LanguageNumber) : std::nullopt),
+                         step.mode);
+    } else if (!fileSize(source) && !step.required) {
+        return true;
+    } else if (!fileSize(source)) {
+        reason = QStringLiteral("The setup folder has no file %1.")
+                     .arg(QString::fromStdString(step.source));
+        return false;
+    } else {
+        ok = copyFileReplacing(source, localPath(target), step.mode);
+    }
+    if (!ok) {
+        const int error = errno;
+        reason = QStringLiteral("%1 could not be written into %2")
+                     .arg(QString::fromStdString(step.target), InstallFolder);
+        if (error != 0)
+            reason += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+        reason += u'.';
+        return false;
+    }
+    if (!existed) addedFiles_ << target;
+    manifest_.add(step.settings ? install::Made::Kept : install::Made::File, target);
+    return true;
+}
+
+void kwelpsu::rollBack() {
+    for (const QString& file : addedFiles_) QFile::remove(file);
+    for (auto folder = madeFolders_.crbegin(); folder != madeFolders_.crend(); ++folder)
+        QDir().rmdir(*folder);
+    addedFiles_.clear();
+    madeFolders_.clear();
+    manifest_ = {};
+}
+
 void kwelpsu::transf() {
     FolderCheck = 0;
+    Installed = false;
     checkini();
+    addedFiles_.clear();
+    manifest_ = {};
     for (const install::CopyStep& step : install::copyPlan(CopySettings == 1)) {
-        // A missing source or a target that cannot be written is skipped.
-        copyFileReplacing(startFile(step.source.c_str()),
-                          localPath(InstallFolder + u'/' + QString::fromStdString(step.target)),
-                          step.mode);
+        // Every copy counts: a client with files missing is not installed, and nothing is
+        // registered for it.
+        QString reason;
+        if (!copyStep(step, reason)) {
+            rollBack();
+            dialogs_.inform(QCoreApplication::applicationName(),
+                            textOr(install::kTextCopyFailed,
+                                   QStringLiteral("QOVA could not be installed in this folder. "
+                                                  "Nothing has been registered.")) +
+                                QStringLiteral("\n\n") + reason,
+                            DialogIcon::Critical);
+            return;
+        }
     }
+    Installed = true;
+    if (CopySettings != 1) {
+        // The settings kept from before are the member's all the same.
+        manifest_.add(install::Made::Kept, InstallFolder + u'/' + settings::kFileName);
+    }
+    for (const QString& folder : madeFolders_) manifest_.add(install::Made::Folder, folder);
+
     AppFolder = install::appFolderOf(InstallFolder);
-    ProgManGroupCreate();
     ExeName = QString::fromLatin1(install::kExeName);
+    // The entries start the client through its launcher, so it is there before them.
+    registration_.registerProgramPath(ExeName, AppFolder);
+    ProgManGroupCreate();
     ItemCaption = install::itemCaption(Texts[3]);
     ProgManItemAdd();
+    // The menu folder's own uninstall entry.
+    const QString installer = QString::fromLatin1(install::kInstallerName);
+    const QStringList arguments{QStringLiteral("--uninstall"), InstallFolder};
+    const QString launcher = QString::fromLatin1(install::kUninstallLauncher);
+    ProgramItem uninstall{QString::fromLatin1(install::kUninstallItemName),
+                          AppFolder + installer,
+                          AppFolder,
+                          QString::fromLatin1(install::kUninstallCaption),
+                          AppFolder + QString::fromLatin1(install::kIconFileName),
+                          arguments,
+                          {}};
+    if (registration_.writeLauncher(launcher, AppFolder, installer, arguments))
+        uninstall.launcher = registration_.launcherPath(launcher);
+    registration_.addItem(uninstall, QString::fromLatin1(install::kGroupName));
     hide();
     // Closing Program Manager's group window by keystrokes has no counterpart on the
     // desktops registered here.
@@ -369,8 +461,16 @@ void kwelpsu::transf() {
 }
 
 ProgramItem kwelpsu::programItem() const {
-    return {QString::fromLatin1(install::kProgramName), AppFolder + ExeName, AppFolder, ItemCaption,
-            AppFolder + QString::fromLatin1(install::kIconFileName)};
+    ProgramItem item{QString::fromLatin1(install::kProgramName),
+                     AppFolder + ExeName,
+                     AppFolder,
+                     ItemCaption,
+                     AppFolder + QString::fromLatin1(install::kIconFileName),
+                     {},
+                     {}};
+    const QString launcher = registration_.launcherPath(ExeName);
+    if (QFileInfo(launcher).isExecutable()) item.launcher = launcher;
+    return item;
 }
 
 void kwelpsu::ProgManGroupCreate() {
@@ -386,10 +486,22 @@ void kwelpsu::cmdRegMachine() {
 }
 
 void kwelpsu::AppPathSet() {
-    // After a rejected folder nothing was installed, and nothing is registered.
-    const bool ok = !ExeName.isEmpty() && !AppFolder.isEmpty() &&
+    // After a rejected folder or a failed copy nothing was installed, and nothing is
+    // registered.
+    const bool ok = Installed && !ExeName.isEmpty() && !AppFolder.isEmpty() &&
                     registration_.registerProgramPath(ExeName, AppFolder);
     Label1->setText(ok ? QStringLiteral("Ok") : QStringLiteral("Fout"));
+}
+
+void kwelpsu::writeManifest() {
+    if (!Installed) return;
+    const DesktopRegistration::Written& written = registration_.written();
+    for (const QString& file : written.files) manifest_.add(install::Made::Entry, file);
+    for (const QString& file : written.menuFiles) manifest_.add(install::Made::Menu, file);
+    for (const QString& folder : written.folders) manifest_.add(install::Made::Folder, folder);
+    // A second installation into the folder adds to what the first one made.
+    if (const auto older = install::readManifest(InstallFolder)) manifest_.mergeOlder(*older);
+    install::writeManifest(InstallFolder, manifest_);
 }
 
 void kwelpsu::finish() {

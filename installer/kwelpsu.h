@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <string>
 
+#include "installer/install_manifest.h"
+#include "installer/install_plan.h"
 #include "platform/desktop_registration.h"
 #include "platform/dialogs.h"
 #include "shared/text_table.h"
@@ -61,7 +63,9 @@ class kwelpsu : public QWidget {
     QString AppFolder;
     QString ExeName;
     QString ItemCaption;
-    bool Ended = false;  // the program has ended (Cancel, the end of the run, or the close box)
+    bool Ended = false;      // the program has ended (Cancel, the end of the run, or the close box)
+    bool Installed = false;  // every file was copied; only then is anything registered
+    bool LanguageStored = false;  // the language list has been applied to SettingsRecord
 
     // Events.
     void Form_Load();
@@ -83,6 +87,8 @@ class kwelpsu : public QWidget {
     void ProgManItemAdd();
     void cmdRegMachine();
     void AppPathSet();
+    // The record of what this run wrote, for the uninstall.
+    void writeManifest();
 
     // The folder list: its chosen folder, and choosing one (which raises Dir1_Change).
     QString Dir1Path() const;
@@ -105,10 +111,17 @@ class kwelpsu : public QWidget {
     ProgramItem programItem() const;
     void endProgram();
     void finish();
+    // Copies one file of the plan; on failure, the reason for the message.
+    bool copyStep(const install::CopyStep& step, QString& reason);
+    // Takes back what a failed run made: the files it added and the folders it made.
+    void rollBack();
 
     Dialogs& dialogs_;
     DesktopRegistration& registration_;
     QFileSystemModel* folders_;
+    QStringList madeFolders_;  // folders that padcheck made, outermost first
+    QStringList addedFiles_;   // files of the folder that this run added
+    install::Manifest manifest_;
 };
 
 }  // namespace qova

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "shared/byte_file.h"
@@ -61,7 +62,7 @@ QString escapeXml(const QString& text) {
 
 namespace {
 
-bool writeText(const QString& path, const QString& text, unsigned mode = 0644) {
+bool writeText(const QString& path, const QString& text, unsigned mode) {
     return replaceFile(QFile::encodeName(path).toStdString(), text.toUtf8().toStdString(), mode);
 }
 
@@ -72,10 +73,25 @@ QString fileSafe(const QString& name) {
     return out == u"." || out == u".." ? QString() : out;
 }
 
+// The program an entry starts: the launcher, unless only the program's own path is free of
+// "%" (a home folder with "%" in its name).
+QString execProgram(const ProgramItem& item) {
+    const bool launcher =
+        !item.launcher.isEmpty() && (!item.launcher.contains(u'%') || item.program.contains(u'%'));
+    return launcher ? item.launcher : item.program;
+}
+
 QString desktopEntry(const ProgramItem& item, const QString& name, const QString& categories) {
     QString e = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     e += QStringLiteral("Name=") + xdg::escapeValue(name.trimmed()) + u'\n';
-    e += QStringLiteral("Exec=") + xdg::quoteExecArgument(item.program) + u'\n';
+    const QString program = execProgram(item);
+    QString exec = xdg::quoteExecArgument(program);
+    // A launcher carries the arguments itself.
+    if (program == item.program) {
+        for (const QString& argument : item.arguments)
+            exec += u' ' + xdg::quoteExecArgument(argument);
+    }
+    e += QStringLiteral("Exec=") + exec + u'\n';
     e += QStringLiteral("Path=") + xdg::escapeValue(item.workingFolder) + u'\n';
     if (!item.icon.isEmpty()) e += QStringLiteral("Icon=") + xdg::escapeValue(item.icon) + u'\n';
     e += u"Terminal=false\n";
@@ -84,6 +100,40 @@ QString desktopEntry(const ProgramItem& item, const QString& name, const QString
 }
 
 }  // namespace
+
+bool makeFolders(const QString& path, QStringList* created) {
+    if (path.isEmpty()) return false;
+    // The missing levels, innermost first.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(path); !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at) break;
+        at = parent;
+    }
+    for (const QString& level : missing) {
+        if (!QDir().mkdir(level)) return false;
+        if (created) *created << level;
+    }
+    return QFileInfo(path).isDir();
+}
+
+bool XdgDesktopRegistration::write(const QString& path, const QString& text, unsigned mode,
+                                   bool menu) {
+    if (!writeText(path, text, mode)) return false;
+    QStringList& list = menu ? written_.menuFiles : written_.files;
+    if (!list.contains(path)) list << path;
+    return true;
+}
+
+bool XdgDesktopRegistration::makeFolder(const QString& path) {
+    QStringList created;
+    const bool ok = makeFolders(path, &created);
+    for (const QString& folder : created) {
+        if (!written_.folders.contains(folder)) written_.folders << folder;
+    }
+    return ok;
+}
 
 XdgDesktopRegistration::Locations XdgDesktopRegistration::fromEnvironment() {
     return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
@@ -109,7 +159,7 @@ bool XdgDesktopRegistration::createGroup(const QString& group) {
     const QString id = groupId(group);
     const QString directories = at_.dataHome + QStringLiteral("/desktop-directories");
     const QString menus = at_.configHome + QStringLiteral("/menus/applications-merged");
-    if (!QDir().mkpath(directories) || !QDir().mkpath(menus)) return false;
+    if (!makeFolder(directories) || !makeFolder(menus)) return false;
 
     const QString directory = QStringLiteral("[Desktop Entry]\nType=Directory\nName=") +
                               xdg::escapeValue(group.trimmed()) + u'\n';
@@ -122,16 +172,17 @@ bool XdgDesktopRegistration::createGroup(const QString& group) {
         xdg::escapeXml(group.trimmed()) + QStringLiteral("</Name>\n    <Directory>") + id +
         QStringLiteral(".directory</Directory>\n    <Include>\n      <Category>X-") + id +
         QStringLiteral("</Category>\n    </Include>\n  </Menu>\n</Menu>\n");
-    const bool a = writeText(directories + u'/' + id + QStringLiteral(".directory"), directory);
-    const bool b = writeText(menus + u'/' + id + QStringLiteral(".menu"), menu);
+    const bool a =
+        write(directories + u'/' + id + QStringLiteral(".directory"), directory, 0644, true);
+    const bool b = write(menus + u'/' + id + QStringLiteral(".menu"), menu, 0644, true);
     return a && b;
 }
 
 bool XdgDesktopRegistration::addItem(const ProgramItem& item, const QString& group) {
     if (at_.dataHome.isEmpty() || item.program.isEmpty()) return false;
     const QString applications = at_.dataHome + QStringLiteral("/applications");
-    if (!QDir().mkpath(applications)) return false;
-    return writeText(
+    if (!makeFolder(applications)) return false;
+    return write(
         applications + u'/' + itemFileName(item, group),
         desktopEntry(item, item.caption, QStringLiteral("Network;X-") + groupId(group) + u';'));
 }
@@ -143,20 +194,30 @@ bool XdgDesktopRegistration::createDesktopShortcut(const ProgramItem& item) {
         !QDir(at_.desktop).exists())
         return false;
     // Executable, so that file managers offer to start it.
-    return writeText(at_.desktop + u'/' + name + QStringLiteral(".desktop"),
-                     desktopEntry(item, item.name, {}), 0755);
+    return write(at_.desktop + u'/' + name + QStringLiteral(".desktop"),
+                 desktopEntry(item, item.name, {}), 0755);
 }
 
 bool XdgDesktopRegistration::registerProgramPath(const QString& exeName, const QString& appFolder) {
-    const QString name = fileSafe(exeName);
-    if (name.isEmpty() || name != exeName || appFolder.isEmpty() || at_.binFolder.isEmpty())
+    return writeLauncher(exeName, appFolder, exeName, {});
+}
+
+bool XdgDesktopRegistration::writeLauncher(const QString& name, const QString& appFolder,
+                                           const QString& exeName, const QStringList& arguments) {
+    const auto bare = [](const QString& n) { return !n.isEmpty() && fileSafe(n) == n; };
+    if (!bare(name) || !bare(exeName) || appFolder.isEmpty() || at_.binFolder.isEmpty())
         return false;
-    if (!QDir().mkpath(at_.binFolder)) return false;
+    if (!makeFolder(at_.binFolder)) return false;
     // The client opens its data files in the current folder, so the launcher starts it there.
-    const QString script = QStringLiteral("#!/bin/sh\ncd -- ") + xdg::shellQuote(appFolder) +
-                           QStringLiteral(" || exit 1\nexec ./") + xdg::shellQuote(exeName) +
-                           QStringLiteral(" \"$@\"\n");
-    return writeText(at_.binFolder + u'/' + exeName, script, 0755);
+    QString script = QStringLiteral("#!/bin/sh\ncd -- ") + xdg::shellQuote(appFolder) +
+                     QStringLiteral(" || exit 1\nexec ./") + xdg::shellQuote(exeName);
+    for (const QString& argument : arguments) script += u' ' + xdg::shellQuote(argument);
+    script += QStringLiteral(" \"$@\"\n");
+    return write(launcherPath(name), script, 0755);
+}
+
+QString XdgDesktopRegistration::launcherPath(const QString& name) const {
+    return at_.binFolder.isEmpty() || name.isEmpty() ? QString() : at_.binFolder + u'/' + name;
 }
 
 }  // namespace qova

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace qova {
@@ -13,13 +14,30 @@ struct ProgramItem {
     QString workingFolder;  // folder the program is started in
     QString caption;        // menu caption
     QString icon;           // full path of the icon file; may be empty
+    QStringList arguments;  // fixed arguments after the program; a launcher has them built in
+    // A launcher that starts the program (see `registerProgramPath`); when set, entries
+    // start the launcher instead, so that the folder's name never has to pass the rules of
+    // an Exec line (launchers built on GLib refuse a program path with "%" in it).
+    QString launcher;
 };
+
+// Makes `path` with every missing level; `created` gets each folder that this call made,
+// outermost first. True when the folder exists afterwards.
+bool makeFolders(const QString& path, QStringList* created = nullptr);
 
 // Makes an installed program reachable from the desktop: the program group with its item,
 // the desktop shortcut and the program's path. Every step is fire-and-forget for the
 // installer; the results are for the one step whose outcome it records and for tests.
 class DesktopRegistration {
   public:
+    // What the registration has written so far: entries and launchers, the menu folder's
+    // own files, and the folders it had to make.
+    struct Written {
+        QStringList files;
+        QStringList menuFiles;
+        QStringList folders;
+    };
+
     virtual ~DesktopRegistration() = default;
     // The group (menu folder) that the program items are shown in.
     virtual bool createGroup(const QString& group) = 0;
@@ -30,6 +48,17 @@ class DesktopRegistration {
     virtual bool createDesktopShortcut(const ProgramItem& item) = 0;
     // Makes the program startable by its bare name, from any folder, in its own folder.
     virtual bool registerProgramPath(const QString& exeName, const QString& appFolder) = 0;
+    // A launcher named `name` that starts `exeName` in `appFolder` with `arguments` before
+    // its own; `registerProgramPath` is the one named after the program, without arguments.
+    virtual bool writeLauncher(const QString& name, const QString& appFolder,
+                               const QString& exeName, const QStringList& arguments) = 0;
+    // Where the launcher called `name` is written; empty when there is no such place.
+    virtual QString launcherPath(const QString& name) const = 0;
+
+    const Written& written() const { return written_; }
+
+  protected:
+    Written written_;
 };
 
 // The freedesktop.org form: a menu folder (a merged menu file under $XDG_CONFIG_HOME and a
@@ -53,12 +82,18 @@ class XdgDesktopRegistration final : public DesktopRegistration {
     bool addItem(const ProgramItem& item, const QString& group) override;
     bool createDesktopShortcut(const ProgramItem& item) override;
     bool registerProgramPath(const QString& exeName, const QString& appFolder) override;
+    bool writeLauncher(const QString& name, const QString& appFolder, const QString& exeName,
+                       const QStringList& arguments) override;
+    QString launcherPath(const QString& name) const override;
 
     // File names of the entries, from the group and item names.
     static QString groupId(const QString& group);
     static QString itemFileName(const ProgramItem& item, const QString& group);
 
   private:
+    bool write(const QString& path, const QString& text, unsigned mode = 0644, bool menu = false);
+    bool makeFolder(const QString& path);
+
     Locations at_;
 };
 

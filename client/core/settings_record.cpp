@@ -109,6 +109,15 @@ bool savedat(ClientState& s, const std::string& path) {
     return writeRecordFile(s.SettingsRecord, path);
 }
 
+bool savelang(ClientState& s, const std::string& path) {
+    s.LanguageNumber = s.SelectedLanguage;
+    s.SettingsRecord.resize(kRecordSize, '\0');
+    s.SettingsRecord[kLanguageAt] = static_cast<char>(s.LanguageNumber);
+    const bool written = writeRecordFile(s.SettingsRecord, path);
+    s.SettingsDirty = 0;
+    return written;
+}
+
 void writeClientId(std::string& record, long id) {
     record.resize(kRecordSize, '\0');
     std::fill_n(record.begin() + kIdAt, kIdLength, ' ');

@@ -50,6 +50,10 @@ LoadResult applyRecord(ClientState& s);
 // then list A over the record and writes the file. SettingsDirty is left as it is.
 bool savedat(ClientState& s, const std::string& path = kFileName);
 
+// The language write of makelang: LanguageNumber becomes SelectedLanguage, its code goes to
+// position 39 of the record and the file is written at once; SettingsDirty becomes 0.
+bool savelang(ClientState& s, const std::string& path = kFileName);
+
 // Puts the identification digits into positions 31-38 (eight blanks first).
 void writeClientId(std::string& record, long id);
 

@@ -11,8 +11,8 @@
 #include <QTextEdit>
 #include <map>
 
-#include "client/chat/kwelpchat.h"
-#include "client/diag/diag_windows.h"
+#include "client/chat/ui/kwelpchat.h"
+#include "client/diag/ui/diag_windows.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_folder.h"

@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "client/core/settings_record.h"
-#include "client/diag/diag_windows.h"
-#include "client/diag/direct_url_panel.h"
-#include "client/diag/kwelplog.h"
-#include "client/diag/kwelpsvv.h"
+#include "client/diag/ui/diag_windows.h"
+#include "client/diag/ui/direct_url_panel.h"
+#include "client/diag/ui/kwelplog.h"
+#include "client/diag/ui/kwelpsvv.h"
 #include "client/net/activity_log.h"
 #include "client/net/requests.h"
 #include "tests/support/fakes.h"

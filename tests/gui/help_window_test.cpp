@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "client/core/client_state.h"
-#include "client/help/kwelphlp1.h"
+#include "client/help/ui/kwelphlp1.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/text_table.h"

@@ -1,22 +1,31 @@
 #include "installer/kwelpsu.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
 
+#include "installer/install_manifest.h"
+#include "installer/uninstall.h"
+#include "tests/support/desktop_entry.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,13 +40,17 @@ const std::vector<std::string> kNames = {"English", "Nederlands", "Deutsch",
 std::string section(int n) {
     const std::string s = std::to_string(n);
     std::map<int, std::string> texts = {
-        {3, "&Client " + s},       {12, "Close " + s},
-        {48, "Language " + s},     {108, "OK"},
-        {181, "Setup " + s},       {182, "Install " + s},
-        {183, "Cancel " + s},      {184, "Bad folder " + s},
-        {185, "Whole drive " + s}, {186, "Finished " + s},
-        {187, "Replace? " + s},    {188, "Settings " + s},
-        {189, "Shortcut " + s},
+        {3, "&Client " + s},         {12, "Close " + s},
+        {48, "Language " + s},       {108, "OK"},
+        {181, "Setup " + s},         {182, "Install " + s},
+        {183, "Cancel " + s},        {184, "Bad folder " + s},
+        {185, "Whole drive " + s},   {186, "Finished " + s},
+        {187, "Replace? " + s},      {188, "Settings " + s},
+        {189, "Shortcut " + s},      {169, "Purge " + s},
+        {170, "Keep " + s},          {171, "Not removed " + s},
+        {172, "Not installed " + s}, {173, "Copy failed " + s},
+        {174, "Remove? " + s},       {175, "Removed " + s},
+        {176, "No manifest " + s},
     };
     for (std::size_t k = 0; k < kNames.size(); ++k) texts[190 + static_cast<int>(k)] = kNames[k];
     std::string out = "[" + s + "]\r\n";
@@ -67,6 +80,53 @@ unsigned fileMode(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
+// Every file, folder and link below `root`, relative, with what it holds.
+std::map<QString, QString> treeOf(const std::string& root) {
+    std::map<QString, QString> tree;
+    const QString base = QString::fromStdString(root);
+    QDirIterator it(base, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        tree[path.mid(base.size())] = info.isSymLink() ? "link " + info.symLinkTarget()
+                                      : info.isDir()
+                                          ? QStringLiteral("folder")
+                                          : QString::fromLatin1(install::fileDigest(path));
+    }
+    return tree;
+}
+
+// Files may grow no larger than `bytes` while it lives: a full disk that even root meets.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// Whether a file can be made in `folder` (root can write where the mode says no).
+bool writable(const std::string& folder) {
+    const std::string probe = folder + "/.probe";
+    const bool ok = std::ofstream(probe).good();
+    std::remove(probe.c_str());
+    return ok;
+}
+
 // The distribution in a temporary start folder, and a temporary home with its XDG folders.
 class Installer : public ::testing::Test {
   protected:
@@ -86,6 +146,7 @@ class Installer : public ::testing::Test {
         start.write("Qova2.ico", "icon");
         start.write("Notify.wav", "sound");
         start.write("Qovaa.ex_", "#!/bin/sh\necho client\n");
+        start.write("qovainst", "#!/bin/sh\nprintf '%s\\n' \"uninstall $*\"\n");
     }
     void TearDown() override {
         for (const auto& [name, value] : savedEnv) {
@@ -247,7 +308,8 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
 
     const std::string entry = installed(home, ".local/share/applications/qova-qovaa.desktop");
     EXPECT_NE(entry.find("Name=QOVA Client 2\n"), std::string::npos);
-    EXPECT_NE(entry.find("Exec=\"" + target + "/qovaa\"\n"), std::string::npos);
+    // The entries start the client through its launcher.
+    EXPECT_NE(entry.find("Exec=\"" + home + "/.local/bin/qovaa\"\n"), std::string::npos);
     EXPECT_NE(entry.find("Path=" + target + "/\n"), std::string::npos);
     EXPECT_TRUE(QFile::exists(
         QString::fromStdString(home + "/.config/menus/applications-merged/qova.menu")));
@@ -255,6 +317,14 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
     EXPECT_NE(installed(home, ".local/bin/qovaa").find("cd -- '" + target + "/'"),
               std::string::npos);
     EXPECT_EQ(w.Label1->text(), "Ok");
+    // The menu folder's uninstall entry, and the record of what was made.
+    const std::string uninstallEntry =
+        installed(home, ".local/share/applications/qova-uninstall.desktop");
+    EXPECT_NE(uninstallEntry.find("Name=Uninstall QOVA\n"), std::string::npos);
+    EXPECT_NE(uninstallEntry.find("Exec=\"" + home + "/.local/bin/qova-uninstall\"\n"),
+              std::string::npos);
+    EXPECT_EQ(installed(target, "qovainst"), start.read("qovainst"));
+    EXPECT_TRUE(install::readManifest(QString::fromStdString(target)).has_value());
 
     // The closing screen, then the end.
     EXPECT_TRUE(w.fr_stsrt->isHidden());
@@ -315,6 +385,7 @@ TEST_F(Installer, ARejectedFolderInstallsAndRegistersNothing) {
         {"QOVA", "Bad folder 1"},
         {"~/QOVA", "Bad folder 1"},
         {"/", "Whole drive 1"},
+        {"/proc/QOVA", "Bad folder 1"},  // cannot be made
     };
     start.write("zqlngv.dat", languageFile({1}));
     for (const Case& c : cases) {
@@ -331,7 +402,7 @@ TEST_F(Installer, ARejectedFolderInstallsAndRegistersNothing) {
         EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/.local")));
         EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/Desktop/Qovaa.desktop")));
         EXPECT_EQ(w.Label1->text(), "Fout");
-        EXPECT_EQ(w.lend->text(), "Finished 1");
+        EXPECT_EQ(w.lend->text(), "Not installed 1");
         EXPECT_TRUE(w.Ended);
     }
 }
@@ -360,6 +431,268 @@ TEST_F(Installer, ClosingTheWindowEndsTheClosingScreen) {
     EXPECT_TRUE(w.Ended);
     EXPECT_EQ(w.WaitFlag, 0);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/QOVA/qovaa")));
+}
+
+TEST_F(Installer, AFailedCopyIsReportedAndNothingIsRegistered) {
+    start.write("zqlngv.dat", languageFile({1}));
+    const std::string client = start.read("Qovaa.ex_");
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::function<bool()> prepare;  // false: the case cannot be made here
+        const char* file;               // the file the message names
+        rlim_t sizeLimit = RLIM_INFINITY;
+    } cases[] = {
+        {"a folder where the client goes", home + "/busy/QOVA",
+         [&] { return QDir().mkpath(QString::fromStdString(home + "/busy/QOVA/qovaa/in-use")); },
+         "qovaa"},
+        {"a distribution without the client", home + "/new/QOVA",
+         [&] { return std::remove("Qovaa.ex_") == 0; }, "Qovaa.ex_"},
+        {"a full disk", home + "/full/QOVA",
+         [&] {
+             start.write("Qovaa.ex_", std::string(64 * 1024, 'x'));
+             return true;
+         },
+         "qovaa", 16 * 1024},
+        {"a folder nobody may write", "/sys/kernel", [] { return !writable("/sys/kernel"); },
+         "zqlngv.dat"},
+        {"a read-only folder", home + "/ro",
+         [&] {
+             QDir().mkpath(QString::fromStdString(home + "/ro"));
+             ::chmod((home + "/ro").c_str(), 0555);
+             return !writable(home + "/ro");
+         },
+         "zqlngv.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start.write("Qovaa.ex_", client);
+        if (!c.prepare()) {
+            std::cout << "not checked here: " << c.name << "\n";
+            continue;
+        }
+        const auto before = treeOf(c.folder);
+        test::FakeDialogs seen;
+        XdgDesktopRegistration fresh;
+        kwelpsu w(seen, fresh);
+        {
+            const FileSizeLimit limit(c.sizeLimit);
+            install(w, QString::fromStdString(c.folder));
+        }
+
+        ASSERT_EQ(seen.shown.size(), 1u);
+        EXPECT_EQ(seen.shown[0].kind, "inform");
+        EXPECT_TRUE(seen.shown[0].text.startsWith("Copy failed 1\n\n"))
+            << seen.shown[0].text.toStdString();
+        EXPECT_TRUE(seen.shown[0].text.contains(c.file)) << seen.shown[0].text.toStdString();
+        EXPECT_FALSE(w.Installed);
+        // Nothing registered, nothing left of the attempt, and no claim of success.
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/.local")));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/.config")));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/Desktop/Qovaa.desktop")));
+        EXPECT_EQ(w.Label1->text(), "Fout");
+        EXPECT_EQ(w.lend->text(), "Not installed 1");
+        EXPECT_TRUE(w.Ended);
+        EXPECT_EQ(treeOf(c.folder), before);
+        // The folders the attempt made are gone again.
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/new")));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/full")));
+    }
+}
+
+TEST_F(Installer, TheInstalledClientGetsTheChosenLanguageFromAReadOnlyDistribution) {
+    struct Case {
+        const char* name;
+        std::function<std::optional<FileSizeLimit>()> refuse;  // makes start-folder writes fail
+        bool chmodFolder;
+    } cases[] = {
+        {"writes refused", [] { return std::optional<FileSizeLimit>(std::in_place, 0); }, false},
+        {"read-only folder", [] { return std::optional<FileSizeLimit>(); }, true},
+    };
+    start.write("zqlngv.dat", languageFile({1, 2}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start.write("zqiniv.dat", "");
+        const std::string target = home + "/" + c.name;
+        if (c.chmodFolder) ::chmod(start.path().c_str(), 0555);
+        if (c.chmodFolder && writable(start.path())) {
+            ::chmod(start.path().c_str(), 0755);
+            std::cout << "not checked here: " << c.name << "\n";
+            continue;
+        }
+        std::optional<kwelpsu> w;
+        {
+            auto refusal = c.refuse();
+            w.emplace(dialogs, *registration);
+            w->Timer1_Timer();
+            w->Combo1->setCurrentIndex(1);
+            w->Timer1_Timer();
+            w->Timer1_Timer();
+        }
+        ::chmod(start.path().c_str(), 0755);
+        ASSERT_EQ(start.read("zqiniv.dat"), "");  // the distribution kept its file
+        ASSERT_EQ(w->LanguageNumber, 2);
+
+        install(*w, QString::fromStdString(target));
+        EXPECT_TRUE(w->Installed);
+        const std::string settings = installed(target, "zqiniv.dat");
+        ASSERT_EQ(settings.size(), 1024u);
+        EXPECT_EQ(settings, std::string(38, '\0') + '\x02' + std::string(985, '\0'));
+        EXPECT_EQ(fileMode(target + "/zqiniv.dat"), 0600u);
+    }
+}
+
+TEST_F(Installer, EntriesStartTheClientWhateverTheFolderIsCalled) {
+    start.write("zqlngv.dat", languageFile({1}));
+    for (const std::string name : {"100%", "50%x %f", "my apps", "say \"hi\"", "$HOME `id`",
+                                   "back\\slash", "semi;colon&amp", "it's", "tab\\tno"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = home + "/" + name + "/QOVA";
+        XdgDesktopRegistration fresh;
+        kwelpsu w(dialogs, fresh);
+        w.Timer1_Timer();
+        install(w, QString::fromStdString(folder));
+        ASSERT_TRUE(w.Installed);
+
+        const QString apps = QString::fromStdString(home + "/.local/share/applications/");
+        struct Entry {
+            QString path;
+            QString output;  // what starting it prints
+        } entries[] = {
+            {apps + "qova-qovaa.desktop", "client\n"},
+            {apps + "qova-uninstall.desktop",
+             "uninstall --uninstall " + QString::fromStdString(folder) + "\n"},
+            {QString::fromStdString(home + "/Desktop/Qovaa.desktop"), "client\n"},
+        };
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.path.toStdString());
+            EXPECT_EQ(test::validatorComplaints(e.path), "");
+            ASSERT_TRUE(test::execNamesExecutable(e.path))
+                << test::entryValue(e.path, "Exec").toStdString();
+            const QStringList words = test::execWords(e.path);
+            QProcess run;
+            run.start(words.front(), words.mid(1));
+            ASSERT_TRUE(run.waitForFinished(30000));
+            EXPECT_EQ(QString::fromLocal8Bit(run.readAllStandardOutput()).toStdString(),
+                      e.output.toStdString());
+        }
+        EXPECT_EQ(test::validatorComplaints(QString::fromStdString(
+                      home + "/.local/share/desktop-directories/qova.directory")),
+                  "");
+    }
+}
+
+// Install, let the client make its own files, then uninstall.
+class Uninstall : public Installer {
+  protected:
+    std::string target = home + "/Apps/QOVA";
+
+    void installFor(const std::string& folder) {
+        XdgDesktopRegistration fresh;
+        kwelpsu w(dialogs, fresh);
+        w.Timer1_Timer();
+        install(w, QString::fromStdString(folder));
+        ASSERT_TRUE(w.Installed);
+    }
+    int uninstall(test::FakeDialogs& answers, bool purge, const std::string& folder) {
+        return install::runUninstall(answers, QString::fromStdString(folder), purge,
+                                     XdgDesktopRegistration::fromEnvironment());
+    }
+    // The tree of the home with the files `names` of the installed folder as they are now.
+    std::map<QString, QString> plus(std::map<QString, QString> tree,
+                                    std::initializer_list<const char*> names) {
+        const auto now = treeOf(home);
+        for (const QString& folder : {QStringLiteral("/Apps"), QStringLiteral("/Apps/QOVA")})
+            tree[folder] = "folder";
+        for (const char* name : names) {
+            const QString path = QStringLiteral("/Apps/QOVA/") + name;
+            tree[path] = now.at(path);
+        }
+        return tree;
+    }
+};
+
+TEST_F(Uninstall, LeavesTheHomeAsItWasApartFromTheMembersFiles) {
+    for (const bool purge : {false, true}) {
+        SCOPED_TRACE(purge ? "purge" : "keep");
+        start.write("zqlngv.dat", languageFile({1}));
+        // Things of the user's own: a file on the desktop, another program's menu entry.
+        writeFile(home + "/Desktop/notes.txt", "mine");
+        QDir().mkpath(QString::fromStdString(home + "/.local/share/applications"));
+        writeFile(home + "/.local/share/applications/other.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true\n");
+        const auto before = treeOf(home);
+
+        installFor(target);
+        writeFile(target + "/qovalev2.dat", "address book");
+        writeFile(target + "/qovalog.txt", "log");
+        writeFile(target + "/mine.txt", "a file the member put there");
+        const auto expected =
+            purge ? plus(before, {"mine.txt"})
+                  : plus(before, {"mine.txt", "zqiniv.dat", "qovalev2.dat", "qovalog.txt"});
+
+        test::FakeDialogs answers;
+        answers.answers.push_back(true);
+        EXPECT_EQ(uninstall(answers, purge, target), install::kUninstallDone);
+        ASSERT_EQ(answers.shown.size(), 2u);
+        EXPECT_EQ(answers.shown[0].kind, "yesno");
+        EXPECT_TRUE(answers.shown[0].text.startsWith("Remove? 1"));
+        EXPECT_TRUE(answers.shown[0].text.endsWith(purge ? "Purge 1" : "Keep 1"));
+        EXPECT_EQ(answers.shown[1].text, "Removed 1");
+        EXPECT_EQ(treeOf(home), expected);
+
+        QDir(QString::fromStdString(home)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(home + "/Desktop"));
+    }
+}
+
+TEST_F(Uninstall, RefusesAFolderWithoutItsManifestAndKeepsAllOnNo) {
+    start.write("zqlngv.dat", languageFile({1}));
+    installFor(target);
+    const auto installedTree = treeOf(home);
+
+    test::FakeDialogs no;
+    no.answers.push_back(false);
+    EXPECT_EQ(uninstall(no, true, target), install::kUninstallCancelled);
+    ASSERT_EQ(no.shown.size(), 1u);
+    EXPECT_EQ(treeOf(home), installedTree);
+
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(target + "/") + install::kManifestFileName));
+    const auto withoutManifest = treeOf(home);
+    for (const std::string& folder : {target, home + "/Desktop", home + "/missing"}) {
+        SCOPED_TRACE(folder);
+        test::FakeDialogs seen;
+        EXPECT_EQ(uninstall(seen, true, folder), install::kUninstallFailed);
+        ASSERT_EQ(seen.shown.size(), 1u);
+        EXPECT_EQ(seen.shown[0].kind, "inform");
+        // In the installation's language where its language file is left, else in English.
+        EXPECT_TRUE(seen.shown[0].text.startsWith(folder == target ? "No manifest 1\n\n"
+                                                                   : "This folder holds no QOVA"))
+            << seen.shown[0].text.toStdString();
+        EXPECT_EQ(treeOf(home), withoutManifest);
+    }
+}
+
+TEST_F(Uninstall, LeavesWhatALaterInstallationElsewhereRewrote) {
+    start.write("zqlngv.dat", languageFile({1}));
+    const std::string other = home + "/Other/QOVA";
+    installFor(target);
+    installFor(other);
+    const auto entries = [&] {
+        auto tree = treeOf(home);
+        std::erase_if(tree, [](const auto& item) { return item.first.startsWith("/Apps"); });
+        return tree;
+    };
+    const auto othersEntries = entries();
+
+    test::FakeDialogs yes;
+    yes.answers.push_back(true);
+    EXPECT_EQ(uninstall(yes, true, target), install::kUninstallDone);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+    // The menu, shortcut and launchers are the other installation's now.
+    EXPECT_EQ(entries(), othersEntries);
+    EXPECT_TRUE(test::execNamesExecutable(
+        QString::fromStdString(home + "/.local/share/applications/qova-qovaa.desktop")));
 }
 
 }  // namespace

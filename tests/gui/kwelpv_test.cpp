@@ -9,21 +9,23 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <mutex>
 
-#include "client/account/system_setup_panel.h"
-#include "client/core/kwelpv.h"
-#include "client/core/login_panel.h"
-#include "client/core/placement.h"
+#include "client/account/ui/system_setup_panel.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
-#include "client/diag/direct_url_panel.h"
-#include "client/net/lan_panel.h"
-#include "client/questions/new_question_panel.h"
-#include "client/questions/question_list_panel.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
+#include "client/diag/ui/direct_url_panel.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/shell/kwelpv.h"
+#include "client/shell/lan_panel.h"
+#include "client/shell/login_panel.h"
 #include "platform/single_instance.h"
 #include "platform/tray.h"
+#include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_folder.h"
@@ -121,30 +123,34 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     EXPECT_EQ(s().SchedulerStep, 503);
     EXPECT_EQ(s().OnlineFlag, 1);
     EXPECT_EQ(s().ReactionListCommand, 98);
-    for (QMenu* m : {win.ctrlqova, win.setup, win.helps, win.extra}) EXPECT_FALSE(menuEnabled(m));
-    EXPECT_FALSE(win.sqova->isEnabled());
-    EXPECT_FALSE(win.MnBar->menuAction()->isVisible());
-    EXPECT_FALSE(win.testf->menuAction()->isVisible());
+    for (QMenu* m : {test::control<QMenu>(win, "ctrlqova"), test::control<QMenu>(win, "setup"),
+                     test::control<QMenu>(win, "helps"), test::control<QMenu>(win, "extra")})
+        EXPECT_FALSE(menuEnabled(m));
+    EXPECT_FALSE(test::control<QAction>(win, "sqova")->isEnabled());
+    EXPECT_FALSE(test::control<QMenu>(win, "MnBar")->menuAction()->isVisible());
+    EXPECT_FALSE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
     win.showCentred();
 
     win.Timer2_Timer();  // 503
     EXPECT_EQ(win.ltestCaption(), "T101");
-    EXPECT_FALSE(win.ltest->isHidden());
+    EXPECT_FALSE(test::control<QLabel>(win, "ltest")->isHidden());
     EXPECT_EQ(s().ConnectState, 2);
     EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01"}));
 
     win.Timer2_Timer();  // 502
     EXPECT_EQ(win.ltestCaption(), "T101\r\nT102T101");
-    EXPECT_EQ(win.ltest->text(), "T101\nT102T101");
+    EXPECT_EQ(test::control<QLabel>(win, "ltest")->text(), "T101\nT102T101");
 
     win.Timer2_Timer();  // 501
     EXPECT_EQ(win.ltestCaption(), "T101\r\nT102T101\r\nT103");
-    for (QMenu* m : {win.ctrlqova, win.setup, win.helps, win.extra}) EXPECT_TRUE(menuEnabled(m));
-    EXPECT_TRUE(win.sqova->isEnabled());
+    for (QMenu* m : {test::control<QMenu>(win, "ctrlqova"), test::control<QMenu>(win, "setup"),
+                     test::control<QMenu>(win, "helps"), test::control<QMenu>(win, "extra")})
+        EXPECT_TRUE(menuEnabled(m));
+    EXPECT_TRUE(test::control<QAction>(win, "sqova")->isEnabled());
 
     win.Timer2_Timer();  // 500: no questions found by the shell, so text 36
     EXPECT_EQ(win.ltestCaption(), "T36");
-    EXPECT_FALSE(win.fr_vraag->isHidden());
+    EXPECT_FALSE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
 
     win.Timer2_Timer();  // 499: the first move to the tray, and back
     EXPECT_EQ(s().SchedulerStep, 0);
@@ -165,7 +171,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     // Once questions are found the label goes one tick after the sequence.
     s().QuestionsFound = 1;
     win.Timer2_Timer();
-    EXPECT_TRUE(win.ltest->isHidden());
+    EXPECT_TRUE(test::control<QLabel>(win, "ltest")->isHidden());
     EXPECT_EQ(requests().size(), 9u);
 
     // A second pass skips the once-per-run requests.
@@ -187,8 +193,8 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     win.Timer2_Timer();
     EXPECT_EQ(win.ltestCaption(), "T105");
     EXPECT_TRUE(requests().empty());
-    EXPECT_TRUE(menuEnabled(win.ctrlqova));
-    EXPECT_FALSE(menuEnabled(win.helps));
+    EXPECT_TRUE(menuEnabled(test::control<QMenu>(win, "ctrlqova")));
+    EXPECT_FALSE(menuEnabled(test::control<QMenu>(win, "helps")));
 
     // The retry timer runs Test connection while offline; it probes again.
     client->network.address = "127.0.0.1";
@@ -365,17 +371,18 @@ TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection
     s().FirstChangeDone = 1;
     s().ClientId = 1234;
     s().ConnectState = 2;
-    win.fr_vraag->show();
+    test::control<QuestionListPanel>(win, "fr_vraag")->show();
     answer("chka 03", "MESSQC2QPaused by the service");
     win.getchange();
     ASSERT_EQ(client->dialogs.shown.size(), 1u);  // the message; Disconnect asks nothing
     EXPECT_EQ(client->dialogs.shown[0].text, "Paused by the service");
     EXPECT_EQ(s().AccountState, 2);
     EXPECT_EQ(s().PollingSuspended, 1);
-    EXPECT_TRUE(win.discon->isChecked());
-    EXPECT_FALSE(win.recon->isEnabled());
-    EXPECT_TRUE(win.fr_vraag->isHidden());
-    EXPECT_EQ(qobject_cast<QGroupBox*>(win.fr_vraag)->title(), "T117");
+    EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
+    EXPECT_FALSE(test::control<QAction>(win, "recon")->isEnabled());
+    EXPECT_TRUE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
+    EXPECT_EQ(qobject_cast<QGroupBox*>(test::control<QuestionListPanel>(win, "fr_vraag"))->title(),
+              "T117");
     const auto sent = requests();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "ctra 11"), 0);
 
@@ -391,7 +398,7 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
     client->dialogs.answers = {false};
     win.discon_Click();
     EXPECT_EQ(s().PollingSuspended, 0);
-    EXPECT_FALSE(win.discon->isChecked());
+    EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
     ASSERT_EQ(client->dialogs.shown.size(), 1u);
     EXPECT_EQ(client->dialogs.shown[0].title, "T115");
     EXPECT_EQ(client->dialogs.shown[0].text, "T116");
@@ -399,11 +406,11 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
 
     win.discon_Click();  // OK
     EXPECT_EQ(s().PollingSuspended, 1);
-    EXPECT_TRUE(win.discon->isChecked());
+    EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
 
     win.recon_Click();
     EXPECT_EQ(s().PollingSuspended, 0);
-    EXPECT_FALSE(win.discon->isChecked());
+    EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
     EXPECT_EQ(s().SchedulerStep, 503);
 }
 
@@ -413,18 +420,19 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
     kwelpv& win = start();
     s().SettingsValues[14] = "LGN:abc12345";
     win.login_Click();
-    EXPECT_FALSE(win.frlogin->isHidden());
-    EXPECT_EQ(win.frlogin->tlogin->text(), "abc12345");
-    EXPECT_EQ(win.frlogin->title(), "T55 ");  // text 55, a blank, text 56 (empty here)
-    EXPECT_EQ(win.frlogin->tlogin->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(win.frlogin->tlogin->maxLength(), 8);
+    EXPECT_FALSE(test::control<LoginPanel>(win, "frlogin")->isHidden());
+    EXPECT_EQ(test::control<LoginPanel>(win, "frlogin")->tlogin->text(), "abc12345");
+    EXPECT_EQ(test::control<LoginPanel>(win, "frlogin")->title(),
+              "T55 ");  // text 55, a blank, text 56 (empty here)
+    EXPECT_EQ(test::control<LoginPanel>(win, "frlogin")->tlogin->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(test::control<LoginPanel>(win, "frlogin")->tlogin->maxLength(), 8);
 
-    win.frlogin->tlogin_Enter();
+    test::control<LoginPanel>(win, "frlogin")->tlogin_Enter();
     EXPECT_EQ(server.received().back().params.at("LOGINA"), "abc12345");
     EXPECT_EQ(s().ClientId, 4321);
     EXPECT_EQ(s().SettingsValues[30], "4321");
     EXPECT_EQ(s().SchedulerStep, 503);
-    EXPECT_TRUE(win.frlogin->isHidden());
+    EXPECT_TRUE(test::control<LoginPanel>(win, "frlogin")->isHidden());
 
     const std::string onDisk = folder.read(settings::kFileName);
     ASSERT_EQ(onDisk.size(), settings::kRecordSize);
@@ -437,7 +445,7 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
 
     // The status label shows again with the next tick.
     win.Timer2_Timer();
-    EXPECT_FALSE(win.ltest->isHidden());
+    EXPECT_FALSE(test::control<QLabel>(win, "ltest")->isHidden());
 }
 
 TEST_F(MainWindowTest, FailedLoginShowsText178AndStoresNothing) {
@@ -449,13 +457,13 @@ TEST_F(MainWindowTest, FailedLoginShowsText178AndStoresNothing) {
         client->dialogs.shown.clear();
         answer("ctra 13", body);
         win.login_Click();
-        win.frlogin->tlogin->setText("code");
-        win.frlogin->tlogin_Enter();
+        test::control<LoginPanel>(win, "frlogin")->tlogin->setText("code");
+        test::control<LoginPanel>(win, "frlogin")->tlogin_Enter();
         ASSERT_EQ(client->dialogs.shown.size(), 1u);
         EXPECT_EQ(client->dialogs.shown[0].title, " QOVA T55");
         EXPECT_EQ(client->dialogs.shown[0].text, "T178");
         EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Information);
-        EXPECT_FALSE(win.frlogin->isHidden());
+        EXPECT_FALSE(test::control<LoginPanel>(win, "frlogin")->isHidden());
         EXPECT_EQ(s().ClientId, 77);
         EXPECT_EQ(folder.read(settings::kFileName), before);
     }
@@ -463,8 +471,8 @@ TEST_F(MainWindowTest, FailedLoginShowsText178AndStoresNothing) {
     // Enter in an empty box or one starting with a blank sends nothing.
     server.clearReceived();
     for (const char* typed : {"", " code"}) {
-        win.frlogin->tlogin->setText(typed);
-        win.frlogin->tlogin_Enter();
+        test::control<LoginPanel>(win, "frlogin")->tlogin->setText(typed);
+        test::control<LoginPanel>(win, "frlogin")->tlogin_Enter();
     }
     EXPECT_TRUE(requests().empty());
 }
@@ -477,16 +485,17 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
         EXPECT_EQ(client->network.resolved.size(), 1u);  // direct mode probes
         EXPECT_EQ(s().ProxyAddress, "proxy.lan");
         win.lan_Click();
-        EXPECT_FALSE(win.frlan->isHidden());
-        EXPECT_FALSE(win.frlan->tprx->isEnabled());
-        win.frlan->optlan_Click(1);
+        EXPECT_FALSE(test::control<LanPanel>(win, "frlan")->isHidden());
+        EXPECT_FALSE(test::control<LanPanel>(win, "frlan")->tprx->isEnabled());
+        test::control<LanPanel>(win, "frlan")->optlan_Click(1);
         EXPECT_EQ(s().UseProxy, 1);
-        EXPECT_EQ(win.frlan->tprx->text(), "proxy.lan");
-        EXPECT_TRUE(win.frlan->tprx->isEnabled());
+        EXPECT_EQ(test::control<LanPanel>(win, "frlan")->tprx->text(), "proxy.lan");
+        EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->tprx->isEnabled());
         EXPECT_EQ(s().OnlineFlag, 0);
-        win.frlan->tprx->setText(QString::fromStdString(server.hostPort()));
-        win.frlan->closeprx_Click();
-        EXPECT_TRUE(win.frlan->isHidden());
+        test::control<LanPanel>(win, "frlan")
+            ->tprx->setText(QString::fromStdString(server.hostPort()));
+        test::control<LanPanel>(win, "frlan")->closeprx_Click();
+        EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->isHidden());
         EXPECT_EQ(s().SchedulerStep, 299);
         EXPECT_EQ(s().ProxyAddress, server.hostPort());
     }
@@ -498,8 +507,9 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
     EXPECT_EQ(s().UseProxy, 1);
     EXPECT_EQ(s().OnlineFlag, 1);
     EXPECT_EQ(s().ProxyAddress, server.hostPort());
-    EXPECT_TRUE(again.frlan->optlan[1]->isChecked());
-    EXPECT_EQ(again.frlan->tprx->text().toStdString(), server.hostPort());
+    EXPECT_TRUE(test::control<LanPanel>(again, "frlan")->optlan[1]->isChecked());
+    EXPECT_EQ(test::control<LanPanel>(again, "frlan")->tprx->text().toStdString(),
+              server.hostPort());
 
     // Requests now go to the proxy.
     answer("ctra 01", "cnt=:01");
@@ -512,21 +522,21 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
 TEST_F(MainWindowTest, AccessCodeSwitchesOnTestModeOnlyWhenExact) {
     writeProxyRecord();
     kwelpv& win = start();
-    EXPECT_TRUE(win.frlan->ttst->isHidden());
-    win.frlan->lqova_Click();
-    EXPECT_FALSE(win.frlan->ttst->isHidden());
-    EXPECT_EQ(win.frlan->ttst->echoMode(), QLineEdit::Password);
-    win.frlan->ttst->setText("LUMENPARCK");
-    win.frlan->ttst_Enter();
-    EXPECT_TRUE(win.frlan->ttst->isHidden());
+    EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->ttst->isHidden());
+    test::control<LanPanel>(win, "frlan")->lqova_Click();
+    EXPECT_FALSE(test::control<LanPanel>(win, "frlan")->ttst->isHidden());
+    EXPECT_EQ(test::control<LanPanel>(win, "frlan")->ttst->echoMode(), QLineEdit::Password);
+    test::control<LanPanel>(win, "frlan")->ttst->setText("LUMENPARCK");
+    test::control<LanPanel>(win, "frlan")->ttst_Enter();
+    EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->ttst->isHidden());
     EXPECT_EQ(s().TestMode, 0);
-    EXPECT_FALSE(win.testf->menuAction()->isVisible());
+    EXPECT_FALSE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
 
-    win.frlan->lqova_Click();
-    win.frlan->ttst->setText("lumenparck");
-    win.frlan->ttst_Enter();
+    test::control<LanPanel>(win, "frlan")->lqova_Click();
+    test::control<LanPanel>(win, "frlan")->ttst->setText("lumenparck");
+    test::control<LanPanel>(win, "frlan")->ttst_Enter();
     EXPECT_EQ(s().TestMode, 1);
-    EXPECT_TRUE(win.testf->menuAction()->isVisible());
+    EXPECT_TRUE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
 }
 
 TEST_F(MainWindowTest, CloseClientDoesNotWritePendingSettings) {
@@ -620,8 +630,8 @@ TEST_F(MainWindowTest, TrayCommands) {
     EXPECT_FALSE(win.isVisible());
 
     win.trayClicked(TrayClick::Context);  // no icon: the window pops the menu itself
-    EXPECT_TRUE(win.MnBar->isVisible());
-    win.MnBar->hide();
+    EXPECT_TRUE(test::control<QMenu>(win, "MnBar")->isVisible());
+    test::control<QMenu>(win, "MnBar")->hide();
 }
 
 TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
@@ -639,7 +649,8 @@ TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     EXPECT_TRUE(win.taskbarButtonRemoved());
     EXPECT_TRUE(win.windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(tray.added());
-    EXPECT_FALSE(win.fr_vraag->isHidden());  // there when the window comes back
+    EXPECT_FALSE(test::control<QuestionListPanel>(win, "fr_vraag")
+                     ->isHidden());  // there when the window comes back
 
     win.ttray_Click();  // adding again changes nothing
     EXPECT_TRUE(tray.added());
@@ -674,55 +685,56 @@ TEST_F(MainWindowTest, PresetRestoresAMaximisedWindowAndSizesIt) {
     writeProxyRecord();
     kwelpv& win = start();
     win.showMaximized();
-    win.fr_vraag->show();
+    test::control<QuestionListPanel>(win, "fr_vraag")->show();
     win.preset();
     EXPECT_FALSE(win.isMaximized());
     EXPECT_EQ(win.size(), QSize(twips(5800), twips(6000)));
-    EXPECT_TRUE(win.fr_vraag->isHidden());
+    EXPECT_TRUE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
     // Measured from the window's size in whole pixels.
-    EXPECT_EQ(win.fr_start->height(), twips(toTwips(twips(6000)) - 800));
-    EXPECT_EQ(win.fr_start->width(), twips(toTwips(twips(5800)) - 350));
-    EXPECT_EQ(win.fr_vraag->height(), win.fr_start->height() - twips(200));
+    EXPECT_EQ(test::control<QFrame>(win, "fr_start")->height(), twips(toTwips(twips(6000)) - 800));
+    EXPECT_EQ(test::control<QFrame>(win, "fr_start")->width(), twips(toTwips(twips(5800)) - 350));
+    EXPECT_EQ(test::control<QuestionListPanel>(win, "fr_vraag")->height(),
+              test::control<QFrame>(win, "fr_start")->height() - twips(200));
 }
 
 TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
     writeProxyRecord();
     kwelpv& win = start();
     const std::map<QAction*, QString> captions = {
-        {win.ctrlqova->menuAction(), "&Control"},
-        {win.recon, "&Test connection"},
-        {win.discon, "&Disconnect"},
-        {win.ttray, "To Tr&ay"},
-        {win.close_mirvo, "E&xit"},
-        {win.setup->menuAction(), "&Setup"},
-        {win.sqova, "&System-QOVA"},
-        {win.taal->menuAction(), "&Language"},
-        {win.lng[1], "&English"},
-        {win.lng[2], "&Nederlands"},
-        {win.lng[3], "&Deutch"},
-        {win.lng[4], QString::fromUtf8("&Fran\u00e7ais")},
-        {win.lan, "&LAN"},
-        {win.extra->menuAction(), "&Extra"},
-        {win.directchat, "&Direct chat mode"},
-        {win.login, "&Login"},
-        {win.helps->menuAction(), "&Help"},
-        {win.hlp[0], "&General"},
-        {win.hlp[1], "&Control"},
-        {win.hlp[2], "&System QOVA setup"},
-        {win.hlp[3], "&How to start"},
-        {win.qovanet, "&www.qova.example"},
-        {win.testf->menuAction(), "&Testfase"},
-        {win.serverinfo, "&Server"},
-        {win.directurl, "Direct &URL"},
-        {win.logfile, "&Log to file"},
-        {win.clrlog, "&Clear logfile"},
-        {win.viewl, "&View logfile"},
-        {win.MnBar->menuAction(), "&Menu"},
-        {win.Mnexit, "&Close QOVA client"},
+        {test::control<QMenu>(win, "ctrlqova")->menuAction(), "&Control"},
+        {test::control<QAction>(win, "recon"), "&Test connection"},
+        {test::control<QAction>(win, "discon"), "&Disconnect"},
+        {test::control<QAction>(win, "ttray"), "To Tr&ay"},
+        {test::control<QAction>(win, "close_mirvo"), "E&xit"},
+        {test::control<QMenu>(win, "setup")->menuAction(), "&Setup"},
+        {test::control<QAction>(win, "sqova"), "&System-QOVA"},
+        {test::control<QMenu>(win, "taal")->menuAction(), "&Language"},
+        {test::control<QAction>(win, "lng(1)"), "&English"},
+        {test::control<QAction>(win, "lng(2)"), "&Nederlands"},
+        {test::control<QAction>(win, "lng(3)"), "&Deutch"},
+        {test::control<QAction>(win, "lng(4)"), QString::fromUtf8("&Fran\u00e7ais")},
+        {test::control<QAction>(win, "lan"), "&LAN"},
+        {test::control<QMenu>(win, "extra")->menuAction(), "&Extra"},
+        {test::control<QAction>(win, "directchat"), "&Direct chat mode"},
+        {test::control<QAction>(win, "login"), "&Login"},
+        {test::control<QMenu>(win, "helps")->menuAction(), "&Help"},
+        {test::control<QAction>(win, "hlp(0)"), "&General"},
+        {test::control<QAction>(win, "hlp(1)"), "&Control"},
+        {test::control<QAction>(win, "hlp(2)"), "&System QOVA setup"},
+        {test::control<QAction>(win, "hlp(3)"), "&How to start"},
+        {test::control<QAction>(win, "qovanet"), "&www.qova.example"},
+        {test::control<QMenu>(win, "testf")->menuAction(), "&Testfase"},
+        {test::control<QAction>(win, "serverinfo"), "&Server"},
+        {test::control<QAction>(win, "directurl"), "Direct &URL"},
+        {test::control<QAction>(win, "logfile"), "&Log to file"},
+        {test::control<QAction>(win, "clrlog"), "&Clear logfile"},
+        {test::control<QAction>(win, "viewl"), "&View logfile"},
+        {test::control<QMenu>(win, "MnBar")->menuAction(), "&Menu"},
+        {test::control<QAction>(win, "Mnexit"), "&Close QOVA client"},
     };
     for (const auto& [action, caption] : captions) EXPECT_EQ(action->text(), caption);
-    EXPECT_TRUE(win.lng[1]->isChecked());
-    EXPECT_TRUE(win.spac->isSeparator());
+    EXPECT_TRUE(test::control<QAction>(win, "lng(1)")->isChecked());
+    EXPECT_TRUE(test::control<QAction>(win, "spac")->isSeparator());
     for (const char* name : {"fr_start", "fr_vraag", "frnieuw", "frsystem", "fr_url", "frlogin",
                              "frlan", "ltest", "Picture1"}) {
         EXPECT_NE(win.findChild<QWidget*>(name), nullptr) << name;
@@ -776,34 +788,87 @@ TEST_F(MainWindowTest, LanguageChoiceStoresPosition39AndRestarts) {
     s().SettingsDirty = 1;
     win.lng_Click(3);
     EXPECT_EQ(s().LanguageNumber, 3);
-    EXPECT_TRUE(win.lng[3]->isChecked());
-    EXPECT_FALSE(win.lng[1]->isChecked());
+    EXPECT_TRUE(test::control<QAction>(win, "lng(3)")->isChecked());
+    EXPECT_FALSE(test::control<QAction>(win, "lng(1)")->isChecked());
     EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x03');
     EXPECT_EQ(s().SettingsDirty, 0);
     EXPECT_EQ(s().SchedulerStep, 503);
     EXPECT_EQ(client->windows.existing(window::kResponseMonitor), nullptr);
 }
 
+// Each menu item and panel button reached as a member would: found by name, enabled and
+// visible after a connected start-up in test mode, and its handler's effect seen.
+TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
+    struct Case {
+        std::vector<const char*> clicks;
+        std::function<bool(kwelpv&)> effect;
+    };
+    const auto shownChild = [](kwelpv& win, const char* name) {
+        const QWidget* w = test::control<QWidget>(win, name);
+        return w && !w->isHidden();
+    };
+    const std::vector<Case> cases = {
+        {{"recon"}, [this](kwelpv&) { return s().SchedulerStep == 503; }},
+        {{"ttray"}, [](kwelpv& win) { return win.isMinimized() || win.isHidden(); }},
+        {{"close_mirvo"}, [this](kwelpv&) { return endCalls == 1; }},
+        {{"Mnexit"}, [this](kwelpv&) { return endCalls == 1; }},
+        {{"lng(3)"}, [this](kwelpv&) { return s().LanguageNumber == 3; }},
+        {{"lan"}, [&](kwelpv& win) { return shownChild(win, "frlan"); }},
+        {{"lan", "closeprx"}, [&](kwelpv& win) { return !shownChild(win, "frlan"); }},
+        {{"login"}, [&](kwelpv& win) { return shownChild(win, "frlogin"); }},
+        {{"login", "cexl"}, [&](kwelpv& win) { return !shownChild(win, "frlogin"); }},
+        {{"hlp(2)"}, [this](kwelpv&) { return s().HelpTopic == 2; }},
+        {{"qovanet"}, [this](kwelpv&) { return client->shell.opened.size() == 1; }},
+        {{"directchat"},
+         [this](kwelpv&) { return client->windows.existing(window::kChat) != nullptr; }},
+        {{"serverinfo"},
+         [this](kwelpv&) {
+             return client->windows.existing(window::kServerConnection) != nullptr;
+         }},
+        {{"directurl"}, [&](kwelpv& win) { return shownChild(win, "fr_url"); }},
+        {{"logfile"}, [this](kwelpv&) { return s().LogToFile == 1; }},
+    };
+    answer("ctra 01", "cnt=:01");
+    answer("chka 03", "TR=1]");
+    for (const Case& c : cases) {
+        writeProxyRecord();
+        const std::string name = c.clicks.back();
+        endCalls = 0;
+        kwelpv& win = start();
+        win.showCentred();
+        for (int i = 0; i < 6 && s().SchedulerStep != 0; ++i) win.Timer2_Timer();
+        auto* lan = test::control<LanPanel>(win, "frlan");
+        lan->lqova_Click();
+        lan->ttst->setText("lumenparck");
+        lan->ttst_Enter();
+        s().SchedulerStep = 0;
+        for (const char* control : c.clicks) ASSERT_TRUE(test::clickControl(win, control)) << name;
+        EXPECT_TRUE(c.effect(win)) << name;
+        client->windows.close(window::kChat);
+        client->windows.close(window::kServerConnection);
+    }
+}
+
 TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
     writeProxyRecord();
     kwelpv& win = start();
-    EXPECT_FALSE(win.viewl->isEnabled());
+    EXPECT_FALSE(test::control<QAction>(win, "viewl")->isEnabled());
     win.logfile_Click();
     EXPECT_EQ(s().LogToFile, 1);
-    EXPECT_TRUE(win.logfile->isChecked());
-    EXPECT_TRUE(win.viewl->isEnabled());
+    EXPECT_TRUE(test::control<QAction>(win, "logfile")->isChecked());
+    EXPECT_TRUE(test::control<QAction>(win, "viewl")->isEnabled());
     win.contest();
     EXPECT_TRUE(folder.exists("qovalog.txt"));
     win.clrlog_Click();
     EXPECT_FALSE(folder.exists("qovalog.txt"));
     win.logfile_Click();
-    EXPECT_FALSE(win.viewl->isEnabled());
+    EXPECT_FALSE(test::control<QAction>(win, "viewl")->isEnabled());
 
     s().SettingsDirty = 1;
     win.sqova_Click();
-    EXPECT_TRUE(win.Timer4->isActive());
+    EXPECT_TRUE(test::control<QTimer>(win, "Timer4")->isActive());
     win.Timer4_Timer();
-    EXPECT_FALSE(win.Timer4->isActive());
+    EXPECT_FALSE(test::control<QTimer>(win, "Timer4")->isActive());
     EXPECT_EQ(s().SettingsDirty, 0);
 }
 

@@ -5,14 +5,15 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "client/core/kwelpv.h"
-#include "client/core/placement.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
-#include "client/net/lan_panel.h"
-#include "client/questions/new_question_panel.h"
-#include "client/questions/question_list_panel.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/shell/kwelpv.h"
+#include "client/shell/lan_panel.h"
 #include "shared/cp1252.h"
+#include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_folder.h"
 
@@ -44,11 +45,11 @@ class LanguageTest : public ::testing::Test {
 TEST_F(LanguageTest, WithoutALanguageFileTheDesignCaptionsStay) {
     kwelpv& win = start();
     EXPECT_FALSE(folder.exists("zqlngv.dat"));  // the empty file made by opening is gone
-    EXPECT_EQ(win.ctrlqova->title(), "&Control");
-    EXPECT_EQ(win.recon->text(), "&Test connection");
-    EXPECT_EQ(win.fr_vraag->cvraag[0]->text(), "&Forward");
+    EXPECT_EQ(test::control<QMenu>(win, "ctrlqova")->title(), "&Control");
+    EXPECT_EQ(test::control<QAction>(win, "recon")->text(), "&Test connection");
+    EXPECT_EQ(test::control<QuestionListPanel>(win, "fr_vraag")->cvraag[0]->text(), "&Forward");
     const LanPanel design(client.context, "code");
-    EXPECT_EQ(win.frlan->lprx->text(), design.lprx->text());
+    EXPECT_EQ(test::control<LanPanel>(win, "frlan")->lprx->text(), design.lprx->text());
     EXPECT_EQ(win.windowTitle(), "QOVA");
 }
 
@@ -58,8 +59,8 @@ TEST_F(LanguageTest, ASectionWhoseText108IsNotExactlyOkChangesNoCaption) {
     folder.write("zqlngv.dat", "[1]" + items);
     kwelpv& win = start();
     EXPECT_EQ(client.state.TextTable[0], "X0");  // loaded, yet not applied
-    EXPECT_EQ(win.ctrlqova->title(), "&Control");
-    EXPECT_EQ(win.login->text(), "&Login");
+    EXPECT_EQ(test::control<QMenu>(win, "ctrlqova")->title(), "&Control");
+    EXPECT_EQ(test::control<QAction>(win, "login")->text(), "&Login");
 }
 
 TEST_F(LanguageTest, TheShippedFileGivesEveryLanguageItsCaptions) {
@@ -68,12 +69,13 @@ TEST_F(LanguageTest, TheShippedFileGivesEveryLanguageItsCaptions) {
     kwelpv& win = start('\x02');
     const TextTable& t = client.state.TextTable;
     EXPECT_EQ(t[108], "OK");
-    EXPECT_EQ(win.ctrlqova->title(), fromCp1252(t[0]));
+    EXPECT_EQ(test::control<QMenu>(win, "ctrlqova")->title(), fromCp1252(t[0]));
     EXPECT_EQ(win.windowTitle(), fromCp1252(t[5] + "   1.06"));
-    EXPECT_EQ(win.login->text(), "&" + fromCp1252(t[55]));
-    EXPECT_EQ(win.fr_vraag->cvraag[4]->text(), fromCp1252(t[34]));
-    EXPECT_FALSE(win.frlan->lprx->text().isEmpty());
-    EXPECT_TRUE(win.lng[2]->isChecked());
+    EXPECT_EQ(test::control<QAction>(win, "login")->text(), "&" + fromCp1252(t[55]));
+    EXPECT_EQ(test::control<QuestionListPanel>(win, "fr_vraag")->cvraag[4]->text(),
+              fromCp1252(t[34]));
+    EXPECT_FALSE(test::control<LanPanel>(win, "frlan")->lprx->text().isEmpty());
+    EXPECT_TRUE(test::control<QAction>(win, "lng(2)")->isChecked());
 
     // A switch closes the four caption-holding windows and writes position 39 at once.
     for (const QString& name : {window::kResponseMonitor, window::kHelp, window::kOfferForm,
@@ -87,9 +89,10 @@ TEST_F(LanguageTest, TheShippedFileGivesEveryLanguageItsCaptions) {
     }
     EXPECT_NE(client.windows.existing(window::kReactionList), nullptr);
     EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x04');
-    EXPECT_EQ(win.ctrlqova->title(), fromCp1252(client.state.TextTable[0]));
-    EXPECT_TRUE(win.lng[4]->isChecked());
-    EXPECT_FALSE(win.lng[2]->isChecked());
+    EXPECT_EQ(test::control<QMenu>(win, "ctrlqova")->title(),
+              fromCp1252(client.state.TextTable[0]));
+    EXPECT_TRUE(test::control<QAction>(win, "lng(4)")->isChecked());
+    EXPECT_FALSE(test::control<QAction>(win, "lng(2)")->isChecked());
 }
 
 TEST_F(LanguageTest, OutOfRangeLanguagesFallBackToEnglish) {
@@ -97,7 +100,7 @@ TEST_F(LanguageTest, OutOfRangeLanguagesFallBackToEnglish) {
     for (char code : {'\x09', ' '}) {
         kwelpv& win = start(code);
         EXPECT_EQ(client.state.LanguageNumber, 1);
-        EXPECT_TRUE(win.lng[1]->isChecked());
+        EXPECT_TRUE(test::control<QAction>(win, "lng(1)")->isChecked());
     }
 }
 
@@ -123,7 +126,8 @@ TEST_F(LanguageTest, HelpOpensBesideTheMainWindowWithTheMenuNameAsCaption) {
 
 TEST_F(LanguageTest, TheHomePageItemCarriesTheHomeHost) {
     kwelpv& win = start();
-    EXPECT_EQ(win.qovanet->text(), "&" + fromCp1252(client.state.HomeHost));
+    EXPECT_EQ(test::control<QAction>(win, "qovanet")->text(),
+              "&" + fromCp1252(client.state.HomeHost));
     win.qovanet_Click();
     ASSERT_EQ(client.shell.opened.size(), 1u);
     EXPECT_EQ(client.shell.opened[0], "http://" + fromCp1252(client.state.ServerHost));

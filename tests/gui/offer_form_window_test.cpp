@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "client/core/window_registry.h"
-#include "client/reactions/kwelpofv.h"
-#include "client/reactions/kwelprpv.h"
+#include "client/core/ui/window_registry.h"
+#include "client/reactions/ui/kwelpofv.h"
+#include "client/reactions/ui/kwelprpv.h"
 #include "tests/gui/reaction_flow_fixture.h"
 
 namespace qova::test {

@@ -9,8 +9,8 @@
 #include <QToolButton>
 #include <mutex>
 
-#include "client/questions/new_question_panel.h"
-#include "client/questions/question_list_panel.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 

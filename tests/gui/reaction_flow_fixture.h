@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/reactions/reaction_windows.h"
+#include "client/reactions/ui/reaction_windows.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_folder.h"

@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "client/core/window_registry.h"
-#include "client/reactions/kwelprea.h"
-#include "client/reactions/kwelprpv.h"
+#include "client/core/ui/window_registry.h"
+#include "client/reactions/ui/kwelprea.h"
+#include "client/reactions/ui/kwelprpv.h"
 #include "tests/gui/reaction_flow_fixture.h"
 
 namespace qova::test {

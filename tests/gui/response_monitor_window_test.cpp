@@ -7,12 +7,12 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "client/core/twips.h"
-#include "client/core/window_registry.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
 #include "client/net/requests.h"
-#include "client/reactions/kwelprea.h"
-#include "client/reactions/kwelprpv.h"
-#include "client/reactions/monitor_channel.h"
+#include "client/reactions/ui/kwelprea.h"
+#include "client/reactions/ui/kwelprpv.h"
+#include "client/reactions/ui/monitor_channel.h"
 #include "tests/gui/reaction_flow_fixture.h"
 
 namespace qova::test {

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "client/account/account_procedures.h"
-#include "client/account/system_setup_panel.h"
+#include "client/account/ui/account_procedures.h"
+#include "client/account/ui/system_setup_panel.h"
 #include "client/core/settings_record.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"

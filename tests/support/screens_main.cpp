@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "client/core/twips.h"
+#include "client/core/ui/twips.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_tour.h"
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "client/core/twips.h"
+#include "client/core/ui/twips.h"
 #include "tests/support/temp_folder.h"
 
 int main(int argc, char** argv) {

@@ -15,22 +15,22 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 
-#include "client/account/system_setup_panel.h"
-#include "client/chat/kwelpchat.h"
-#include "client/core/kwelpv.h"
-#include "client/core/login_panel.h"
+#include "client/account/ui/system_setup_panel.h"
+#include "client/chat/ui/kwelpchat.h"
 #include "client/core/settings_record.h"
-#include "client/core/window_registry.h"
-#include "client/diag/diag_windows.h"
-#include "client/diag/direct_url_panel.h"
-#include "client/help/kwelphlp1.h"
-#include "client/net/lan_panel.h"
-#include "client/questions/new_question_panel.h"
-#include "client/questions/question_list_panel.h"
-#include "client/reactions/kwelpofv.h"
-#include "client/reactions/kwelprea.h"
-#include "client/reactions/kwelprpv.h"
-#include "client/reactions/reaction_windows.h"
+#include "client/core/ui/window_registry.h"
+#include "client/diag/ui/diag_windows.h"
+#include "client/diag/ui/direct_url_panel.h"
+#include "client/help/ui/kwelphlp1.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/reactions/ui/kwelpofv.h"
+#include "client/reactions/ui/kwelprea.h"
+#include "client/reactions/ui/kwelprpv.h"
+#include "client/reactions/ui/reaction_windows.h"
+#include "client/shell/kwelpv.h"
+#include "client/shell/lan_panel.h"
+#include "client/shell/login_panel.h"
 #include "service/http_front.h"
 #include "service/service.h"
 #include "tests/support/fakes.h"
@@ -61,6 +61,27 @@ std::string record(int language, const std::string& id, int port) {
     items[settings::kProxyAddressItem] = "127.0.0.1:" + std::to_string(port);
     settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
     return rec;
+}
+
+// The main window's panels, found by their names.
+struct Panels {
+    QuestionListPanel* fr_vraag;
+    NewQuestionPanel* frnieuw;
+    SystemSetupPanel* frsystem;
+    LanPanel* frlan;
+    LoginPanel* frlogin;
+    DirectUrlPanel* fr_url;
+    QLabel* ltest;
+};
+
+Panels P(const kwelpv& w) {
+    return {w.findChild<QuestionListPanel*>(QStringLiteral("fr_vraag")),
+            w.findChild<NewQuestionPanel*>(QStringLiteral("frnieuw")),
+            w.findChild<SystemSetupPanel*>(QStringLiteral("frsystem")),
+            w.findChild<LanPanel*>(QStringLiteral("frlan")),
+            w.findChild<LoginPanel*>(QStringLiteral("frlogin")),
+            w.findChild<DirectUrlPanel*>(QStringLiteral("fr_url")),
+            w.findChild<QLabel*>(QStringLiteral("ltest"))};
 }
 
 void deferredDeletes() {
@@ -109,7 +130,7 @@ TestClient& WindowTour::client() {
 
 bool WindowTour::ready() const {
     return parts_->port > 0 && parts_->client.state.QuestionsFound == 1 &&
-           parts_->main->fr_vraag->isVisible();
+           P(*parts_->main).fr_vraag->isVisible();
 }
 
 QString WindowTour::languageCode(int language) {
@@ -123,6 +144,7 @@ void WindowTour::runStartUp() {
     for (int tick = 0; tick < 12 && (s.SchedulerStep != 0 || s.StartupDone != 1); ++tick) {
         w.Timer2_Timer();
     }
+    w.Timer2_Timer();  // the status lines make way for the list
     w.Timer1_Timer();
     settle();
 }
@@ -139,7 +161,7 @@ void WindowTour::defineStops() {
     WindowRegistry& windows = c.windows;
 
     const auto backToList = [this, &w] {
-        w.fr_vraag->show();
+        P(w).fr_vraag->show();
         w.Timer1_Timer();
         settle();
     };
@@ -177,29 +199,29 @@ void WindowTour::defineStops() {
     };
 
     panel(
-        "fr_vraag", w.fr_vraag, [] {}, [] {});
+        "fr_vraag", P(w).fr_vraag, [] {}, [] {});
     panel(
-        "frnieuw", w.frnieuw,
+        "frnieuw", P(w).frnieuw,
         [&w] {
-            w.fr_vraag->cnieuw_Click();
-            if (w.frnieuw->cat->count() > 1) {
-                w.frnieuw->cat->setCurrentIndex(1);
-                w.frnieuw->cat_Click();
+            P(w).fr_vraag->cnieuw_Click();
+            if (P(w).frnieuw->cat->count() > 1) {
+                P(w).frnieuw->cat->setCurrentIndex(1);
+                P(w).frnieuw->cat_Click();
             }
-            if (w.frnieuw->subc->count() > 1) w.frnieuw->subc->setCurrentIndex(1);
-            w.frnieuw->chkplaats->setChecked(true);
-            w.frnieuw->tvraag->setText(QStringLiteral("Laptop voor studie gezocht"));
+            if (P(w).frnieuw->subc->count() > 1) P(w).frnieuw->subc->setCurrentIndex(1);
+            P(w).frnieuw->chkplaats->setChecked(true);
+            P(w).frnieuw->tvraag->setText(QStringLiteral("Laptop voor studie gezocht"));
             w.Timer1_Timer();
         },
-        [&w] { w.frnieuw->ccancel_Click(); });
+        [&w] { P(w).frnieuw->ccancel_Click(); });
     panel(
-        "frsystem", w.frsystem, [&w] { w.sqova_Click(); }, [&w] { w.frsystem->hide(); });
+        "frsystem", P(w).frsystem, [&w] { w.sqova_Click(); }, [&w] { P(w).frsystem->hide(); });
     panel(
-        "frlan", w.frlan, [&w] { w.lan_Click(); }, [&w] { w.frlan->hide(); });
+        "frlan", P(w).frlan, [&w] { w.lan_Click(); }, [&w] { P(w).frlan->hide(); });
     panel(
-        "frlogin", w.frlogin, [&w] { w.login_Click(); }, [&w] { w.frlogin->hide(); });
+        "frlogin", P(w).frlogin, [&w] { w.login_Click(); }, [&w] { P(w).frlogin->hide(); });
     panel(
-        "ltest", w.ltest,
+        "ltest", P(w).ltest,
         [&w, &s] {
             w.recon_Click();
             w.Timer2_Timer();  // 503: the connection test
@@ -208,19 +230,19 @@ void WindowTour::defineStops() {
         },
         [this, &w, &s] {
             for (int tick = 0; tick < 12 && s.SchedulerStep != 0; ++tick) w.Timer2_Timer();
-            w.ltest->hide();
+            P(w).ltest->hide();
             w.getvraag();
             settle();
         });
     panel(
-        "fr_url", w.fr_url,
+        "fr_url", P(w).fr_url,
         [&w, &s] {
             s.TestMode = 1;
             w.directurl_Click();
-            w.fr_url->c_geturl_Click();
+            P(w).fr_url->c_geturl_Click();
         },
         [&w, &s] {
-            w.fr_url->c_exiturl_Click();
+            P(w).fr_url->c_exiturl_Click();
             s.PollingSuspended = 0;
             w.getvraag();
         });
@@ -243,7 +265,7 @@ void WindowTour::defineStops() {
     };
 
     const auto openList = [&w, &windows, busiestRow]() -> kwelprea* {
-        w.fr_vraag->lnr_Click(busiestRow());
+        P(w).fr_vraag->lnr_Click(busiestRow());
         auto* list = qobject_cast<kwelprea*>(windows.existing(window::kReactionList));
         if (list) list->Timer1_Timer();
         w.Timer2_Timer();  // notices the shown list
@@ -310,7 +332,7 @@ void WindowTour::defineStops() {
         },
         [&w, &windows] {
             windows.close(window::kServerConnection);
-            w.fr_vraag->show();
+            P(w).fr_vraag->show();
         });
 }
 
@@ -375,8 +397,12 @@ QStringList cutTexts(QWidget* root) {
         if (!shownIn(w, root)) continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->wordWrap() || l->text().contains(QLatin1Char('\n'))) continue;
-            // A data column too narrow for long texts carries the whole text as its tooltip.
-            if (!l->toolTip().isEmpty() && l->toolTip() == l->text().trimmed()) continue;
+            // The text column of a list row holds free text of any length; its whole text is
+            // the tooltip.
+            if (l->objectName().startsWith(QStringLiteral("lvraag(")) &&
+                l->toolTip() == l->text().trimmed()) {
+                continue;
+            }
             check(l, l->text(), l->font(), labelRoom(l));
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             check(b, b->text(), b->font(), buttonRoom(b, QStyle::SE_PushButtonContents));

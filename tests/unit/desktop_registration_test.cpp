@@ -68,8 +68,13 @@ class XdgRegistration : public ::testing::Test {
 };
 
 TEST_F(XdgRegistration, GroupAndItemMakeAMenuFolderWithTheEntry) {
-    const ProgramItem item{"Qovaa", "/opt/my apps/QOVA/qovaa", "/opt/my apps/QOVA/",
-                           "QOVA Client\r\nName=Evil", "/opt/my apps/QOVA/Qova2.ico"};
+    const ProgramItem item{"Qovaa",
+                           "/opt/my apps/QOVA/qovaa",
+                           "/opt/my apps/QOVA/",
+                           "QOVA Client\r\nName=Evil",
+                           "/opt/my apps/QOVA/Qova2.ico",
+                           {},
+                           {}};
     ASSERT_TRUE(registration.createGroup("QOVA "));
     ASSERT_TRUE(registration.addItem(item, "QOVA "));
 
@@ -99,7 +104,7 @@ TEST_F(XdgRegistration, GroupAndItemMakeAMenuFolderWithTheEntry) {
 }
 
 TEST_F(XdgRegistration, DesktopShortcutOnlyIntoAnExistingDesktopFolder) {
-    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA Client", ""};
+    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA Client", "", {}, {}};
     EXPECT_FALSE(registration.createDesktopShortcut(item));
     EXPECT_FALSE(QDir(at.desktop).exists());
 
@@ -137,6 +142,84 @@ TEST_F(XdgRegistration, ProgramPathNeedsABareNameAndAFolder) {
         EXPECT_FALSE(registration.registerProgramPath(c.exe, c.folder)) << c.exe.toStdString();
     }
     EXPECT_FALSE(QDir(at.binFolder).exists());
+}
+
+TEST_F(XdgRegistration, EntriesStartTheLauncherUnlessOnlyTheProgramPathIsFreeOfPercent) {
+    struct Case {
+        const char* name;
+        QString program;
+        QString launcher;
+        QStringList arguments;
+        QString exec;
+    } cases[] = {
+        {"no launcher",
+         "/opt/100%/qovainst",
+         "",
+         {"--uninstall", "/opt/100%"},
+         "\"/opt/100%%/qovainst\" \"--uninstall\" \"/opt/100%%\""},
+        {"a launcher carries its own arguments",
+         "/opt/100%/qovainst",
+         "/home/a/.local/bin/q",
+         {"--uninstall", "/opt/100%"},
+         "\"/home/a/.local/bin/q\""},
+        {"a launcher with % in its path",
+         "/opt/QOVA/qovaa",
+         "/home/50%/.local/bin/qovaa",
+         {},
+         "\"/opt/QOVA/qovaa\""},
+        {"both with %",
+         "/opt/1%/qovaa",
+         "/home/2%/.local/bin/qovaa",
+         {},
+         "\"/home/2%%/.local/bin/qovaa\""},
+    };
+    for (const Case& c : cases) {
+        const ProgramItem item{"Qovaa", c.program, "/opt/", "QOVA", "", c.arguments, c.launcher};
+        ASSERT_TRUE(registration.addItem(item, "QOVA ")) << c.name;
+        const QStringList lines =
+            read(at.dataHome + "/applications/qova-qovaa.desktop").split('\n');
+        EXPECT_TRUE(lines.contains("Exec=" + c.exec)) << c.name;
+    }
+}
+
+TEST_F(XdgRegistration, RecordsWhatItWroteAndTheFoldersItMade) {
+    ASSERT_TRUE(QDir().mkpath(at.desktop));
+    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA", "", {}, {}};
+    ASSERT_TRUE(registration.createGroup("QOVA "));
+    ASSERT_TRUE(registration.addItem(item, "QOVA "));
+    ASSERT_TRUE(registration.createDesktopShortcut(item));
+    ASSERT_TRUE(registration.writeLauncher("qova-uninstall", "/opt/QOVA/", "qovainst",
+                                           {"--uninstall", "/opt/QOVA"}));
+    ASSERT_TRUE(registration.registerProgramPath("qovaa", "/opt/QOVA/"));
+    ASSERT_TRUE(registration.registerProgramPath("qovaa", "/opt/QOVA/"));
+
+    const auto& w = registration.written();
+    EXPECT_EQ(w.files, (QStringList{at.dataHome + "/applications/qova-qovaa.desktop",
+                                    at.desktop + "/Qovaa.desktop", at.binFolder + "/qova-uninstall",
+                                    at.binFolder + "/qovaa"}));
+    EXPECT_EQ(w.menuFiles, (QStringList{at.dataHome + "/desktop-directories/qova.directory",
+                                        at.configHome + "/menus/applications-merged/qova.menu"}));
+    // The desktop folder was there already.
+    EXPECT_EQ(w.folders,
+              (QStringList{at.dataHome, at.dataHome + "/desktop-directories", at.configHome,
+                           at.configHome + "/menus", at.configHome + "/menus/applications-merged",
+                           at.dataHome + "/applications", at.binFolder}));
+    EXPECT_EQ(registration.launcherPath("qovaa"), at.binFolder + "/qovaa");
+    EXPECT_TRUE(read(at.binFolder + "/qova-uninstall")
+                    .endsWith("exec ./'qovainst' '--uninstall' '/opt/QOVA' \"$@\"\n"));
+}
+
+TEST_F(XdgRegistration, MakeFoldersNamesTheLevelsItMade) {
+    QStringList made;
+    EXPECT_TRUE(makeFolders(root + "/a/b/c", &made));
+    EXPECT_EQ(made, (QStringList{root + "/a", root + "/a/b", root + "/a/b/c"}));
+    made.clear();
+    EXPECT_TRUE(makeFolders(root + "/a/b/d/", &made));
+    EXPECT_EQ(made, QStringList{root + "/a/b/d"});
+    made.clear();
+    EXPECT_FALSE(makeFolders("/proc/QOVA/x", &made));
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_FALSE(makeFolders("", &made));
 }
 
 TEST(ReplaceFile, ReplacesWholeOrNotAtAll) {

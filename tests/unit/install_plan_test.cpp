@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <optional>
+
 #include "shared/settings_file.h"
 #include "shared/text_table.h"
 
@@ -134,29 +137,76 @@ TEST(InstallPlan, ItemCaptionDropsTheFirstCharacterOfText3) {
 }
 
 TEST(InstallPlan, CopyPlan) {
+    struct Step {
+        std::string source, target;
+        unsigned mode;
+        bool settings, required;
+        bool operator==(const Step&) const = default;
+    };
+    const Step settingsStep{"zqiniv.dat", "zqiniv.dat", 0600, true, false};
+    // The program and the installer (which the uninstall needs) must be there; data files
+    // the distribution lacks are left out.
+    const std::vector<Step> rest = {
+        {"Qova2.ico", "Qova2.ico", 0644, false, false},
+        {"Qovaa.ex_", "qovaa", 0755, false, true},
+        {"Notify.wav", "Notify.wav", 0644, false, false},
+        {"qovainst", "qovainst", 0755, false, true},
+    };
+    for (const bool copySettings : {true, false}) {
+        std::vector<Step> expected = {{"zqlngv.dat", "zqlngv.dat", 0644, false, false},
+                                      {"zqhlpv.dat", "zqhlpv.dat", 0644, false, false}};
+        if (copySettings) expected.push_back(settingsStep);
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        std::vector<Step> plan;
+        for (const CopyStep& step : copyPlan(copySettings))
+            plan.push_back({step.source, step.target, step.mode, step.settings, step.required});
+        EXPECT_TRUE(plan == expected) << copySettings;
+    }
+}
+
+TEST(InstallPlan, InstalledSettingsCarryTheAppliedLanguage) {
     struct Case {
-        bool copySettings;
-        std::vector<std::string> sources;
+        const char* name;
+        std::string distributed;
+        std::optional<int> language;
+        std::string installed;
     } cases[] = {
-        {true, {"zqlngv.dat", "zqhlpv.dat", "zqiniv.dat", "Qova2.ico", "Qovaa.ex_", "Notify.wav"}},
-        {false, {"zqlngv.dat", "zqhlpv.dat", "Qova2.ico", "Qovaa.ex_", "Notify.wav"}},
+        {"empty, no language applied", "", std::nullopt, ""},
+        {"empty, language 2", "", 2, std::string(38, '\0') + '\x02' + std::string(985, '\0')},
+        {"a record, language 3", std::string(1024, 'r'), 3,
+         std::string(38, 'r') + '\x03' + std::string(985, 'r')},
+        {"longer than a record", std::string(1030, 'r'), 4,
+         std::string(38, 'r') + '\x04' + std::string(991, 'r')},
+        {"a record as it is", std::string(1024, 'r'), std::nullopt, std::string(1024, 'r')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(installedSettings(c.distributed, c.language), c.installed) << c.name;
+}
+
+TEST(InstallPlan, CommandLine) {
+    const QString here = QDir::currentPath();
+    struct Case {
+        QStringList arguments;
+        bool uninstall, purge;
+        QString folder;
+        bool error;
+    } cases[] = {
+        {{}, false, false, "", false},
+        {{"--uninstall", "/home/anna/QOVA"}, true, false, "/home/anna/QOVA", false},
+        {{"--uninstall", "/home/anna/QOVA/", "--purge"}, true, true, "/home/anna/QOVA", false},
+        {{"--purge", "--uninstall", "QOVA"}, true, true, here + "/QOVA", false},
+        {{"--uninstall"}, false, false, "", true},
+        {{"--purge"}, false, true, "", true},
+        {{"--uninstall", "/a", "--uninstall", "/b"}, true, false, "/a", true},
+        {{"/home/anna/QOVA"}, false, false, "", true},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> sources;
-        for (const CopyStep& step : copyPlan(c.copySettings)) {
-            sources.push_back(step.source);
-            if (step.source == "Qovaa.ex_") {
-                EXPECT_EQ(step.target, "qovaa");
-                EXPECT_EQ(step.mode, 0755u);
-            } else {
-                EXPECT_EQ(step.target, step.source);
-                EXPECT_EQ(step.mode & 0111u, 0u) << step.source;
-            }
-            if (step.source == "zqiniv.dat") {
-                EXPECT_EQ(step.mode, 0600u);
-            }
-        }
-        EXPECT_EQ(sources, c.sources);
+        const CommandLine line = parseCommandLine(QStringList{"qovainst"} + c.arguments);
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(line.uninstall, c.uninstall);
+        EXPECT_EQ(line.purge, c.purge);
+        EXPECT_EQ(line.folder, c.folder);
+        EXPECT_EQ(!line.error.isEmpty(), c.error);
     }
 }
 

@@ -23,7 +23,7 @@ constexpr int kLanguages[] = {1, 2, 3, 4};
 const std::vector<std::pair<int, int>> kSlotsInUse = {
     {0, 3},     {5, 7},     {10, 20},   {26, 45},   {48, 48},   {50, 51},   {55, 56},
     {70, 74},   {80, 85},   {88, 96},   {98, 106},  {108, 108}, {115, 117}, {131, 137},
-    {150, 155}, {157, 158}, {160, 163}, {177, 193}, {199, 200},
+    {150, 155}, {157, 158}, {160, 163}, {169, 193}, {199, 200},
 };
 
 // Items of one section, counted straight from the file: the bracketed parts between the

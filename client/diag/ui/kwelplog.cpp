@@ -1,0 +1,66 @@
+#include "client/diag/ui/kwelplog.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTimer>
+
+#include "client/core/client_state.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
+#include "shared/cp1252.h"
+
+namespace qova {
+
+kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window), ctx_(ctx) {
+    setWindowTitle(QStringLiteral("LOG"));
+    tlog = new QPlainTextEdit(QStringLiteral("Text1"), this);
+    cclr = new QPushButton(QStringLiteral("Clea&r"), this);
+    cexit = new QPushButton(QStringLiteral("&Close"), this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(tlog, 0, 0, 1, 3);
+    grid->addWidget(cclr, 1, 1);
+    grid->addWidget(cexit, 1, 2);
+    grid->setColumnStretch(0, 1);
+    resize(twips(5200), twips(10000));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &kwelplog::Timer1_Timer);
+    connect(cclr, &QPushButton::clicked, this, &kwelplog::cclr_Click);
+    connect(cexit, &QPushButton::clicked, this, &kwelplog::cexit_Click);
+    Timer1->start();
+}
+
+void kwelplog::Timer1_Timer() {
+    ClientState& s = ctx_.state;
+    if (s.LogEntryPending != 1) return;
+    s.LogEntryPending = 0;
+    QTextCursor end(tlog->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(fromCp1252(s.LastLogEntry));
+}
+
+void kwelplog::cclr_Click() {
+    tlog->clear();
+}
+
+void kwelplog::cexit_Click() {
+    unload();
+}
+
+void kwelplog::closeEvent(QCloseEvent* event) {
+    event->accept();
+    unload();
+}
+
+void kwelplog::unload() {
+    Timer1->stop();
+    ctx_.windows.unload(window::kLog, this);
+}
+
+}  // namespace qova

@@ -1,0 +1,227 @@
+#include "client/questions/ui/new_question_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "client/core/client_state.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
+#include "client/net/fetch.h"
+#include "client/net/requests.h"
+#include "client/questions/catalogue.h"
+#include "shared/cp1252.h"
+#include "shared/text_table.h"
+
+namespace qova {
+namespace {
+
+constexpr int kFrameWidth = 5160;
+constexpr int kFrameHeight = 4140;
+
+// The code entry of list entry `k`, empty for the prompt or an entry without one.
+template <std::size_t N>
+const std::string& codeOf(const std::array<std::string, N>& codes, int k) {
+    static const std::string kNone;
+    return k >= 1 && static_cast<std::size_t>(k) < N ? codes[static_cast<std::size_t>(k)] : kNone;
+}
+
+// The multi-line box holds its line breaks as the platform's text boxes did: CR LF.
+std::string withLineBreaks(const QString& text, const std::string& lineBreak) {
+    const std::string bytes = toCp1252(text);
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        if (ch == '\n') {
+            out += lineBreak;
+        } else {
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
+    : QGroupBox(QStringLiteral("New question"), parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("frnieuw"));
+    setMinimumSize(twipsToPixels(kFrameWidth), twipsToPixels(kFrameHeight));
+
+    cat = new QComboBox(this);
+    cat->setPlaceholderText(QStringLiteral("Kies een categorie"));
+    cat->setGeometry(twipsRect(120, 300, 2400, 330));
+    cat->installEventFilter(this);
+    connect(cat, &QComboBox::activated, this, [this] { cat_Click(); });
+
+    subc = new QComboBox(this);
+    subc->setGeometry(twipsRect(2640, 300, 2400, 330));
+
+    llab7 = new QLabel(QStringLiteral("Question"), this);
+    llab7->setGeometry(twipsRect(120, 720, 2400, 240));
+    tvraag = new QLineEdit(this);
+    tvraag->setGeometry(twipsRect(120, 960, 4920, 330));
+
+    llab8 = new QLabel(QStringLiteral("Details"), this);
+    llab8->setGeometry(twipsRect(120, 1380, 2400, 240));
+    tdetails = new QPlainTextEdit(this);
+    tdetails->setGeometry(twipsRect(120, 1620, 4920, 1170));
+
+    chkplaats = new QCheckBox(QStringLiteral("Plaatsfilter"), this);
+    chkplaats->setGeometry(twipsRect(120, 2880, 1800, 300));
+    connect(chkplaats, &QCheckBox::toggled, this, [this] { chkplaats_Click(); });
+    plaats = new QComboBox(this);
+    plaats->setGeometry(twipsRect(1980, 2865, 3060, 330));
+    plaats->hide();
+    fitPlaceFilter();
+
+    chkvac = new QCheckBox(QStringLiteral("vakature"), this);
+    chkvac->setGeometry(twipsRect(120, 3240, 1800, 300));
+
+    csend = new QPushButton(QStringLiteral("&Verzend"), this);
+    csend->setGeometry(twipsRect(2640, 3600, 1200, 375));
+    connect(csend, &QPushButton::clicked, this, [this] { csend_Click(); });
+    ccancel = new QPushButton(QStringLiteral("&Annuleer"), this);
+    ccancel->setGeometry(twipsRect(3900, 3600, 1140, 375));
+    connect(ccancel, &QPushButton::clicked, this, [this] { ccancel_Click(); });
+
+    hide();
+}
+
+bool NewQuestionPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cat && event->type() == QEvent::MouseButtonDblClick) cat_DblClick();
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void NewQuestionPanel::getbranche() {
+    ClientState& s = ctx_.state;
+    prepare(s, requests::categories(s.LanguageNumber));
+    ctx_.fetcher.geturl(s, kMainWindowFetch);
+    const std::vector<CategoryEntry> entries = readCategoryAnswer(s.ResponseText);
+    {
+        // Filling the list is not a choice; the choice of the prompt follows below.
+        const QSignalBlocker blocker(cat);
+        cat->clear();
+        cat->addItem(fromCp1252(s.TextTable[70]));
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            cat->addItem(fromCp1252(entries[k].name));
+            s.CategoryCodes[k + 1] = entries[k].code;
+        }
+        cat->setCurrentIndex(0);
+    }
+    cat_Click();
+}
+
+void NewQuestionPanel::cat_Click() {
+    ClientState& s = ctx_.state;
+    subc->show();
+    const std::string& entry = codeOf(s.CategoryCodes, cat->currentIndex());
+    s.CategoryName = entry.size() > 4 ? entry.substr(4) : std::string();
+
+    prepare(s, requests::subcategories(firstChars(entry, 1), s.LanguageNumber));
+    ctx_.fetcher.geturl(s, kMainWindowFetch);
+    const std::vector<SubcategoryEntry> entries =
+        readSubcategoryAnswer(s.ResponseText, s.CategoryName);
+    {
+        const QSignalBlocker blocker(subc);
+        subc->clear();
+        subc->addItem(fromCp1252(s.TextTable[71]));
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            subc->addItem(fromCp1252(entries[k].item));
+            s.SubcategoryCodes[k + 1] = entries[k].code;
+        }
+        subc->setCurrentIndex(0);
+    }
+    // Categories of places ("U00") come with the place filter ticked.
+    chkplaats->setChecked(firstChars(toCp1252(cat->currentText()), 3) == "U00");
+}
+
+void NewQuestionPanel::cat_DblClick() {
+    subc->show();
+}
+
+void NewQuestionPanel::chkplaats_Click() {
+    if (!chkplaats->isChecked()) {
+        plaats->hide();
+        return;
+    }
+    plaats->show();
+    getplaats();
+    plaats->setCurrentIndex(0);
+}
+
+void NewQuestionPanel::getplaats() {
+    ClientState& s = ctx_.state;
+    prepare(s, requests::places(firstChars(toCp1252(cat->currentText()), 3)));
+    ctx_.fetcher.geturl(s, kMainWindowFetch);
+    const std::vector<std::string> places = readPlaceAnswer(s.ResponseText);
+    const QSignalBlocker blocker(plaats);
+    plaats->clear();
+    plaats->addItem(fromCp1252(s.TextTable[73]));
+    for (const std::string& place : places) plaats->addItem(fromCp1252(place));
+}
+
+void NewQuestionPanel::showNewQuestion() {
+    show();
+    raise();  // over the question list
+    tvraag->clear();
+    tdetails->clear();
+    if (cat->currentIndex() != 0 && subc->currentIndex() != 0) tvraag->setFocus();
+}
+
+void NewQuestionPanel::csend_Click() {
+    ClientState& s = ctx_.state;
+    const std::string details =
+        withLineBreaks(tdetails->toPlainText(), s.LineBreak) +
+        optionMarks(s.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
+                    toCp1252(plaats->currentText()), chkvac->isChecked());
+    prepare(s,
+            requests::newQuestion(s.SettingsValues[30], toCp1252(tvraag->text()), details,
+                                  firstChars(codeOf(s.CategoryCodes, cat->currentIndex()), 3),
+                                  firstChars(codeOf(s.SubcategoryCodes, subc->currentIndex()), 3)));
+    ctx_.fetcher.geturl(s, kMainWindowFetch);
+    if (ctx_.main) ctx_.main->getvraag();
+    hide();
+}
+
+void NewQuestionPanel::ccancel_Click() {
+    hide();
+}
+
+void NewQuestionPanel::applySendRule() {
+    const int category = cat->currentIndex();
+    if (category == 0) subc->hide();
+    csend->setEnabled(sendAllowed(category, subc->currentIndex(), tvraag->text().isEmpty()));
+}
+
+void NewQuestionPanel::applyCaptions(const TextTable& texts) {
+    if (!texts.captionsEnabled()) return;
+    setTitle(fromCp1252(texts[37]));
+    llab7->setText(fromCp1252(texts[95]));
+    llab8->setText(fromCp1252(texts[96]));
+    chkplaats->setText(fromCp1252(texts[74]));
+    chkvac->setText(fromCp1252(texts[199]));
+    csend->setText(fromCp1252(texts[39]));
+    ccancel->setText(fromCp1252(texts[38]));
+    fitPlaceFilter();
+}
+
+void NewQuestionPanel::fitPlaceFilter() {
+    // The place filter's tick box takes the room its caption needs; the place list beside it
+    // keeps its right edge and gives up the rest.
+    const QRect box = twipsRect(120, 2880, 1800, 300);
+    const QRect list = twipsRect(1980, 2865, 3060, 330);
+    const int need = chkplaats->sizeHint().width();
+    const int width = std::max(box.width(), need);
+    chkplaats->setGeometry(box.x(), box.y(), width, box.height());
+    const int left = std::max(list.x(), box.x() + width + twips(60));
+    plaats->setGeometry(left, list.y(), list.right() + 1 - left, list.height());
+}
+
+}  // namespace qova

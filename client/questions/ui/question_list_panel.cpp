@@ -1,0 +1,395 @@
+#include "client/questions/ui/question_list_panel.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
+
+#include "client/core/client_state.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/marker_pictures.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
+#include "client/net/fetch.h"
+#include "client/net/requests.h"
+#include "client/questions/question_answer.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "platform/sound.h"
+#include "shared/cp1252.h"
+#include "shared/text_table.h"
+
+namespace qova {
+namespace {
+
+// Row geometry in twips.
+constexpr int kRowTop = 300;
+constexpr int kRowStep = 285;
+constexpr int kRowHeight = 255;
+constexpr int kNumberLeft = 120;
+constexpr int kNumberWidth = 405;
+constexpr int kTimeLeft = 555;
+constexpr int kTimeWidth = 960;
+constexpr int kTextLeft = 1545;
+constexpr int kTextWidth = 3135;
+constexpr int kMarkerLeft = 4680;
+constexpr int kButtonsTop = kRowTop + kQuestionRows * kRowStep + 60;
+constexpr int kCommandsTop = kButtonsTop + 450;
+constexpr int kFrameWidth = 5130;
+constexpr int kFrameHeight = kCommandsTop + 480;
+constexpr int kTipHeight = 225;
+
+const QColor kNumberColour(208, 208, 208);
+const QColor kTextColour(211, 211, 211);
+const QColor kTimeColour(210, 210, 210);
+const QColor kHighlightColour(232, 219, 136);
+const QColor kTipColour(255, 255, 192);
+
+const QString kNotifySound = QStringLiteral("Notify.wav");
+const QString kWholeTime = QStringLiteral(" 00-00-0000 00:00");
+
+// A label that reports clicks and, with tracking on, mouse moves.
+class RowLabel final : public QLabel {
+  public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+    std::function<void()> onMove;
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            onClick) {
+            onClick();
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (onMove) onMove();
+        QLabel::mouseMoveEvent(event);
+    }
+};
+
+// The width a bordered row label needs to show `sample` whole in its font.
+int widthFor(const QLabel* label, const QString& sample) {
+    const QFontMetrics m(label->font());
+    return m.horizontalAdvance(sample) + m.horizontalAdvance(QLatin1Char('x')) + 4;
+}
+
+void setBackground(QWidget* w, const QColor& colour) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, colour);
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+}
+
+QToolButton* makeMarker(QWidget* parent, MarkerPicture picture, std::function<void()> click) {
+    QToolButton* b = markerButton(parent, picture);
+    b->hide();
+    QObject::connect(b, &QToolButton::clicked, parent, std::move(click));
+    return b;
+}
+
+}  // namespace
+
+QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
+    : QGroupBox(QStringLiteral("Questions"), parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("fr_vraag"));
+    setMouseTracking(true);
+    setMinimumSize(twipsToPixels(kFrameWidth), twipsToPixels(kFrameHeight));
+
+    for (int i = 0; i < kQuestionRows; ++i) {
+        auto* number = new RowLabel(this);
+        number->onClick = [this, i] { lnr_Click(i); };
+        number->onMove = [this, i] { lnr_MouseMove(i); };
+        number->setMouseTracking(true);
+        auto* time = new RowLabel(this);
+        time->onClick = [this, i] { ltime_Click(i); };
+        auto* text = new RowLabel(this);
+        text->onClick = [this, i] { lvraag_Click(i); };
+        lnr[i] = number;
+        ltime[i] = time;
+        lvraag[i] = text;
+        number->setObjectName(QStringLiteral("lnr(%1)").arg(i));
+        time->setObjectName(QStringLiteral("ltime(%1)").arg(i));
+        text->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
+        for (QLabel* label : {static_cast<QLabel*>(number), static_cast<QLabel*>(time),
+                              static_cast<QLabel*>(text)}) {
+            label->setFont(designFont());
+        }
+        cvink[i] = makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); });
+        chand[i] = makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); });
+        cnew[i] = makeMarker(this, MarkerPicture::New, [this, i] { cnew_Click(i); });
+        rowStoreIndex_[i] = i;
+        applyLayout(i);
+        lnr[i]->hide();
+        ltime[i]->hide();
+        lvraag[i]->hide();
+    }
+
+    const char* pagingCaptions[] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
+    for (int i = 0; i < 5; ++i) {
+        cvraag[i] = new QPushButton(QString::fromLatin1(pagingCaptions[i]), this);
+        cvraag[i]->setGeometry(twipsRect(120 + i * 990, kButtonsTop, 930, 345));
+        connect(cvraag[i], &QPushButton::clicked, this, [this, i] { cvraag_Click(i); });
+        if (i < 4) cvraag[i]->hide();
+    }
+
+    cnieuw = new QPushButton(QStringLiteral("&New question"), this);
+    cnieuw->setGeometry(twipsRect(120, kCommandsTop, 1800, 345));
+    connect(cnieuw, &QPushButton::clicked, this, [this] { cnieuw_Click(); });
+    cdelete = new QPushButton(QStringLiteral("&Delete"), this);
+    cdelete->setGeometry(twipsRect(2400, kCommandsTop, 1140, 345));
+    connect(cdelete, &QPushButton::clicked, this, [this] { cdelete_Click(); });
+    ldp = new QLabel(QStringLiteral(":"), this);
+    ldp->setGeometry(twipsRect(3570, kCommandsTop + 45, 90, 255));
+    tdel = new QLineEdit(QStringLiteral("1"), this);
+    tdel->setGeometry(twipsRect(3690, kCommandsTop, 450, 345));
+
+    ltst = new QLabel(this);
+    ltst->setFrameShape(QFrame::Box);
+    ltst->setLineWidth(1);
+    setBackground(ltst, kTipColour);
+    ltst->setGeometry(twipsRect(kNumberLeft, kRowTop, 1350, kTipHeight));
+    ltst->hide();
+}
+
+void QuestionListPanel::applyLayout(int i) {
+    const int top = kRowTop + i * kRowStep;
+    lnr[i]->setGeometry(twipsRect(kNumberLeft, top, kNumberWidth, kRowHeight));
+    // The time column holds the service's whole time ("dd-mm-yyyy hh:mm") in the font used;
+    // the text column, whose whole text is a tooltip, gives up the room. Its right edge and
+    // the markers stay where the design has them.
+    const QRect time = twipsRect(kTimeLeft, top, kTimeWidth, kRowHeight);
+    const QRect text = twipsRect(kTextLeft, top, kTextWidth, kRowHeight);
+    const int timeWidth = std::max(time.width(), widthFor(ltime[i], kWholeTime));
+    ltime[i]->setGeometry(time.x(), time.y(), timeWidth, time.height());
+    const int textLeft = time.x() + timeWidth + (text.x() - time.right() - 1);
+    lvraag[i]->setGeometry(textLeft, text.y(), text.right() + 1 - textLeft, text.height());
+    for (QLabel* label : {lnr[i], ltime[i], lvraag[i]}) {
+        label->setFrameShape(QFrame::Box);
+        label->setLineWidth(1);
+    }
+    lnr[i]->setAlignment(Qt::AlignCenter);
+    ltime[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lvraag[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setBackground(lnr[i], kNumberColour);
+    setBackground(ltime[i], kTimeColour);
+    setBackground(lvraag[i], kTextColour);
+    // The three markers lie on top of each other, so at most one is seen.
+    const QRect marker(twipsToPixels(kMarkerLeft), twipsToPixels(top), kMarkerWidth + 4,
+                       kMarkerHeight + 2);
+    cvink[i]->setGeometry(marker);
+    chand[i]->setGeometry(marker);
+    cnew[i]->setGeometry(marker);
+}
+
+void QuestionListPanel::clrvra() {
+    ClientState& s = ctx_.state;
+    s.QuestionsFound = 0;
+    s.QuestionStore.clearReactionIds();
+    for (int i = 0; i < kQuestionRows; ++i) {
+        applyLayout(i);
+        cvink[i]->hide();
+        chand[i]->hide();
+        cnew[i]->hide();
+        lnr[i]->hide();
+        ltime[i]->hide();
+        lvraag[i]->hide();
+    }
+    for (int i = 0; i < 4; ++i) cvraag[i]->hide();
+}
+
+void QuestionListPanel::getvraag() {
+    ClientState& s = ctx_.state;
+    s.CurrentAction = " GETVRAAG ";
+    clrvra();
+    prepare(s, requests::questions(s.SettingsValues[30]));
+    ctx_.fetcher.geturl(s, kMainWindowFetch);
+
+    // Records are written from store entry 0, so that the pages beyond the first show the
+    // later questions: the request carries no page.
+    const QuestionAnswerSummary answer = readQuestionAnswer(s.ResponseText, s.QuestionStore, 0);
+    s.QuestionTotal = answer.QuestionTotal;
+    if (answer.hasRecords) {
+        s.QuestionsFound = 1;
+        if (s.ClientId != 0 && s.AccountState != 2) show();
+        drawRows(planRows(s.QuestionStore, s.QuestionTotal, s.PageOffset, s.SoundArmed,
+                          s.SettingsValues[7] == "ja"));
+    }
+
+    if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
+        monitor && monitor->isVisible()) {
+        s.MonitorCommand = 99;
+    }
+    const PagingEnabled enabled = pagingEnabled(s.PageOffset, s.QuestionTotal);
+    cvraag[kBack]->setEnabled(enabled.back);
+    cvraag[kForward]->setEnabled(enabled.forward);
+}
+
+void QuestionListPanel::drawRows(const ListDraw& draw) {
+    if (draw.pagingVisible) {
+        for (int i = 0; i < 4; ++i) cvraag[i]->show();
+    }
+    for (const RowDraw& row : draw.rows) {
+        const int i = row.row;
+        rowStoreIndex_[i] = row.storeIndex;
+        lnr[i]->show();
+        ltime[i]->show();
+        lvraag[i]->show();
+        cvink[i]->show();
+        lnr[i]->setText(QString::fromStdString(row.number));
+        if (row.flagged) {
+            if (row.playSound) ctx_.sound.play(kNotifySound);
+            cvink[i]->hide();
+            setBackground(lnr[i], kHighlightColour);
+            chand[i]->show();
+            cnew[i]->hide();
+        }
+        ltime[i]->setText(fromCp1252(row.time));
+        lvraag[i]->setText(fromCp1252(row.text));
+        // The columns are narrow: the whole text is a hover away.
+        ltime[i]->setToolTip(ltime[i]->text().trimmed());
+        lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
+    }
+    ctx_.state.SoundArmed = draw.soundArmed;
+}
+
+void QuestionListPanel::closeResponseWindows() {
+    ctx_.windows.close(window::kOfferForm);
+    ctx_.windows.close(window::kResponseMonitor);
+}
+
+void QuestionListPanel::cvraag_Click(int i) {
+    ClientState& s = ctx_.state;
+    ctx_.windows.close(window::kChat);
+    if (frnieuw_) frnieuw_->hide();
+    s.IdleTicks = 0;
+    if (i == kClose) {
+        closeResponseWindows();
+        if (ctx_.main) ctx_.main->toTray();
+    }
+    // The Get URL button of the direct URL panel shares the array; only the above is its.
+    if (i < 0 || i > kEnd) return;
+    closeResponseWindows();
+    s.PageOffset = pageOffsetAfter(i, s.PageOffset, s.QuestionTotal);
+    getvraag();
+}
+
+void QuestionListPanel::rowClick(int i) {
+    if (i < 0 || i >= kQuestionRows) return;
+    ctx_.state.CurrentQuestion = i;
+    makeresp();
+}
+
+void QuestionListPanel::lnr_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::ltime_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::lvraag_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::cvink_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::chand_Click(int i) {
+    rowClick(i);
+}
+void QuestionListPanel::cnew_Click(int i) {
+    rowClick(i);
+}
+
+void QuestionListPanel::makeresp() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    WindowRegistry& windows = ctx_.windows;
+    if (QWidget* w = windows.existing(window::kResponseMonitor); w && w->isVisible()) {
+        windows.close(window::kResponseMonitor);
+    }
+    if (QWidget* w = windows.existing(window::kOfferForm); w && w->isVisible()) {
+        windows.close(window::kOfferForm);
+    }
+    windows.close(window::kChat);
+
+    const int row = s.CurrentQuestion;
+    s.QuestionLabel = row >= 0 && row < kQuestionRows ? toCp1252(lnr[row]->text()) : std::string();
+    s.CurrentQuestion += s.PageOffset;
+    emit systemPanelHideWanted();
+
+    QWidget* list = windows.get(window::kReactionList);
+    if (list) list->show();
+    QWidget* main = ctx_.main ? ctx_.main->mainWidget() : window();
+    if (main) {
+        placeWindow(main, {twips(300), framePosition(main).y()}, main);
+        if (list && list != main) {
+            const QPoint m = framePosition(main);
+            placeWindow(list, m + QPoint(twips(800), twips(300)),
+                        QSize(std::max(1, main->width() - twips(500)),
+                              std::max(1, main->height() - twips(600))),
+                        main);
+        }
+    }
+    s.ReactionListCommand = 99;
+}
+
+void QuestionListPanel::lnr_MouseMove(int i) {
+    const ClientState& s = ctx_.state;
+    if (s.TestMode != 1 || i < 0 || i >= kQuestionRows) {
+        ltst->hide();
+        return;
+    }
+    ltst->move(ltst->x(), lnr[i]->y() - twipsToPixels(200));
+    ltst->setText(fromCp1252(" " + s.QuestionStore.question(s.PageOffset + i).QuestionNumber));
+    ltst->show();
+    ltst->raise();
+}
+
+void QuestionListPanel::fr_vraag_MouseMove() {
+    ltst->hide();
+}
+
+void QuestionListPanel::mouseMoveEvent(QMouseEvent* event) {
+    fr_vraag_MouseMove();
+    QGroupBox::mouseMoveEvent(event);
+}
+
+void QuestionListPanel::cnieuw_Click() {
+    if (frnieuw_) frnieuw_->showNewQuestion();
+}
+
+void QuestionListPanel::cdelete_Click() {
+    ClientState& s = ctx_.state;
+    std::array<ShownRow, kQuestionRows> rows;
+    for (int i = 0; i < kQuestionRows; ++i) {
+        // Only the rows of the last redraw take part: a hidden row's number is not seen.
+        rows[i] = {!lnr[i]->isHidden(), toCp1252(lnr[i]->text()), rowStoreIndex_[i]};
+    }
+    const DeleteTarget target = findDeleteTarget(toCp1252(tdel->text()), rows, s.QuestionStore);
+    const std::string& id = s.SettingsValues[30];
+    switch (target.kind) {
+        case DeleteTarget::Kind::Nothing:
+            return;
+        case DeleteTarget::Kind::All:
+            prepare(s, requests::deleteAllQuestions(id));
+            break;
+        case DeleteTarget::Kind::One:
+            prepare(s, requests::deleteQuestion(id, target.questionNumber));
+            break;
+    }
+    ctx_.fetcher.geturl(s, kMainWindowFetch);
+    getvraag();
+}
+
+void QuestionListPanel::applyCaptions(const TextTable& texts) {
+    if (!texts.captionsEnabled()) return;
+    setTitle(fromCp1252(texts[35]));
+    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
+    cnieuw->setText(fromCp1252(texts[37]));
+    cdelete->setText(fromCp1252(texts[13]));
+}
+
+}  // namespace qova

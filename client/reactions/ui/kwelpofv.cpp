@@ -1,0 +1,223 @@
+#include "client/reactions/ui/kwelpofv.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "client/core/client_state.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
+#include "client/net/requests.h"
+#include "client/reactions/offer_form_model.h"
+#include "client/reactions/ui/monitor_channel.h"
+#include "client/reactions/ui/reaction_windows.h"
+#include "shared/cp1252.h"
+
+namespace qova {
+namespace {
+
+ContactKey contactKey(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+            return ContactKey::Up;
+        case Qt::Key_Down:
+            return ContactKey::Down;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return ContactKey::Enter;
+        default:
+            return ContactKey::Other;
+    }
+}
+
+}  // namespace
+
+kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("kwelpofv"));
+    setWindowTitle(QStringLiteral("QOVA"));
+    resize(twipsToPixels(5800), twipsToPixels(6200));
+
+    auto* outer = new QVBoxLayout(this);
+    fr_offer = new QGroupBox(QStringLiteral("Offerform"), this);
+    fr_offer->setStyleSheet(QStringLiteral("QGroupBox { color: blue; font-weight: bold; }"));
+    outer->addWidget(fr_offer);
+    auto* grid = new QGridLayout(fr_offer);
+
+    static const char* const kDesign[12] = {
+        "Subscription",     "Total amount", "V.A.T:",   "Payment",
+        "Deliverance time", "How to get",   "Name",     "Address",
+        "Zipc. and Place",  "Email",        "Telefone", "Gsm"};
+    for (int i = 0; i < 12; ++i) loff[i] = new QLabel(QString::fromLatin1(kDesign[i]), fr_offer);
+    for (int i = 0; i < 6; ++i) {
+        llev[i] = new QLabel(fr_offer);
+        llev[i]->setStyleSheet(QStringLiteral(
+            "background-color: rgb(224, 224, 224); border: 1px solid gray; font-weight: normal;"));
+        llev[i]->setWordWrap(true);
+    }
+    llev[0]->setMinimumHeight(llev[0]->fontMetrics().lineSpacing() * 3 + 4);
+    llev[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (int i = 0; i < 7; ++i) {
+        ttrans[i] = new QLineEdit(fr_offer);
+        ttrans[i]->installEventFilter(this);
+        // A change made without a key (pasting with the mouse) is an edit as well.
+        connect(ttrans[i], &QLineEdit::textEdited, this, [this] { ctx_.state.OfferEdited = 1; });
+    }
+    for (QLabel* l : loff) l->setStyleSheet(QStringLiteral("font-weight: normal; color: black;"));
+
+    grid->addWidget(loff[0], 0, 0);
+    grid->addWidget(llev[0], 0, 1, 1, 3);
+    grid->addWidget(loff[1], 1, 0);
+    grid->addWidget(llev[1], 1, 1);
+    grid->addWidget(loff[2], 1, 2);
+    grid->addWidget(llev[2], 1, 3);
+    for (int i = 3; i < 6; ++i) {
+        grid->addWidget(loff[i], i - 1, 0);
+        grid->addWidget(llev[i], i - 1, 1, 1, 3);
+    }
+    grid->addWidget(loff[6], 5, 0);
+    grid->addWidget(ttrans[0], 5, 1, 1, 3);
+    grid->addWidget(loff[7], 6, 0);
+    grid->addWidget(ttrans[1], 6, 1, 1, 3);
+    grid->addWidget(loff[8], 7, 0);
+    grid->addWidget(ttrans[2], 7, 1);
+    grid->addWidget(ttrans[3], 7, 2, 1, 2);
+    grid->addWidget(loff[9], 8, 0);
+    grid->addWidget(ttrans[4], 8, 1, 1, 3);
+    grid->addWidget(loff[11], 9, 0);
+    grid->addWidget(ttrans[5], 9, 1);
+    grid->addWidget(loff[10], 9, 2);
+    grid->addWidget(ttrans[6], 9, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    chkagree = new QCheckBox(QStringLiteral("I agree"), fr_offer);
+    chkagree->setStyleSheet(QStringLiteral("QCheckBox { color: red; font-weight: bold; }"));
+    grid->addWidget(chkagree, 10, 1, 1, 3);
+
+    auto* buttons = new QHBoxLayout;
+    cconfirm = new QPushButton(QStringLiteral("Con&firm"), fr_offer);
+    cdelete = new QPushButton(QStringLiteral("&Delete"), fr_offer);
+    cexit = new QPushButton(QStringLiteral("&Close"), fr_offer);
+    for (QPushButton* b : {cconfirm, cdelete, cexit}) {
+        b->setStyleSheet(QStringLiteral("font-weight: normal; color: black;"));
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 11, 0, 1, 4);
+    grid->setRowStretch(12, 1);
+    cconfirm->setEnabled(false);
+
+    connect(cconfirm, &QPushButton::clicked, this, &kwelpofv::cconfirm_Click);
+    connect(cdelete, &QPushButton::clicked, this, &kwelpofv::cdelete_Click);
+    connect(cexit, &QPushButton::clicked, this, &kwelpofv::cexit_Click);
+
+    applyCaptions();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &kwelpofv::Timer1_Timer);
+    Timer1->start();
+}
+
+std::array<std::string, 7> kwelpofv::contacts() const {
+    std::array<std::string, 7> values{};
+    for (int i = 0; i < kContactInputs; ++i) values[i] = toCp1252(ttrans[i]->text());
+    return values;
+}
+
+void kwelpofv::applyCaptions() {
+    const TextTable& texts = ctx_.state.TextTable;
+    if (!texts.captionsEnabled()) return;
+    for (int i = 0; i < 6; ++i) loff[i]->setText(fromCp1252(texts[150 + i]));
+    for (int i = 0; i < 6; ++i) loff[6 + i]->setText(fromCp1252(texts[40 + i]));
+    chkagree->setText(fromCp1252(texts[50]));
+    cconfirm->setText(fromCp1252(texts[157]));
+    cdelete->setText(fromCp1252(texts[13]));
+    cexit->setText(fromCp1252(texts[12]));
+    fr_offer->setTitle(fromCp1252(texts[158]));
+}
+
+void kwelpofv::showEvent(QShowEvent* event) {
+    // The texts of the current language, each time the window is shown.
+    applyCaptions();
+    QWidget::showEvent(event);
+}
+
+void kwelpofv::Timer1_Timer() {
+    ClientState& s = ctx_.state;
+    if (s.OfferCommand == 99) {
+        s.OfferFields[5] = deliveryTimeText(s.OfferFields[5], s.TextTable);
+        s.OfferEdited = 0;
+        for (int i = 0; i < kContactInputs; ++i)
+            ttrans[i]->setText(fromCp1252(s.SettingsValues[i]));
+        for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
+        s.OfferCommand = 0;
+    }
+    cconfirm->setEnabled(confirmAllowed(chkagree->isChecked(), contacts()));
+}
+
+bool kwelpofv::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < kContactInputs; ++i) {
+            if (watched != ttrans[i]) continue;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return ttrans_KeyDown(i, key->key(), key->text());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool kwelpofv::ttrans_KeyDown(int index, int key, const QString& text) {
+    if (index < 0 || index >= kContactInputs) return false;
+    ctx_.state.IdleTicks = 0;
+    // Tab moves the focus and types nothing.
+    const bool character = !text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    const ContactKeyEffect effect = contactKeyEffect(index, contactKey(key), character);
+    if (effect.edited) ctx_.state.OfferEdited = 1;
+    if (effect.focusTo >= 0) ttrans[effect.focusTo]->setFocus();
+    return effect.swallow || effect.focusTo >= 0;
+}
+
+void kwelpofv::cconfirm_Click() {
+    // The rule is checked again: the tick may not have seen the latest change yet.
+    if (!confirmAllowed(chkagree->isChecked(), contacts())) return;
+    // The waits let events run and this form may be closed meanwhile: from here on only the
+    // context and values taken now are used.
+    ClientContext& ctx = ctx_;
+    ClientState& s = ctx.state;
+    const std::string id = s.SettingsValues[30];
+    const std::string reactionId =
+        s.QuestionStore.reaction(s.CurrentQuestion, s.CurrentReaction).ReactionId;
+    if (s.OfferEdited == 1) {
+        const auto typed = contacts();
+        for (int i = 0; i < kContactInputs; ++i) s.SettingsValues[i] = typed[i];
+        const std::vector<std::string> record(typed.begin(), typed.end());
+        sendThroughMonitor(ctx, requests::offerContact(id, record));
+    }
+    sendThroughMonitor(ctx, requests::acceptOffer(id, reactionId));
+    s.SchedulerStep = 255;
+    closeReactionFlow(ctx.windows);
+}
+
+void kwelpofv::cdelete_Click() {
+    ClientContext& ctx = ctx_;
+    ClientState& s = ctx.state;
+    sendThroughMonitor(
+        ctx, requests::deleteOffer(
+                 s.SettingsValues[30],
+                 s.QuestionStore.reaction(s.CurrentQuestion, s.CurrentReaction).ReactionId));
+    s.SchedulerStep = 255;
+    closeReactionFlow(ctx.windows);
+}
+
+void kwelpofv::cexit_Click() {
+    ctx_.windows.close(window::kOfferForm);
+}
+
+}  // namespace qova

@@ -1,0 +1,231 @@
+#include "client/reactions/ui/kwelprea.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+#include "client/core/client_state.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/marker_pictures.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
+#include "client/reactions/reaction_list_model.h"
+#include "client/reactions/ui/click_label.h"
+#include "shared/cp1252.h"
+
+namespace qova {
+namespace {
+
+QString labelStyle(int r, int g, int b) {
+    return QStringLiteral("background-color: rgb(%1, %2, %3); border: 1px solid black;")
+        .arg(r)
+        .arg(g)
+        .arg(b);
+}
+
+// Row geometry in twips.
+constexpr int kRowTop = 360;
+constexpr int kRowStep = 330;
+constexpr int kRowHeight = 285;
+constexpr int kMarkerLeft = 4680;
+
+const QString kNumberColour = labelStyle(208, 208, 208);
+const QString kNumberHighlight = labelStyle(232, 219, 136);
+const QString kTextColour = labelStyle(211, 211, 211);
+const QString kTimeColour = labelStyle(210, 210, 210);
+const QString kLongestNumber = QStringLiteral("257.257");
+const QString kWholeTime = QStringLiteral(" 00-00-0000 00:00");
+
+// The width a bordered row label needs to show `sample` whole in its font.
+int widthFor(const QLabel* label, const QString& sample) {
+    const QFontMetrics m(label->font());
+    return m.horizontalAdvance(sample) + m.horizontalAdvance(QLatin1Char('x')) + 4;
+}
+
+}  // namespace
+
+kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("kwelprea"));
+    setWindowTitle(QStringLiteral("Reactions"));
+    resize(twipsToPixels(5300), twipsToPixels(4700));
+    setFont(designFont());
+
+    fr_vraag = new QGroupBox(QStringLiteral("Reactions"), this);
+    fr_vraag->setGeometry(twipsRect(60, 60, 5100, 4500));
+
+    for (int i = 0; i < kReactionRows; ++i) {
+        auto* number = new ClickLabel(fr_vraag);
+        auto* time = new ClickLabel(fr_vraag);
+        auto* text = new ClickLabel(fr_vraag);
+        lnr[i] = number;
+        ltime[i] = time;
+        lvraag[i] = text;
+        number->setObjectName(QStringLiteral("lnr(%1)").arg(i));
+        time->setObjectName(QStringLiteral("ltime(%1)").arg(i));
+        text->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
+        cvink[i] = markerButton(fr_vraag, MarkerPicture::Tick);
+        chand[i] = markerButton(fr_vraag, MarkerPicture::Hand);
+        cnew[i] = markerButton(fr_vraag, MarkerPicture::New);
+        connect(number, &ClickLabel::clicked, this, [this, i] { lnr_Click(i); });
+        connect(time, &ClickLabel::clicked, this, [this, i] { ltime_Click(i); });
+        connect(text, &ClickLabel::clicked, this, [this, i] { lvraag_Click(i); });
+        connect(cvink[i], &QToolButton::clicked, this, [this, i] { cvink_Click(i); });
+        connect(chand[i], &QToolButton::clicked, this, [this, i] { chand_Click(i); });
+    }
+
+    static const char* const kDesign[5] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
+    for (int i = 0; i < 5; ++i) {
+        cvraag[i] = new QPushButton(QString::fromLatin1(kDesign[i]), fr_vraag);
+        cvraag[i]->setGeometry(twipsRect(120 + i * 960, kRowTop + 10 * kRowStep + 120, 900, 360));
+        connect(cvraag[i], &QPushButton::clicked, this, [this, i] { cvraag_Click(i); });
+    }
+
+    clrvra();
+    applyCaptions();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
+    Timer1->start();
+}
+
+void kwelprea::applyCaptions() {
+    const TextTable& texts = ctx_.state.TextTable;
+    if (!texts.captionsEnabled()) return;
+    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
+    fr_vraag->setTitle(fromCp1252(texts[81]));
+}
+
+void kwelprea::showEvent(QShowEvent* event) {
+    // The window outlives a change of language: it takes the texts each time it is shown.
+    applyCaptions();
+    QWidget::showEvent(event);
+}
+
+void kwelprea::clrvra() {
+    for (int i = 0; i < kReactionRows; ++i) {
+        const int top = kRowTop + i * kRowStep;
+        // Number and time show whole in the font used ("257.257", "dd-mm-yyyy hh:mm"); the
+        // text column, whose whole text is a tooltip, gives up the room and keeps its right
+        // edge at the markers.
+        const QRect number = twipsRect(60, top, 450, kRowHeight);
+        const QRect time = twipsRect(540, top, 960, kRowHeight);
+        const QRect text = twipsRect(1515, top, 3135, kRowHeight);
+        const int numberWidth = std::max(number.width(), widthFor(lnr[i], kLongestNumber));
+        const int timeLeft = number.x() + numberWidth + (time.x() - number.right() - 1);
+        const int timeWidth = std::max(time.width(), widthFor(ltime[i], kWholeTime));
+        const int textLeft = timeLeft + timeWidth + (text.x() - time.right() - 1);
+        lnr[i]->setGeometry(number.x(), number.y(), numberWidth, number.height());
+        lnr[i]->setAlignment(Qt::AlignCenter);
+        lnr[i]->setStyleSheet(kNumberColour);
+        ltime[i]->setGeometry(timeLeft, time.y(), timeWidth, time.height());
+        ltime[i]->setStyleSheet(kTimeColour);
+        lvraag[i]->setGeometry(textLeft, text.y(), text.right() + 1 - textLeft, text.height());
+        lvraag[i]->setStyleSheet(kTextColour);
+        for (QToolButton* m : {cvink[i], chand[i], cnew[i]}) {
+            m->setGeometry(twipsRect(kMarkerLeft, top, 300, kRowHeight));
+            m->hide();
+        }
+        lnr[i]->hide();
+        ltime[i]->hide();
+        lvraag[i]->hide();
+    }
+    for (int i = 0; i < 4; ++i) cvraag[i]->hide();
+}
+
+void kwelprea::makereac() {
+    ClientState& s = ctx_.state;
+    const int q = s.CurrentQuestion;
+    s.ReactionLast = lastReactionIndex(s.QuestionStore, q);
+    if (scrollButtonsShown(s.ReactionLast)) {
+        for (int i = 0; i < 4; ++i) cvraag[i]->show();
+    }
+    const auto rows =
+        reactionRows(s.QuestionStore, q, s.ReactionOffset, s.ReactionLast, s.QuestionLabel);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int i = static_cast<int>(k);
+        const ReactionRow& row = rows[k];
+        cnew[i]->hide();
+        lnr[i]->show();
+        ltime[i]->show();
+        lvraag[i]->show();
+        lnr[i]->setStyleSheet(kNumberColour);
+        lnr[i]->setText(fromCp1252(row.number));
+        if (row.flagged) {
+            chand[i]->show();
+            cvink[i]->hide();
+            lnr[i]->setStyleSheet(kNumberHighlight);
+        } else {
+            cvink[i]->show();
+            chand[i]->hide();
+        }
+        ltime[i]->setText(fromCp1252(row.time));
+        lvraag[i]->setText(fromCp1252(row.text));
+        // The columns are narrow: the whole text is a hover away.
+        ltime[i]->setToolTip(ltime[i]->text().trimmed());
+        lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
+    }
+}
+
+void kwelprea::Timer1_Timer() {
+    ClientState& s = ctx_.state;
+    if (s.ReactionListCommand == 98) s.ReactionListCommand = 0;
+    if (s.ReactionListCommand != 99) return;
+    clrvra();
+    setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
+    s.ReactionListCommand = 0;
+    openReactionList(s);
+    makereac();
+}
+
+void kwelprea::cvraag_Click(int index) {
+    if (index < 0 || index > 4) return;
+    WindowRegistry& windows = ctx_.windows;
+    if (index == 4) {
+        windows.close(window::kOfferForm);
+        windows.close(window::kResponseMonitor);
+        windows.close(window::kReactionList);
+        return;
+    }
+    windows.close(window::kOfferForm);
+    windows.close(window::kResponseMonitor);
+    ClientState& s = ctx_.state;
+    s.ReactionOffset =
+        scrolledOffset(s.ReactionOffset, s.ReactionLast, static_cast<ReactionScroll>(index));
+    makereac();
+}
+
+void kwelprea::row_Click(int row) {
+    if (row < 0 || row >= kReactionRows) return;
+    ctx_.state.CurrentReaction = row;
+    makeresp();
+}
+
+void kwelprea::makeresp() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    const int row = s.CurrentReaction;
+    const std::string caption =
+        row >= 0 && row < kReactionRows ? toCp1252(lnr[row]->text()) : std::string();
+    selectReactionRow(s, caption);
+    if (QWidget* monitor = ctx_.windows.get(window::kResponseMonitor)) {
+        monitor->show();
+        placeMonitor(monitor);
+    }
+    s.MonitorCommand = 99;
+}
+
+void kwelprea::placeMonitor(QWidget* monitor) {
+    QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
+    if (!main) return;
+    placeWindow(main, {twips(300), framePosition(main).y()}, main);
+    const QRect m = main->frameGeometry();
+    placeWindow(monitor, {m.width() + m.x() - twips(300), screenPoint(main, 0, 200).y()},
+                QSize(main->width(), main->height() + twips(2200)), main);
+}
+
+}  // namespace qova

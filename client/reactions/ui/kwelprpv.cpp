@@ -1,0 +1,331 @@
+#include "client/reactions/ui/kwelprpv.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "client/core/client_state.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
+#include "client/net/fetch.h"
+#include "client/net/requests.h"
+#include "client/reactions/response_thread.h"
+#include "client/reactions/supplier_details.h"
+#include "client/reactions/ui/monitor_channel.h"
+#include "platform/shell.h"
+#include "shared/cp1252.h"
+
+namespace qova {
+namespace {
+
+const QColor kReplyColour(0, 127, 15);
+const QColor kFollowUpColour(127, 0, 15);
+
+QString lineBreaksAsTyped(QString text, const std::string& lineBreak) {
+    return text.replace(QLatin1Char('\n'), fromCp1252(lineBreak));
+}
+
+}  // namespace
+
+kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("kwelprpv"));
+    setWindowTitle(QStringLiteral("QOVA     Response monitor"));
+    resize(twipsToPixels(5800), twipsToPixels(8200));
+
+    auto* outer = new QVBoxLayout(this);
+    fr_rsp = new QGroupBox(QStringLiteral("Response list"), this);
+    outer->addWidget(fr_rsp);
+    auto* box = new QVBoxLayout(fr_rsp);
+
+    lvraagc = new QLabel(fr_rsp);
+    lvraagc->setStyleSheet(QStringLiteral("background-color: white; border: 1px solid gray;"));
+    lvraag = new QLabel(lvraagc);
+    QFont bold = lvraag->font();
+    bold.setBold(true);
+    lvraag->setFont(bold);
+    lvraag->setWordWrap(true);
+    lvraag->setStyleSheet(QStringLiteral("border: none;"));
+    (new QHBoxLayout(lvraagc))->addWidget(lvraag);
+    box->addWidget(lvraagc);
+
+    ldetailsc = new QLabel(fr_rsp);
+    ldetailsc->setStyleSheet(
+        QStringLiteral("background-color: rgb(224, 224, 224); border: 1px solid gray;"));
+    ldetails = new QLabel(ldetailsc);
+    ldetails->setWordWrap(true);
+    ldetails->setStyleSheet(QStringLiteral("border: none;"));
+    (new QHBoxLayout(ldetailsc))->addWidget(ldetails);
+    box->addWidget(ldetailsc);
+
+    list1 = new QTextEdit(fr_rsp);
+    list1->setReadOnly(true);
+    // The rich-text box's own default: the design's 8 point sans font.
+    list1->document()->setDefaultFont(designFont());
+    box->addWidget(list1, 1);
+
+    lrsp = new QLabel(QStringLiteral("Place your reaction here"), fr_rsp);
+    box->addWidget(lrsp);
+    treact = new QPlainTextEdit(fr_rsp);
+    treact->setMaximumHeight(twipsToPixels(1200));
+    box->addWidget(treact);
+
+    auto* buttons = new QHBoxLayout;
+    csend = new QPushButton(QStringLiteral("&Send your reaction"), fr_rsp);
+    cbestel = new QPushButton(QStringLiteral("&Transfer"), fr_rsp);
+    cexit = new QPushButton(QStringLiteral("&Close"), fr_rsp);
+    buttons->addWidget(csend);
+    buttons->addWidget(cbestel);
+    buttons->addStretch(1);
+    buttons->addWidget(cexit);
+    box->addLayout(buttons);
+
+    // The supplier panel floats over the response list; the layout does not place it.
+    frlev = new QFrame(fr_rsp);
+    frlev->setFrameShape(QFrame::Box);
+    frlev->setAutoFillBackground(true);
+    QPalette grey = frlev->palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    frlev->setPalette(grey);
+    auto* panel = new QVBoxLayout(frlev);
+    llev = new QLabel(frlev);
+    panel->addWidget(llev);
+    chomepage = new QPushButton(QStringLiteral("&Homepage"), frlev);
+    panel->addWidget(chomepage, 0, Qt::AlignLeft);
+    chomepage->hide();
+    frlev->hide();
+
+    connect(csend, &QPushButton::clicked, this, &kwelprpv::csend_Click);
+    connect(cbestel, &QPushButton::clicked, this, &kwelprpv::cbestel_Click);
+    connect(cexit, &QPushButton::clicked, this, &kwelprpv::cexit_Click);
+    connect(chomepage, &QPushButton::clicked, this, &kwelprpv::chomepage_Click);
+
+    fr_rsp->setMouseTracking(true);
+    fr_rsp->installEventFilter(this);
+    list1->viewport()->setMouseTracking(true);
+    list1->viewport()->installEventFilter(this);
+    treact->viewport()->setMouseTracking(true);
+    treact->viewport()->installEventFilter(this);
+    treact->installEventFilter(this);
+
+    const TextTable& texts = ctx_.state.TextTable;
+    if (texts.captionsEnabled()) {
+        setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.ReactionLabel));
+    }
+    applyCaptions();
+
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(500);
+    connect(Timer2, &QTimer::timeout, this, &kwelprpv::Timer2_Timer);
+    Timer2->start();
+}
+
+bool kwelprpv::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove) {
+        if (watched == list1->viewport()) list1_MouseMove();
+        if (watched == fr_rsp) fr_rsp_MouseMove();
+        if (watched == treact->viewport()) treact_MouseMove();
+    } else if (type == QEvent::KeyPress && watched == treact) {
+        treact_KeyPress();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void kwelprpv::Timer2_Timer() {
+    if (ctx_.state.MonitorCommand == 99) rebuildList();
+    sendHandedRequest();
+}
+
+void kwelprpv::sendHandedRequest() {
+    ClientState& s = ctx_.state;
+    if (s.MonitorCommand != 98 && s.MonitorRequestPending != 1) return;
+    const std::string url = s.MonitorRequestUrl;
+    if (!url.empty()) ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
+    s.MonitorRequestUrl.clear();
+    s.MonitorRequestPending = 0;
+    if (s.MonitorCommand == 98) s.MonitorCommand = 0;
+}
+
+void kwelprpv::rebuildList() {
+    ClientState& s = ctx_.state;
+    const TextTable& texts = s.TextTable;
+    const int q = s.CurrentQuestion;
+    const int r = s.CurrentReaction;
+    const StoredQuestion& question = s.QuestionStore.question(q);
+
+    setWindowTitle(fromCp1252(monitorCaption(texts[28], s.ReactionLabel, question)));
+    cbestel->setEnabled(false);
+    s.MonitorCommand = 0;
+    s.ResponseLines.clear();
+    lvraag->setText(fromCp1252(question.QuestionText));
+    ldetails->setText(fromCp1252(question.QuestionDetails));
+    cbestel->hide();
+
+    prepare(s, requests::conversation(s.SettingsValues[30], question.QuestionNumber,
+                                      s.QuestionStore.reaction(q, r).ReactionId));
+    ctx_.fetcher.geturl(s, kMonitorFetch);
+
+    s.ResponseLines = splitThread(s.ResponseText);
+    showThread(renderThread(s.ResponseLines, texts[98], texts[99], "\n"));
+
+    cbestel->show();
+    ldetails->setText(fromCp1252(question.QuestionTime + " Details: " + question.QuestionDetails));
+
+    // An answer without a complete offer section keeps the one read before for this reaction.
+    const std::pair<int, int> key{q, r};
+    if (auto section = offerSection(s.ResponseText)) s.OfferSections[key] = std::move(*section);
+    const auto stored = s.OfferSections.find(key);
+    s.OfferText = stored == s.OfferSections.end() ? std::string() : stored->second;
+    s.OfferFields = readOfferFields(s.OfferText);
+    cbestel->setEnabled(transferEnabled(s.OfferFields));
+
+    getlev();
+}
+
+void kwelprpv::applyCaptions() {
+    const TextTable& texts = ctx_.state.TextTable;
+    if (!texts.captionsEnabled()) return;
+    lrsp->setText(fromCp1252(texts[26]));
+    fr_rsp->setTitle(fromCp1252(texts[27]));
+    csend->setText(fromCp1252(texts[29]));
+    cexit->setText(fromCp1252(texts[12]));
+    cbestel->setText(fromCp1252(texts[17]));
+}
+
+void kwelprpv::showEvent(QShowEvent* event) {
+    applyCaptions();
+    QWidget::showEvent(event);
+}
+
+void kwelprpv::showThread(const RenderedThread& thread) {
+    list1->clear();
+    QTextCharFormat plain;
+    plain.setFontWeight(QFont::Normal);
+    plain.setForeground(Qt::black);
+    plain.setFontFamilies({designFont().family()});
+    list1->setCurrentCharFormat(plain);
+    list1->setPlainText(fromCp1252(thread.text));
+
+    QTextCharFormat header;
+    header.setFontWeight(QFont::Bold);
+    header.setFontFamilies({designFont(DesignFace::Fixed).family()});
+    header.setFontStyleHint(QFont::TypeWriter);
+    QTextCursor cursor(list1->document());
+    for (const HeaderSpan& span : thread.spans) {
+        header.setForeground(span.kind == HeaderKind::Reply ? kReplyColour : kFollowUpColour);
+        cursor.setPosition(span.start);
+        cursor.setPosition(span.start + span.length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(header);
+    }
+    list1->moveCursor(QTextCursor::Start);
+}
+
+void kwelprpv::getlev() {
+    ClientState& s = ctx_.state;
+    const int q = s.CurrentQuestion;
+    prepare(s,
+            requests::supplierDetails(s.QuestionStore.question(q).QuestionNumber,
+                                      s.QuestionStore.reaction(q, s.CurrentReaction).ReactionId));
+    ctx_.fetcher.geturl(s, kMonitorFetch);
+
+    s.SupplierHomePage.clear();
+    s.SupplierName.clear();
+    s.SupplierEmail.clear();
+    llev->clear();
+
+    const SupplierDetails details = readSupplierDetails(s.ResponseText);
+    llev->setText(fromCp1252(supplierPanelText(details, "\n")));
+    s.SupplierName = details.name();
+    s.SupplierEmail = details.email();
+    s.SupplierHomePage = details.homePage();
+    if (frlev->isVisible()) chomepage->setVisible(!s.SupplierHomePage.empty());
+    if (!details.complete) return;
+
+    addSupplier(s.SupplierFileName, s.SupplierName, s.SupplierEmail);
+}
+
+void kwelprpv::list1_MouseMove() {
+    const QRect area = list1->geometry();
+    const int width = area.width() * 2 / 3;
+    // Measured from the contents: the layout of a hidden panel still holds older sizes.
+    const QMargins margins = frlev->layout()->contentsMargins();
+    const int height = margins.top() + llev->sizeHint().height() + frlev->layout()->spacing() +
+                       chomepage->sizeHint().height() + margins.bottom() + 2 * frlev->frameWidth();
+    frlev->setGeometry(area.right() - width - 8, area.top() + 8, width, height);
+    frlev->show();
+    frlev->raise();
+    const bool homePage = !ctx_.state.SupplierHomePage.empty();
+    if (homePage && ctx_.state.TextTable.captionsEnabled()) {
+        chomepage->setText(fromCp1252(ctx_.state.TextTable[51]));
+    }
+    chomepage->setVisible(homePage);
+}
+
+void kwelprpv::fr_rsp_MouseMove() {
+    frlev->hide();
+    chomepage->hide();
+}
+
+void kwelprpv::treact_MouseMove() {
+    fr_rsp_MouseMove();
+}
+
+void kwelprpv::treact_KeyPress() {
+    ctx_.state.IdleTicks = 0;
+}
+
+void kwelprpv::csend_Click() {
+    // The wait lets events run; this window may be closed meanwhile, so after it only the
+    // context is used.
+    ClientContext& ctx = ctx_;
+    ClientState& s = ctx.state;
+    s.IdleTicks = 0;
+    const int q = s.CurrentQuestion;
+    prepare(s, requests::followUp(s.SettingsValues[30],
+                                  s.QuestionStore.reaction(q, s.CurrentReaction).ReactionId,
+                                  toCp1252(lineBreaksAsTyped(treact->toPlainText(), s.LineBreak))));
+    ctx.fetcher.geturl(s, kMonitorFetch);
+    s.MonitorCommand = 99;
+    treact->clear();
+    treact->setFocus();
+
+    waitForMonitor(ctx, [&s] { return s.MonitorCommand == 99; });
+
+    s.SchedulerStep = 255;
+    QWidget* list = ctx.windows.existing(window::kReactionList);
+    if (list && list->isVisible()) ctx.windows.close(window::kReactionList);
+}
+
+void kwelprpv::cbestel_Click() {
+    if (!cbestel->isEnabled()) return;
+    QWidget* form = ctx_.windows.get(window::kOfferForm);
+    if (!form) return;
+    form->show();
+    const QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
+    const int width = main ? main->width() : twipsToPixels(ctx_.state.WindowWidth);
+    const int height = main ? main->height() : twipsToPixels(ctx_.state.WindowHeight);
+    placeWindow(form, screenPoint(main, 100, 400), QSize(width, height + twips(200)), main);
+    ctx_.state.OfferCommand = 99;
+}
+
+void kwelprpv::chomepage_Click() {
+    ctx_.shell.open(QStringLiteral("http://") + fromCp1252(ctx_.state.SupplierHomePage));
+}
+
+void kwelprpv::cexit_Click() {
+    ctx_.windows.close(window::kOfferForm);
+    ctx_.windows.close(window::kResponseMonitor);
+}
+
+}  // namespace qova

@@ -1,0 +1,710 @@
+#include "client/shell/kwelpv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "client/account/ui/system_setup_panel.h"
+#include "client/chat/ui/kwelpchat.h"
+#include "client/core/change_poll.h"
+#include "client/core/client_state.h"
+#include "client/core/scheduler.h"
+#include "client/core/settings_record.h"
+#include "client/core/tray_policy.h"
+#include "client/core/ui/logo.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
+#include "client/diag/ui/diag_windows.h"
+#include "client/diag/ui/direct_url_panel.h"
+#include "client/help/help_caption.h"
+#include "client/help/ui/kwelphlp1.h"
+#include "client/net/access_code.h"
+#include "client/net/activity_log.h"
+#include "client/net/connection_test.h"
+#include "client/net/fetch.h"
+#include "client/net/requests.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/reactions/ui/reaction_windows.h"
+#include "client/shell/lan_panel.h"
+#include "client/shell/login_panel.h"
+#include "client/shell/menu_tree.h"
+#include "client/shell/startup_sequence.h"
+#include "client/shell/tray_controller.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
+#include "platform/tray.h"
+#include "shared/byte_file.h"
+#include "shared/cp1252.h"
+#include "shared/help_reader.h"
+#include "shared/numbers.h"
+
+namespace qova {
+namespace {
+
+// Shown or hidden by its own flag, whatever the window around it does.
+bool shown(const QWidget* w) {
+    return w && !w->isHidden();
+}
+
+QString text(const std::string& bytes) {
+    return fromCp1252(bytes);
+}
+
+// Labels show CR LF as one line break.
+QString labelText(const std::string& bytes) {
+    QString t = fromCp1252(bytes);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+QIcon programIcon() {
+    if (QFile::exists(QStringLiteral("Qova2.ico"))) {
+        const QIcon icon(QStringLiteral("Qova2.ico"));
+        if (!icon.availableSizes().isEmpty()) return icon;
+    }
+    QIcon icon;
+    for (int side : {16, 22, 32, 48, 64}) icon.addPixmap(drawLogo(QSize(side, side)));
+    return icon;
+}
+
+}  // namespace
+
+kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), options_(std::move(options)) {
+    setObjectName(QStringLiteral("kwelpv"));
+    setWindowTitle(QStringLiteral("QOVA"));
+    setWindowIcon(programIcon());
+    // Every other window of the program carries the same icon.
+    QApplication::setWindowIcon(windowIcon());
+    accessCode_ = options_.accessCode ? *options_.accessCode : readAccessCode();
+    if (!options_.endProgram) options_.endProgram = [] { QCoreApplication::exit(0); };
+    tray_ = new TrayController(options_.tray, this);
+    connect(tray_, &TrayController::showRequested, this, [this] {
+        showMainWindow();
+        ctx_.state.IdleTicks = 0;
+    });
+    connect(tray_, &TrayController::showAndRestartRequested, this, [this] {
+        showMainWindow();
+        ctx_.state.SchedulerStep = scheduler::kStartStep;
+        ctx_.state.IdleTicks = 0;
+    });
+    connect(tray_, &TrayController::exitRequested, this, &kwelpv::Mnexit_Click);
+    startup_ = std::make_unique<StartupSequence>(*this);
+
+    buildMenus();
+    buildPanels();
+    defineWindows();
+
+    const auto timer = [this](const char* name, int interval, void (kwelpv::*tick)()) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(interval);
+        connect(t, &QTimer::timeout, this, tick);
+        return t;
+    };
+    Timer1 = timer("Timer1", 1000, &kwelpv::Timer1_Timer);
+    Timer2 = timer("Timer2", 1000, &kwelpv::Timer2_Timer);
+    Timer3 = timer("Timer3", 30000, &kwelpv::Timer3_Timer);
+    Timer4 = timer("Timer4", 300, &kwelpv::Timer4_Timer);
+    Timer5 = timer("Timer5", 2000, &kwelpv::Timer5_Timer);
+
+    // Logging off or shutting down closes the window for good.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
+    }
+
+    ctx_.main = this;
+}
+
+kwelpv::~kwelpv() {
+    if (ctx_.main == this) ctx_.main = nullptr;
+}
+
+void kwelpv::buildMenus() {
+    menus_ = std::make_unique<MenuTree>(menuBar(), ctx_.state.HomeHost);
+    const MenuTree& m = *menus_;
+    const std::pair<QAction*, void (kwelpv::*)()> handlers[] = {
+        {m.recon, &kwelpv::recon_Click},           {m.discon, &kwelpv::discon_Click},
+        {m.ttray, &kwelpv::ttray_Click},           {m.close_mirvo, &kwelpv::close_mirvo_Click},
+        {m.sqova, &kwelpv::sqova_Click},           {m.lan, &kwelpv::lan_Click},
+        {m.directchat, &kwelpv::directchat_Click}, {m.login, &kwelpv::login_Click},
+        {m.qovanet, &kwelpv::qovanet_Click},       {m.serverinfo, &kwelpv::serverinfo_Click},
+        {m.directurl, &kwelpv::directurl_Click},   {m.logfile, &kwelpv::logfile_Click},
+        {m.clrlog, &kwelpv::clrlog_Click},         {m.viewl, &kwelpv::viewl_Click},
+    };
+    for (const auto& [action, handler] : handlers) {
+        connect(action, &QAction::triggered, this, handler);
+    }
+    for (int i = 1; i <= 4; ++i) {
+        connect(m.lng[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { lng_Click(i); });
+    }
+    for (int i = 0; i < 4; ++i) {
+        connect(m.hlp[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { hlp_Click(i); });
+    }
+}
+
+void kwelpv::buildPanels() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+
+    fr_start = new QFrame(central);
+    fr_start->setObjectName(QStringLiteral("fr_start"));
+    fr_start->setFrameShape(QFrame::StyledPanel);
+    fr_start->move(twips(120), twips(120));
+
+    Picture1 = new Logo(fr_start);
+
+    fr_vraag = new QuestionListPanel(ctx_, fr_start);
+    frnieuw = new NewQuestionPanel(ctx_, fr_start);
+    fr_vraag->setNewQuestionPanel(frnieuw);
+
+    SystemSetupPanel::Links links;
+    links.contest = [this] { contest(); };
+    links.chooseFirstCategory = [this] {
+        if (frnieuw->cat->count() > 0) {
+            frnieuw->cat->setCurrentIndex(0);
+            frnieuw->cat_Click();
+        }
+    };
+    links.hideQuestionFrame = [this] { fr_vraag->hide(); };
+    links.enableTimer4 = [this] { Timer4->start(); };
+    frsystem = new SystemSetupPanel(ctx_, std::move(links), fr_start);
+    connect(fr_vraag, &QuestionListPanel::systemPanelHideWanted, frsystem, &QWidget::hide);
+
+    fr_url = new DirectUrlPanel(ctx_, fr_start);
+    DirectUrlHooks urlHooks;
+    urlHooks.hideQuestionFrame = [this] { fr_vraag->hide(); };
+    urlHooks.hideNewQuestionFrame = [this] { frnieuw->hide(); };
+    urlHooks.preset = [this] { preset(); };
+    urlHooks.maximize = [this] { showMaximized(); };
+    urlHooks.sizeStartFrame = [this](int heightTwips, int widthTwips) {
+        fr_start->resize(twips(widthTwips), twips(heightTwips));
+        fr_url->setGeometry(0, 0, twips(widthTwips), twips(heightTwips - 100));
+    };
+    fr_url->setHooks(std::move(urlHooks));
+    for (QWidget* panel : std::initializer_list<QWidget*>{fr_vraag, frnieuw, frsystem, fr_url}) {
+        panel->hide();
+    }
+    // Panels lie on top of each other in the container: each paints its own background, so
+    // the one on top hides those under it.
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{fr_start, fr_vraag, frnieuw, frsystem, fr_url}) {
+        panel->setAutoFillBackground(true);
+    }
+
+    frlogin = new LoginPanel(ctx_, fr_start);
+    frlan = new LanPanel(ctx_, accessCode_, fr_start);
+    connect(frlan, &LanPanel::testModeEntered, this,
+            [this] { menus_->testf->menuAction()->setVisible(true); });
+    connect(frlan, &LanPanel::closed, this, [this] { fr_vraag->ltst->hide(); });
+
+    ltest = new QLabel(fr_start);
+    ltest->setObjectName(QStringLiteral("ltest"));
+    ltest->setWordWrap(true);
+    ltest->setFrameShape(QFrame::Panel);
+    ltest->setFrameShadow(QFrame::Sunken);
+    ltest->setAutoFillBackground(true);
+    ltest->setMargin(4);
+    ltest->hide();
+}
+
+void kwelpv::defineWindows() {
+    defineReactionWindows(ctx_);
+    defineDiagAndChatWindows(ctx_);
+    ctx_.windows.define(window::kHelp, [this] { return new kwelphlp1(ctx_.state); });
+}
+
+bool kwelpv::Form_Load() {
+    ClientState& s = ctx_.state;
+    s.HelpFileName = "zqhlpv.dat";
+    s.SupplierFileName = "qovalev2.dat";
+    s.HomeHost = QOVA_HOME_HOST;
+    s.SoundArmed = 0;
+
+    if (!options_.acquireInstance()) {
+        ctx_.dialogs.inform(QStringLiteral(" ONLY ONE IS POSSIBLE"),
+                            QStringLiteral("Already in use"));
+        ended_ = true;
+        return false;
+    }
+
+    s.ClientVersion = "1.06";
+    clrvra();
+    clrena();
+    tray_->popupMenu()->menuAction()->setVisible(false);
+    s.FirstChangeDone = 0;
+    loaddat();
+    s.WindowHeight = 6000;
+    s.WindowWidth = 5000;
+    s.LineBreak = "\r\n";
+    preset();
+    getproxy();
+    if (s.UseProxy == 0) pingst();
+    if (s.UseProxy == 1) {
+        s.OnlineFlag = 1;
+        s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
+    }
+    s.ReactionListCommand = 98;
+    s.SchedulerStep = scheduler::kStartStep;
+    s.PageOffset = 0;
+    s.ReactionOffset = 0;
+    return true;
+}
+
+void kwelpv::showCentred() {
+    QRect frame(QPoint(), size().grownBy(frameMargins(this)));
+    frame.moveCenter(availableArea(this).center());
+    placeWindow(this, frame.topLeft(), this);
+    show();
+}
+
+void kwelpv::startTimers() {
+    for (QTimer* t : {Timer1, Timer2, Timer3, Timer5}) t->start();
+}
+
+void kwelpv::stopTimers() {
+    for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer5}) t->stop();
+}
+
+void kwelpv::preset() {
+    ClientState& s = ctx_.state;
+    setWindowState(Qt::WindowNoState);
+    fr_url->hide();
+    fr_vraag->hide();
+    frnieuw->hide();
+    s.WindowWidth = 5800;
+    s.WindowHeight = 6000;
+    if (!isMaximized()) resize(twips(s.WindowWidth), twips(s.WindowHeight));
+    const int startHeight = twips(toTwips(height()) - 800);
+    const int startWidth = twips(toTwips(width()) - 350);
+    fr_start->resize(startWidth, startHeight);
+    fr_vraag->setGeometry(0, 0, startWidth, startHeight - twips(200));
+    for (QWidget* panel : std::initializer_list<QWidget*>{frnieuw, frsystem, fr_url}) {
+        panel->setGeometry(0, 0, startWidth, startHeight - twips(200));
+    }
+    Picture1->setGeometry(twips(240), (startHeight - twips(2400)) / 2 + twips(600),
+                          startWidth - twips(480), twips(2400));
+    frlogin->move((startWidth - frlogin->width()) / 2, twips(1500));
+    frlan->move((startWidth - frlan->width()) / 2, twips(1500));
+}
+
+void kwelpv::clrena() {
+    menus_->disableUntilConnected();
+}
+
+void kwelpv::clrscr() {
+    frsystem->hide();
+    fr_vraag->hide();
+    for (const QString& name : {window::kResponseMonitor, window::kOfferForm, window::kChat}) {
+        ctx_.windows.close(name);
+    }
+}
+
+void kwelpv::loaddat() {
+    ClientState& s = ctx_.state;
+    s.SettingsRecord = settings::readRecordFile();
+    menus_->testf->menuAction()->setVisible(s.TestMode == 1);
+    const settings::LoadResult result = settings::applyRecord(s);
+    if (s.LanguageNumber >= 1 && s.LanguageNumber <= 4) {
+        menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    }
+    frlan->showStored();
+    taalhandle();
+    if (result.checkNumberMismatch) {
+        ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.TextTable[177]), DialogIcon::Critical);
+    }
+}
+
+void kwelpv::taalhandle() {
+    ClientState& s = ctx_.state;
+    if (s.LanguageNumber < 1 || s.LanguageNumber > 7) s.LanguageNumber = 1;
+    if (s.LanguageNumber <= 4) {
+        menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    }
+    if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
+    applyCaptions();
+}
+
+void kwelpv::applyCaptions() {
+    const TextTable& t = ctx_.state.TextTable;
+    menus_->applyCaptions(t);
+    setWindowTitle(text(t[5] + "   " + ctx_.state.ClientVersion));
+    tray_->exitAction()->setText(text(t[19]));
+    frlan->closeprx->setText(text(t[14]));
+    frsystem->applyCaptions();
+    fr_vraag->applyCaptions(t);
+    frnieuw->applyCaptions(t);
+    if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
+        frlan->lprx->setText(labelText(*topic));
+    }
+}
+
+void kwelpv::makelang() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    for (const QString& name :
+         {window::kResponseMonitor, window::kHelp, window::kOfferForm, window::kChat}) {
+        ctx_.windows.close(name);
+    }
+    for (int i = 1; i <= 4; ++i) {
+        menus_->lng[static_cast<std::size_t>(i)]->setChecked(i == s.SelectedLanguage);
+    }
+    settings::savelang(s);
+    taalhandle();
+}
+
+void kwelpv::setLtest(std::string caption) {
+    ltestCaption_ = std::move(caption);
+    ltest->setText(labelText(ltestCaption_));
+    ltest->adjustSize();
+}
+
+void kwelpv::setQuestionListCaption(const std::string& caption) {
+    fr_vraag->setTitle(text(caption));
+}
+
+void kwelpv::endNow() {
+    ended_ = true;
+    tray_->stop();
+    stopTimers();
+    options_.endProgram();
+}
+
+void kwelpv::sendOnly(const Request& request) {
+    prepare(ctx_.state, request);
+    ctx_.fetcher.geturl(ctx_.state);
+}
+
+// --- The panels' procedures that the scheduler runs. ---
+
+void kwelpv::getvraag() {
+    fr_vraag->getvraag();
+}
+
+void kwelpv::clrvra() {
+    fr_vraag->clrvra();
+}
+
+void kwelpv::getcheck() {
+    frsystem->getcheck();
+}
+
+void kwelpv::getlev() {
+    frsystem->getlev();
+}
+
+void kwelpv::getbranche() {
+    frnieuw->getbranche();
+}
+
+void kwelpv::showMainWindow() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+// --- Connection test, probe, proxy. ---
+
+void kwelpv::contest() {
+    ClientState& s = ctx_.state;
+    sendOnly(requests::connectionTest());
+    const connection::TestAnswer answer = connection::applyTestAnswer(s, s.ResponseText);
+    if (!answer.offerUpdate) return;
+    if (!ctx_.dialogs.askOkCancel(text(s.TextTable[89]), text(s.TextTable[88]))) return;
+    ctx_.shell.open(text(connection::updateAddress(s.ServerHost)));
+    close_mirvo_Click();
+}
+
+void kwelpv::pingst() {
+    connection::pingst(ctx_.state, ctx_.network);
+}
+
+void kwelpv::getproxy() {
+    connection::getproxy(ctx_.state, ctx_.systemProxy);
+}
+
+// --- Change poll and server messages. ---
+
+void kwelpv::getchange() {
+    if (ended_) return;
+    ClientState& s = ctx_.state;
+    GetCacheURLList();
+    sendOnly(requests::changePoll(s.SettingsValues[30]));
+    const changes::ChangeAnswer answer =
+        changes::readChangeAnswer(s.ResponseText, s.LastChangeToken);
+    if (answer.tokenChanged) s.LastChangeToken = answer.token;
+    if (!answer.changed()) return;
+    if (s.FirstChangeDone == 1 && s.PollingSuspended != 1) {
+        showMainWindow();
+        s.IdleTicks = 0;
+        if (answer.hasMessage) {
+            msghandle();
+            if (ended_) return;
+        }
+    }
+    ctx_.sound.stop();
+    s.FirstChangeDone = 1;
+    getvraag();
+}
+
+void kwelpv::msghandle() {
+    ClientState& s = ctx_.state;
+    const changes::ServerMessage message = changes::readServerMessage(s.ResponseText);
+    s.AccountState = message.kind;
+    ctx_.dialogs.inform(text(s.TextTable[89]), labelText(message.text));
+    switch (message.kind) {
+        case changes::kPlainMessage:
+            // Only a plain message is acknowledged; the other kinds send nothing.
+            sendOnly(requests::acknowledgeMessage(s.SettingsValues[30]));
+            break;
+        case changes::kEndClient:
+            endNow();
+            break;
+        case changes::kDisconnectClient:
+            discon_Click();
+            menus_->recon->setEnabled(false);
+            break;
+    }
+}
+
+void kwelpv::deleteold() {
+    ClientState& s = ctx_.state;
+    s.CurrentAction = kDeleteOldLabel;
+    s.RequestUrl = deleteOldUrl(s.ServerHost, s.SettingsValues[30]);
+    ctx_.fetcher.geturl(s);
+}
+
+// --- Timers. ---
+
+void kwelpv::Timer1_Timer() {
+    if (ended_) return;
+    const ClientState& s = ctx_.state;
+    frsystem->showUpdateWhenDirty();
+    const bool logo =
+        scheduler::showLogo(shown(fr_vraag), s.QuestionsFound, shown(frsystem), shown(fr_url));
+    if (!shown(fr_vraag)) frnieuw->hide();
+    ctx_.windows.isShown(window::kResponseMonitor);
+    ctx_.windows.isShown(window::kOfferForm);
+    if (ctx_.windows.isShown(window::kServerConnection)) {
+        menus_->helps->menuAction()->setEnabled(false);
+    }
+    frnieuw->applySendRule();
+    Picture1->setVisible(logo);
+}
+
+void kwelpv::Timer2_Timer() {
+    startup_->tick();
+}
+
+void kwelpv::Timer3_Timer() {
+    if (ended_) return;
+    if (ctx_.state.OnlineFlag != 1) recon_Click();
+}
+
+void kwelpv::Timer4_Timer() {
+    Timer4->stop();
+    frsystem->Timer4_Timer();
+}
+
+void kwelpv::Timer5_Timer() {
+    if (ended_) return;
+    const scheduler::PollTick tick = scheduler::pollTick(ctx_.state, shown(frnieuw));
+    if (tick.toTray) ttray_Click();
+    if (tick.poll) getchange();
+}
+
+// --- Control menu. ---
+
+void kwelpv::recon_Click() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    frlan->ttst->hide();
+    if (s.UseProxy == 0) pingst();
+    if (s.UseProxy == 1) s.OnlineFlag = 1;
+    s.SoundArmed = 0;
+    clrena();
+    s.PollingSuspended = 0;
+    s.PageOffset = 0;
+    s.ReactionOffset = 0;
+    menus_->discon->setChecked(false);
+    fr_vraag->hide();
+    setQuestionListCaption(s.TextTable[35]);
+    s.SchedulerStep = scheduler::kStartStep;
+}
+
+void kwelpv::discon_Click() {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    if (s.AccountState != 2 &&
+        !ctx_.dialogs.askOkCancel(text(s.TextTable[115]), text(s.TextTable[116]),
+                                  DialogIcon::Critical)) {
+        menus_->discon->setChecked(s.PollingSuspended ==
+                                   1);  // the menu toggled it; Cancel undoes that
+        return;
+    }
+    s.PollingSuspended = 1;
+    menus_->discon->setChecked(true);
+    setQuestionListCaption(s.TextTable[117]);
+    if (s.AccountState == 2) fr_vraag->hide();
+}
+
+void kwelpv::ttray_Click() {
+    ClientState& s = ctx_.state;
+    if (scheduler::showQuestionListInTray(s)) fr_vraag->show();
+    if (tray_->available()) {
+        hide();
+        // Without a task bar button, the window comes back only through the tray icon.
+        if (!taskbarButtonRemoved_) {
+            setWindowFlag(Qt::Tool, true);
+            taskbarButtonRemoved_ = true;
+        }
+    } else {
+        // No notification area: minimised, the window can always be got back.
+        showMinimized();
+    }
+    tray_->popupMenu()->menuAction()->setVisible(false);
+    ctx_.windows.close(window::kChat);
+    if (tray_->available()) tray_->showIcon(windowIcon(), text(tray::tipText(s.TextTable[5])));
+}
+
+void kwelpv::close_mirvo_Click() {
+    ctx_.state.IdleTicks = 0;
+    clrscr();
+    settings::savedat(ctx_.state);
+    Mnexit_Click();
+}
+
+void kwelpv::Mnexit_Click() {
+    ctx_.sound.stop();
+    tray_->removeIcon();
+    closingByProgram_ = true;
+    close();
+    for (const QString& name :
+         {window::kServerConnection, window::kReactionList, window::kResponseMonitor, window::kHelp,
+          window::kLog, window::kOfferForm, window::kChat}) {
+        ctx_.windows.close(name);
+    }
+    endNow();
+}
+
+void kwelpv::closeEvent(QCloseEvent* event) {
+    if (closingByProgram_ || sessionEnding_) {
+        hide();
+        tray_->removeIcon();
+        ctx_.sound.stop();
+        event->accept();
+        return;
+    }
+    // The close box only puts the window away; the client keeps running and polling. With
+    // no notification area to bring it back from, it is minimised, as To Tray does there.
+    event->ignore();
+    if (tray_->available()) {
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+// --- The tray icon. ---
+
+void kwelpv::trayClicked(TrayClick click) {
+    Picture1_MouseMove(tray::messageFor(click));
+}
+
+void kwelpv::Picture1_MouseMove(int message) {
+    if (ended_) return;
+    tray_->handleMessage(message);
+}
+
+// --- Setup, Extra, Help and test menus. ---
+
+void kwelpv::sqova_Click() {
+    frsystem->sqova_Click();
+    frsystem->raise();
+}
+
+void kwelpv::lng_Click(int index) {
+    ctx_.state.SelectedLanguage = index;
+    makelang();
+    ctx_.state.SchedulerStep = scheduler::kStartStep;
+}
+
+void kwelpv::lan_Click() {
+    frlan->lan_Click();
+}
+
+void kwelpv::directchat_Click() {
+    showChatWindow(ctx_);
+}
+
+void kwelpv::login_Click() {
+    frlogin->login_Click();
+}
+
+void kwelpv::hlp_Click(int index) {
+    ClientState& s = ctx_.state;
+    s.IdleTicks = 0;
+    ctx_.windows.close(window::kChat);
+    ctx_.windows.close(window::kHelp);
+    QWidget* w = ctx_.windows.get(window::kHelp);
+    if (!w) return;
+    s.HelpTopic = index;
+    const QAction* item = menus_->hlp[static_cast<std::size_t>(index)];
+    w->setWindowTitle(text(helpWindowCaption(s.TextTable, toCp1252(item->text()))));
+    placeWindow(w, {framePosition(this).x() + twips(3000), screenPoint(this, 0, 200).y()}, this);
+    w->show();
+}
+
+void kwelpv::qovanet_Click() {
+    ctx_.shell.open(QStringLiteral("http://") + text(ctx_.state.ServerHost));
+}
+
+void kwelpv::serverinfo_Click() {
+    clrscr();
+    showServerConnectionWindow(ctx_);
+}
+
+void kwelpv::directurl_Click() {
+    fr_url->directurl_Click();
+    fr_url->raise();
+}
+
+void kwelpv::logfile_Click() {
+    ClientState& s = ctx_.state;
+    s.LogToFile = s.LogToFile == 0 ? 1 : 0;
+    menus_->logfile->setChecked(s.LogToFile == 1);
+    menus_->viewl->setEnabled(s.LogToFile == 1);
+}
+
+void kwelpv::clrlog_Click() {
+    removeFile(kLogFileName);
+}
+
+void kwelpv::viewl_Click() {
+    showLogWindow(ctx_);
+}
+
+}  // namespace qova

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/core/ui/client_context.h"
+#include "platform/tray_click.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace qova {
+
+class DirectUrlPanel;
+class StartupSequence;
+class TrayController;
+struct MenuTree;
+class LanPanel;
+class LoginPanel;
+class NewQuestionPanel;
+class QuestionListPanel;
+class SystemSetupPanel;
+struct Request;
+class Logo;
+class Tray;
+
+// What the program (or a test) decides about the main window's surroundings.
+struct KwelpvOptions {
+    // Takes the per-user lock; false when another client runs.
+    std::function<bool()> acquireInstance = [] { return true; };
+    // Ends the program at once. Default: leave the event loop.
+    std::function<void()> endProgram;
+    // The test-mode access code; read from the user's configuration when not given.
+    std::optional<std::string> accessCode;
+    // The notification-area icon; the window makes its own when not given.
+    Tray* tray = nullptr;
+};
+
+// The main window: a shell around the panels, the menu tree, the five timers of the
+// scheduler, the tray controller and the exits. Handlers are public so that tests can call
+// them; the start-up steps live in StartupSequence.
+class kwelpv : public QMainWindow, public MainWindowHooks {
+    Q_OBJECT
+  public:
+    explicit kwelpv(ClientContext& ctx, KwelpvOptions options = {}, QWidget* parent = nullptr);
+    ~kwelpv() override;
+
+    // The load procedure. False when the program must end (another client runs).
+    bool Form_Load();
+    // After Form_Load: shows the window centred on the screen and starts the timers.
+    void showCentred();
+    void startTimers();
+    void stopTimers();
+    // True once the program was told to end; every handler then does nothing.
+    bool ended() const { return ended_; }
+
+    // MainWindowHooks.
+    QWidget* mainWidget() override { return this; }
+    void showMainWindow() override;
+    void toTray() override { ttray_Click(); }
+    void getvraag() override;
+    void clrvra() override;
+    void getchange() override;
+
+    // Procedures.
+    void preset();
+    void clrena();
+    void clrscr();
+    void loaddat();
+    void taalhandle();
+    void makelang();
+    void contest();
+    void pingst();
+    void getproxy();
+    void msghandle();
+    void deleteold();
+    void getcheck();
+    void getlev();
+    void getbranche();
+
+    // Timers.
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void Timer5_Timer();
+
+    // Menu commands.
+    void recon_Click();
+    void discon_Click();
+    void ttray_Click();
+    void close_mirvo_Click();
+    void Mnexit_Click();
+    void sqova_Click();
+    void lng_Click(int index);
+    void lan_Click();
+    void directchat_Click();
+    void login_Click();
+    void hlp_Click(int index);
+    void qovanet_Click();
+    void serverinfo_Click();
+    void directurl_Click();
+    void logfile_Click();
+    void clrlog_Click();
+    void viewl_Click();
+
+    // The tray icon's commands, by their mouse message number (515, 517, 518).
+    void Picture1_MouseMove(int message);
+    void trayClicked(TrayClick click);
+
+    // The status label's caption as single-byte text (line breaks as CR LF).
+    const std::string& ltestCaption() const { return ltestCaption_; }
+    bool taskbarButtonRemoved() const { return taskbarButtonRemoved_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    friend class StartupSequence;  // steps through the window's panels and menus
+
+    void buildMenus();
+    void buildPanels();
+    void defineWindows();
+    void applyCaptions();
+    void setLtest(std::string caption);
+    void setQuestionListCaption(const std::string& caption);
+    void endNow();
+    void sendOnly(const Request& request);
+
+    ClientContext& ctx_;
+    KwelpvOptions options_;
+    std::string accessCode_;
+    TrayController* tray_;
+    std::unique_ptr<MenuTree> menus_;
+    std::unique_ptr<StartupSequence> startup_;
+
+    // The container and its panels; tests find them by objectName.
+    QFrame* fr_start;
+    QuestionListPanel* fr_vraag;
+    NewQuestionPanel* frnieuw;
+    SystemSetupPanel* frsystem;
+    DirectUrlPanel* fr_url;
+    LoginPanel* frlogin;
+    LanPanel* frlan;
+    QLabel* ltest;
+    Logo* Picture1;
+
+    QTimer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5;
+
+    std::string ltestCaption_;
+    bool ended_ = false;
+    bool closingByProgram_ = false;
+    bool sessionEnding_ = false;
+    bool taskbarButtonRemoved_ = false;
+};
+
+}  // namespace qova

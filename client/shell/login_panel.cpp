@@ -1,0 +1,91 @@
+#include "client/shell/login_panel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+#include "client/core/client_state.h"
+#include "client/core/login.h"
+#include "client/core/scheduler.h"
+#include "client/core/settings_record.h"
+#include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
+#include "client/net/fetch.h"
+#include "client/net/requests.h"
+#include "platform/dialogs.h"
+#include "shared/cp1252.h"
+
+namespace qova {
+
+LoginPanel::LoginPanel(ClientContext& ctx, QWidget* parent) : QGroupBox(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("frlogin"));
+    setTitle(QStringLiteral("login +password"));
+    setAutoFillBackground(true);
+    resize(twips(3600), twips(1000));
+
+    tlogin = new QLineEdit(this);
+    tlogin->setObjectName(QStringLiteral("tlogin"));
+    tlogin->setMaxLength(login::kMaxCodeLength);
+    tlogin->setEchoMode(QLineEdit::Password);
+    tlogin->setGeometry(twips(240), twips(360), twips(2400), twips(330));
+    tlogin->installEventFilter(this);
+
+    cexl = new QToolButton(this);
+    cexl->setObjectName(QStringLiteral("cexl"));
+    cexl->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    cexl->setGeometry(twips(2880), twips(330), twips(400), twips(400));
+    connect(cexl, &QToolButton::clicked, this, [this] { cexl_Click(); });
+
+    hide();
+}
+
+void LoginPanel::login_Click() {
+    const auto& texts = ctx_.state.TextTable;
+    setTitle(fromCp1252(texts[55] + " " + texts[56]));
+    show();
+    raise();
+    tlogin->setFocus();
+    tlogin->setText(fromCp1252(login::prefill(ctx_.state.SettingsValues[14])));
+}
+
+void LoginPanel::cexl_Click() {
+    hide();
+}
+
+void LoginPanel::tlogin_Enter() {
+    ClientState& s = ctx_.state;
+    const std::string code = toCp1252(tlogin->text());
+    if (!login::sendable(code)) return;
+
+    prepare(s, requests::login(code));
+    ctx_.fetcher.geturl(s);
+
+    const long id = login::readAnswer(s.ResponseText);
+    if (id == 0) {
+        ctx_.dialogs.inform(fromCp1252(" QOVA " + s.TextTable[55]), fromCp1252(s.TextTable[178]),
+                            DialogIcon::Information);
+        return;
+    }
+    s.ClientId = id;
+    s.SettingsValues[30] = std::to_string(id);
+    settings::writeClientId(s.SettingsRecord, id);
+    s.SettingsDirty = 1;
+    settings::savedat(s);
+    s.SchedulerStep = scheduler::kStartStep;
+    hide();
+}
+
+bool LoginPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tlogin && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            tlogin_Enter();
+            return true;  // Enter is not typed into the box
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+}  // namespace qova

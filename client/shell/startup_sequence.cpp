@@ -1,0 +1,126 @@
+#include "client/shell/startup_sequence.h"
+
+#include <QLabel>
+#include <QMenu>
+
+#include "client/core/client_state.h"
+#include "client/core/scheduler.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/shell/kwelpv.h"
+#include "client/shell/login_panel.h"
+#include "client/shell/menu_tree.h"
+#include "shared/numbers.h"
+
+namespace qova {
+
+void StartupSequence::tick() {
+    if (w_.ended_) return;
+    ClientState& s = w_.ctx_.state;
+    if (s.SchedulerStep == scheduler::kConnectionTestStep) {
+        s.SchedulerStep = 0;
+        w_.recon_Click();
+    }
+    if (w_.ctx_.windows.isShown(window::kReactionList)) {
+        s.ReactionWindowShown = 99;
+    } else if (s.ReactionWindowShown == 99) {
+        s.ReactionWindowShown = 0;
+        // Back where the start-up sequence found it: an offset here would add up with every
+        // restart of the sequence until the window left the screen.
+        placeWindow(&w_, QPoint(twips(s.SavedLeft), twips(s.SavedTop)), &w_);
+    }
+    if (scheduler::hideStatusLabel(s)) w_.ltest->hide();
+
+    // Each step sets the next lower one, which was tested before it: one step per tick.
+    if (s.SchedulerStep == 499) step499();
+    if (!w_.ended_ && s.SchedulerStep == 500) step500();
+    if (!w_.ended_ && s.SchedulerStep == 501) step501();
+    if (!w_.ended_ && s.SchedulerStep == 502) step502();
+    if (!w_.ended_ && s.SchedulerStep == scheduler::kStartStep) step503();
+    if (w_.ended_) return;
+
+    if (s.SchedulerStep == scheduler::kQuestionRefreshStep) {
+        if (s.ClientId != 0 && s.ConnectState == 2) w_.getvraag();
+        s.SchedulerStep = 0;
+    }
+}
+
+void StartupSequence::step503() {
+    ClientState& s = w_.ctx_.state;
+    w_.frlogin->hide();
+    w_.ltest->move(twips(240), twips(200));
+    w_.setLtest(s.TextTable[101]);
+    w_.ltest->show();
+    w_.ltest->raise();
+    s.SchedulerStep = 502;
+    w_.contest();
+}
+
+void StartupSequence::step502() {
+    ClientState& s = w_.ctx_.state;
+    w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.ConnectionStatusText);
+    s.SchedulerStep = 501;
+}
+
+void StartupSequence::step501() {
+    ClientState& s = w_.ctx_.state;
+    MenuTree& m = *w_.menus_;
+    m.ctrlqova->menuAction()->setEnabled(true);
+    m.setup->menuAction()->setEnabled(true);
+    const scheduler::Step501 plan = scheduler::planStep501(s);
+    if (plan.enableHelpsAndExtra) {
+        m.helps->menuAction()->setEnabled(true);
+        m.extra->menuAction()->setEnabled(true);
+        m.sqova->setEnabled(plan.enableSqova);
+    }
+    if (plan.removeOldAndFetchAccount) {
+        w_.deleteold();
+        w_.getlev();
+    }
+    if (s.SelectedLanguage < 1) {
+        const int language = static_cast<int>(readWholeNumber(s.TextTable[200]));
+        if (language > 0) {
+            s.SelectedLanguage = language;
+            w_.makelang();
+        } else {
+            s.SelectedLanguage = 1;
+        }
+    }
+    w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.MembershipStatusText);
+    s.SchedulerStep = 500;
+    s.SavedLeft = toTwips(framePosition(&w_).x());
+    s.SavedTop = toTwips(framePosition(&w_).y());
+    if (plan.changePoll) w_.getchange();
+}
+
+void StartupSequence::step500() {
+    ClientState& s = w_.ctx_.state;
+    if (scheduler::planStep500(s).checkAndCatalogue) {
+        w_.getcheck();
+        w_.getbranche();
+        // The check may have delivered an identification: decide again.
+        if (scheduler::planStep500(s).showQuestionList) w_.fr_vraag->show();
+    }
+    if (scheduler::planStep500(s).fetchQuestions) w_.getvraag();
+    if (s.QuestionsFound == 0) {
+        w_.setLtest(s.TextTable[36]);
+        w_.ltest->show();
+    }
+    if (s.OnlineFlag != 1) w_.setLtest(s.TextTable[105]);
+    s.SchedulerStep = 499;
+}
+
+void StartupSequence::step499() {
+    ClientState& s = w_.ctx_.state;
+    s.SchedulerStep = 0;
+    if (s.StartupDone == 1) return;
+    s.StartupDone = 1;
+    w_.ttray_Click();
+    w_.showMainWindow();
+    s.IdleTicks = 0;
+}
+
+}  // namespace qova

@@ -1,0 +1,59 @@
+#include "client/shell/tray_controller.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include "client/core/tray_policy.h"
+#include "platform/tray.h"
+
+namespace qova {
+
+TrayController::TrayController(Tray* tray, QWidget* menuParent) : QObject(menuParent) {
+    if (!tray) {
+        own_ = std::make_unique<Tray>();
+        tray = own_.get();
+    }
+    tray_ = tray;
+    connect(tray_, &Tray::clicked, this,
+            [this](TrayClick click) { handleMessage(tray::messageFor(click)); });
+
+    menu_ = new QMenu(QStringLiteral("&Menu"), menuParent);
+    menu_->setObjectName(QStringLiteral("MnBar"));
+    exit_ = menu_->addAction(QStringLiteral("&Close QOVA client"));
+    exit_->setObjectName(QStringLiteral("Mnexit"));
+    connect(exit_, &QAction::triggered, this, &TrayController::exitRequested);
+}
+
+TrayController::~TrayController() = default;
+
+bool TrayController::available() const {
+    return tray_->available();
+}
+
+void TrayController::showIcon(const QIcon& icon, const QString& tip) {
+    tray_->add(icon, tip, menu_);
+}
+
+void TrayController::removeIcon() {
+    tray_->remove();
+}
+
+void TrayController::handleMessage(int message) {
+    if (stopped_) return;
+    switch (tray::actionFor(message)) {
+        case tray::Action::ShowAndRestart:
+            emit showAndRestartRequested();
+            break;
+        case tray::Action::PopupMenu:
+            // An icon in the notification area carries the menu and the desktop shows it.
+            if (!tray_->added()) menu_->popup(QCursor::pos());
+            break;
+        case tray::Action::Show:
+            emit showRequested();
+            break;
+        case tray::Action::None:
+            break;
+    }
+}
+
+}  // namespace qova

@@ -1,0 +1,1 @@
+qova_add_fuzz_target(install_manifest qova_installer_logic)
