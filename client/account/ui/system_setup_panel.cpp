@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "client/core/client_state.h"
+#include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
@@ -211,7 +212,7 @@ void SystemSetupPanel::cexit_Click() {
     if (settings::writeRecordFile(s.SettingsRecord)) s.SettingsDirty = 0;
     hide();
     if (links_.hideQuestionFrame) links_.hideQuestionFrame();
-    s.SchedulerStep = 503;
+    s.SchedulerStep = scheduler::kStartStep;
 }
 
 void SystemSetupPanel::tsys_KeyPress(int) {

@@ -13,6 +13,8 @@
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
+#include "client/net/request_gate.h"
 #include "client/reactions/reaction_list_model.h"
 #include "client/reactions/ui/click_label.h"
 #include "shared/cp1252.h"
@@ -89,6 +91,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
+    holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
     Timer1->start();
 }
@@ -173,8 +176,8 @@ void kwelprea::makereac() {
 
 void kwelprea::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.ReactionListCommand == 98) s.ReactionListCommand = 0;
-    if (s.ReactionListCommand != 99) return;
+    if (s.ReactionListCommand == kCommandSendHandedOver) s.ReactionListCommand = 0;
+    if (s.ReactionListCommand != kCommandRebuild) return;
     clrvra();
     setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
     s.ReactionListCommand = 0;
@@ -216,7 +219,7 @@ void kwelprea::makeresp() {
         monitor->show();
         placeMonitor(monitor);
     }
-    s.MonitorCommand = 99;
+    s.MonitorCommand = kCommandRebuild;
 }
 
 void kwelprea::placeMonitor(QWidget* monitor) {

@@ -3,15 +3,16 @@
 #include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
-#include "client/core/wait.h"
+#include "client/core/window_command.h"
 #include "client/net/requests.h"
+#include "shared/wait.h"
 
 namespace qova {
 
 void handToMonitor(ClientState& state, const std::string& url) {
     state.MonitorRequestUrl = url;
     state.MonitorRequestPending = 1;
-    state.MonitorCommand = 98;
+    state.MonitorCommand = kCommandSendHandedOver;
 }
 
 void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy) {
