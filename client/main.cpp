@@ -9,6 +9,7 @@
 #include "client/core/program_folder.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/logo.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/shell/kwelpv.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window's icon, drawn for the screen's pixel ratio.
     QApplication::setWindowIcon(qova::logoIcon());
+    qova::useDesignFonts();
 
     qova::ClientState state;
     qova::CurlHttpClient http;

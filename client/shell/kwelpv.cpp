@@ -1,6 +1,7 @@
 #include "client/shell/kwelpv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,8 +23,9 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
-#include "client/core/twips.h"
 #include "client/core/ui/logo.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/diag/ui/diag_windows.h"
@@ -82,6 +84,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     setWindowTitle(QStringLiteral("QOVA"));
     // Drawn rather than read from Qova2.ico, which holds only 16 and 32 pixels.
     setWindowIcon(logoIcon());
+    // Every other window of the program carries the same icon.
+    QApplication::setWindowIcon(windowIcon());
     accessCode_ = options_.accessCode ? *options_.accessCode : readAccessCode();
     if (!options_.endProgram) options_.endProgram = [] { QCoreApplication::exit(0); };
     tray_ = new TrayController(options_.tray, this);
@@ -214,6 +218,12 @@ void kwelpv::buildPanels() {
     for (QWidget* panel : std::initializer_list<QWidget*>{fr_vraag, frnieuw, frsystem, fr_url}) {
         panel->hide();
     }
+    // Panels lie on top of each other in the container: each paints its own background, so
+    // the one on top hides those under it.
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{fr_start, fr_vraag, frnieuw, frsystem, fr_url}) {
+        panel->setAutoFillBackground(true);
+    }
 
     frlogin = new LoginPanel(ctx_, fr_start);
     frlan = new LanPanel(ctx_, accessCode_, fr_start);
@@ -275,11 +285,9 @@ bool kwelpv::Form_Load() {
 }
 
 void kwelpv::showCentred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    QRect frame(QPoint(), size().grownBy(frameMargins(this)));
+    frame.moveCenter(availableArea(this).center());
+    placeWindow(this, frame.topLeft(), this);
     show();
 }
 
@@ -646,15 +654,21 @@ void kwelpv::Mnexit_Click() {
 }
 
 void kwelpv::closeEvent(QCloseEvent* event) {
-    hide();
     if (closingByProgram_ || sessionEnding_ != SessionEnd::None) {
+        hide();
         tray_->removeIcon();
         ctx_.sound.stop();
         event->accept();
         return;
     }
-    // The close box only hides the window; the client keeps running and polling.
+    // The close box only puts the window away; the client keeps running and polling. With
+    // no notification area to bring it back from, it is minimised, as To Tray does there.
     event->ignore();
+    if (tray_->available()) {
+        hide();
+    } else {
+        showMinimized();
+    }
 }
 
 // --- The tray icon. ---
@@ -700,10 +714,10 @@ void kwelpv::hlp_Click(int index) {
     ctx_.windows.close(window::kHelp);
     QWidget* w = ctx_.windows.get(window::kHelp);
     if (!w) return;
-    w->move(x() + twips(3000), twips(200));
     s.HelpTopic = index;
     const QAction* item = menus_->hlp[static_cast<std::size_t>(index)];
     w->setWindowTitle(text(helpWindowCaption(s.TextTable, toCp1252(item->text()))));
+    placeWindow(w, {framePosition(this).x() + twips(3000), screenPoint(this, 0, 200).y()}, this);
     w->show();
 }
 

@@ -10,8 +10,8 @@
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
 #include "client/net/access_code.h"
 #include "shared/cp1252.h"
 

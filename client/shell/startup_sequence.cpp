@@ -5,7 +5,8 @@
 
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
-#include "client/core/twips.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
@@ -27,7 +28,9 @@ void StartupSequence::tick() {
         s.ReactionWindowShown = 99;
     } else if (s.ReactionWindowShown == 99) {
         s.ReactionWindowShown = 0;
-        w_.move(twips(s.SavedLeft - 300), twips(s.SavedTop + 300));
+        // Back where the start-up sequence found it: an offset here would add up with every
+        // restart of the sequence until the window left the screen.
+        placeWindow(&w_, QPoint(twips(s.SavedLeft), twips(s.SavedTop)), &w_);
     }
     if (scheduler::hideStatusLabel(s)) w_.ltest->hide();
 
@@ -88,8 +91,8 @@ void StartupSequence::step501() {
     }
     w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.MembershipStatusText);
     s.SchedulerStep = 500;
-    s.SavedLeft = toTwips(w_.x());
-    s.SavedTop = toTwips(w_.y());
+    s.SavedLeft = toTwips(framePosition(&w_).x());
+    s.SavedTop = toTwips(framePosition(&w_).y());
     if (plan.changePoll) w_.getchange();
 }
 

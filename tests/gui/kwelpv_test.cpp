@@ -15,6 +15,8 @@
 
 #include "client/account/ui/system_setup_panel.h"
 #include "client/core/settings_record.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/diag/ui/direct_url_panel.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
@@ -570,14 +572,41 @@ TEST_F(MainWindowTest, ExitWritesPendingSettings) {
     EXPECT_EQ(endCalls, 2);
 }
 
-TEST_F(MainWindowTest, CloseBoxOnlyHides) {
-    writeProxyRecord();
-    kwelpv& win = start();
-    win.showCentred();
-    EXPECT_FALSE(win.close());
-    EXPECT_FALSE(win.isVisible());
-    EXPECT_FALSE(win.ended());
-    EXPECT_EQ(endCalls, 0);
+// A desktop with a notification area.
+class AvailableTray final : public Tray {
+  public:
+    bool available() const override { return true; }
+};
+
+// The close box never ends the client. With a tray the window hides (the icon brings it
+// back); without one it is minimised, as To Tray does there, so it stays reachable.
+TEST_F(MainWindowTest, CloseBoxPutsTheWindowWhereItCanBeGotBack) {
+    AvailableTray withTray;
+    Tray withoutTray;  // offscreen: no notification area
+    struct Case {
+        const char* name;
+        Tray* tray;
+        bool visible;
+        bool minimised;
+    };
+    for (const Case& c :
+         {Case{"tray", &withTray, false, false}, Case{"no tray", &withoutTray, true, true}}) {
+        SCOPED_TRACE(c.name);
+        writeProxyRecord();
+        KwelpvOptions options;
+        options.tray = c.tray;
+        kwelpv& win = start(options);
+        win.showCentred();
+        EXPECT_FALSE(win.close());
+        EXPECT_EQ(win.isVisible(), c.visible);
+        EXPECT_EQ(win.isMinimized(), c.minimised);
+        EXPECT_FALSE(win.ended());
+        EXPECT_EQ(endCalls, 0);
+        win.showMainWindow();
+        EXPECT_TRUE(win.isVisible());
+        EXPECT_FALSE(win.isMinimized());
+        w.reset();
+    }
 }
 
 TEST_F(MainWindowTest, ALogOffThatGoesOnLeavesTheCloseBoxHiding) {
@@ -635,12 +664,6 @@ TEST_F(MainWindowTest, TrayCommands) {
     test::control<QMenu>(win, "MnBar")->hide();
 }
 
-// A desktop with a notification area.
-class AvailableTray final : public Tray {
-  public:
-    bool available() const override { return true; }
-};
-
 TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     writeProxyRecord();
     AvailableTray tray;
@@ -695,13 +718,13 @@ TEST_F(MainWindowTest, PresetRestoresAMaximisedWindowAndSizesIt) {
     test::control<QuestionListPanel>(win, "fr_vraag")->show();
     win.preset();
     EXPECT_FALSE(win.isMaximized());
-    EXPECT_EQ(win.size(), QSize(5800 / 15, 6000 / 15));
+    EXPECT_EQ(win.size(), QSize(twips(5800), twips(6000)));
     EXPECT_TRUE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
     // Measured from the window's size in whole pixels.
-    EXPECT_EQ(test::control<QFrame>(win, "fr_start")->height(), (400 * 15 - 800) / 15);
-    EXPECT_EQ(test::control<QFrame>(win, "fr_start")->width(), (386 * 15 - 350) / 15);
+    EXPECT_EQ(test::control<QFrame>(win, "fr_start")->height(), twips(toTwips(twips(6000)) - 800));
+    EXPECT_EQ(test::control<QFrame>(win, "fr_start")->width(), twips(toTwips(twips(5800)) - 350));
     EXPECT_EQ(test::control<QuestionListPanel>(win, "fr_vraag")->height(),
-              test::control<QFrame>(win, "fr_start")->height() - 200 / 15);
+              test::control<QFrame>(win, "fr_start")->height() - twips(200));
 }
 
 TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
@@ -761,7 +784,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
 namespace qova {
 namespace {
 
-TEST_F(MainWindowTest, ClosingTheReactionListMovesTheMainWindow) {
+TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     writeProxyRecord();
     kwelpv& win = start();
     win.showCentred();
@@ -774,7 +797,7 @@ TEST_F(MainWindowTest, ClosingTheReactionListMovesTheMainWindow) {
     client->windows.close(window::kReactionList);
     win.Timer2_Timer();
     EXPECT_EQ(s().ReactionWindowShown, 0);
-    EXPECT_EQ(win.pos(), QPoint((3000 - 300) / 15, (1500 + 300) / 15));
+    EXPECT_EQ(framePosition(&win), QPoint(twips(3000), twips(1500)));
     EXPECT_NE(client->windows.existing(window::kReactionList), nullptr);  // created again
 }
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "client/core/settings_record.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
 #include "client/shell/kwelpv.h"
@@ -105,12 +107,13 @@ TEST_F(LanguageTest, OutOfRangeLanguagesFallBackToEnglish) {
 TEST_F(LanguageTest, HelpOpensBesideTheMainWindowWithTheMenuNameAsCaption) {
     folder.copyDataFile("zqhlpv.dat");
     kwelpv& win = start();  // no language file: text 2 is empty
+    win.show();
     win.hlp_Click(3);
     QWidget* help = client.windows.existing(window::kHelp);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->windowTitle(), "  How to start");
     EXPECT_EQ(client.state.HelpTopic, 3);
-    EXPECT_EQ(help->x(), win.x() + 200);
+    EXPECT_EQ(framePosition(help).x(), framePosition(&win).x() + twips(3000));
 
     folder.copyDataFile("zqlngv.dat");
     win.lng_Click(1);

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/requests.h"
 #include "client/reactions/ui/kwelprea.h"
@@ -72,7 +73,7 @@ TEST_F(ResponseMonitorWindow, RebuildShowsTheThreadWithHighlightedHeaders) {
     const QTextCharFormat reply = formatAt(w->list1, 1);
     EXPECT_EQ(reply.fontWeight(), QFont::Bold);
     EXPECT_EQ(reply.foreground().color(), QColor(0, 127, 15));
-    EXPECT_EQ(reply.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(reply.fontFamilies().toStringList().value(0), designFont(DesignFace::Fixed).family());
     EXPECT_EQ(formatAt(w->list1, 24).fontWeight(), QFont::Bold);
     EXPECT_NE(formatAt(w->list1, 25).fontWeight(), QFont::Bold);
 

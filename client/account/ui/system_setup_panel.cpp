@@ -6,12 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "shared/cp1252.h"
 
@@ -80,6 +81,7 @@ void SystemSetupPanel::build() {
     place(llab[6], 3960, 3180, 1215, 255);
     place(cupdate, 120, 3600, 3015, 405);
     place(cexit, 3960, 3600, 1215, 405);
+    fitLabels();
     chkgsm->hide();
     cupdate->hide();
     llab[7]->hide();
@@ -131,6 +133,34 @@ void SystemSetupPanel::applyCaptions() {
     llab[8]->setText(text(s, 96));
     cupdate->setText(text(s, 11));
     cexit->setText(text(s, 12));
+    fitLabels();
+}
+
+void SystemSetupPanel::fitLabels() {
+    // The labels before the boxes take the room their captions need; the boxes move right by
+    // as much, and the e-mail box, which reaches the frame's edge, keeps its right edge.
+    constexpr int kLabelWidth = 1215;
+    int need = twips(kLabelWidth);
+    for (const QWidget* l :
+         std::initializer_list<const QWidget*>{llab[0], llab[2], llab[3], llab[4], lgsm, chkgsm}) {
+        need = std::max(need, l->sizeHint().width());
+    }
+    const int shift = need - twips(kLabelWidth);
+    for (QWidget* l :
+         std::initializer_list<QWidget*>{llab[0], llab[2], llab[3], llab[4], lgsm, chkgsm}) {
+        l->resize(need, l->height());
+    }
+    const auto moved = [shift](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(twipsRect(left, top, width, height).translated(shift, 0));
+    };
+    moved(tsys[0], 1440, 360, 975, 315);
+    moved(llab[1], 2520, 390, 1215, 255);
+    moved(tsys[1], 1440, 1170, 2175, 315);
+    moved(tsys[3], 1440, 1560, 2175, 315);
+    moved(tgsm, 1440, 2400, 2175, 315);
+    QRect email = twipsRect(1440, 780, 3735, 315);
+    email.setLeft(email.left() + shift);
+    tsys[2]->setGeometry(email);
 }
 
 void SystemSetupPanel::sqova_Click() {

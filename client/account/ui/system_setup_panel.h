@@ -83,6 +83,7 @@ class SystemSetupPanel : public QGroupBox {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void fitLabels();
     void build();
     void designCaptions();
 

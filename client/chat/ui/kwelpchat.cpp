@@ -19,8 +19,9 @@
 #include "client/chat/chat_text.h"
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/request_gate.h"
@@ -40,7 +41,7 @@ QTextCharFormat typingFormat() {
     QTextCharFormat f;
     f.setFontWeight(QFont::Bold);
     f.setForeground(QColor(0, 0, 0));
-    f.setFontFamilies({QStringLiteral("MS Sans Serif")});
+    f.setFontFamilies({designFont().family()});
     return f;
 }
 
@@ -297,6 +298,12 @@ bool kwelpchat::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void kwelpchat::showEvent(QShowEvent* event) {
+    // The texts of the current language, each time the window is shown.
+    setCaptions();
+    QWidget::showEvent(event);
+}
+
 void kwelpchat::closeEvent(QCloseEvent* event) {
     // The title bar's close box unloads the window without ending the contact.
     event->accept();
@@ -316,13 +323,14 @@ namespace qova {
 kwelpchat* showChatWindow(ClientContext& ctx) {
     auto* w = ctx.windows.get<kwelpchat>(window::kChat);
     if (!w) return nullptr;
-    w->resize(w->width(), twips(5600));
-    if (ctx.main) {
-        if (QWidget* owner = ctx.main->mainWidget()) {
-            QRect place = w->frameGeometry();
-            place.moveCenter(owner->frameGeometry().center());
-            w->move(place.topLeft());
-        }
+    const QSize size(w->width(), twips(5600));
+    const QWidget* owner = ctx.main ? ctx.main->mainWidget() : nullptr;
+    if (owner) {
+        QRect frame(QPoint(), size.grownBy(frameMargins(w, owner)));
+        frame.moveCenter(owner->frameGeometry().center());
+        placeWindow(w, frame.topLeft(), size, owner);
+    } else {
+        w->resize(size);
     }
     w->show();
     w->raise();

@@ -1,5 +1,7 @@
 #include "client/core/ui/window_registry.h"
 
+#include <QApplication>
+
 namespace qova {
 
 WindowRegistry::~WindowRegistry() {
@@ -19,6 +21,9 @@ QWidget* WindowRegistry::get(const QString& name) {
     const auto f = factories_.find(name);
     if (f == factories_.end() || !f->second) return nullptr;
     QWidget* w = f->second();
+    // Each window carries the program's icon, also where the desktop does not take the
+    // application's icon for windows made later.
+    if (w && !QApplication::windowIcon().isNull()) w->setWindowIcon(QApplication::windowIcon());
     windows_[name] = w;
     return w;
 }

@@ -1,8 +1,9 @@
 #include "client/diag/ui/diag_windows.h"
 
 #include "client/chat/ui/kwelpchat.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/diag/ui/kwelplog.h"
 #include "client/diag/ui/kwelpsvv.h"
@@ -18,6 +19,13 @@ void defineDiagAndChatWindows(ClientContext& ctx) {
 kwelpsvv* showServerConnectionWindow(ClientContext& ctx) {
     auto* w = ctx.windows.get<kwelpsvv>(window::kServerConnection);
     if (!w) return nullptr;
+    if (!w->isVisible()) {
+        if (const QWidget* main = ctx.main ? ctx.main->mainWidget() : nullptr) {
+            QRect frame(QPoint(), w->size().grownBy(frameMargins(w, main)));
+            frame.moveCenter(main->frameGeometry().center());
+            placeWindow(w, frame.topLeft(), main);
+        }
+    }
     w->show();
     w->raise();
     w->activateWindow();
@@ -27,8 +35,8 @@ kwelpsvv* showServerConnectionWindow(ClientContext& ctx) {
 kwelplog* showLogWindow(ClientContext& ctx) {
     auto* w = ctx.windows.get<kwelplog>(window::kLog);
     if (!w) return nullptr;
-    w->move(twips(50), twips(100));
-    w->resize(twips(5200), twips(10000));
+    const QWidget* main = ctx.main ? ctx.main->mainWidget() : nullptr;
+    placeWindow(w, screenPoint(main, 50, 100), QSize(twips(5200), twips(10000)), main);
     w->show();
     w->raise();
     return w;

@@ -8,8 +8,8 @@
 
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"

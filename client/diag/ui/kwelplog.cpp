@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "client/core/client_state.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "shared/cp1252.h"
 

@@ -11,8 +11,8 @@
 
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/diag/server_record.h"
 #include "shared/cp1252.h"
@@ -31,16 +31,19 @@ bool isEnter(int key) {
 kwelpsvv::kwelpsvv(ClientContext& ctx, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
     setWindowTitle(QStringLiteral("The Mirvo server connection data"));
-    const QFont plain = font();
-    const QPalette plainPalette = palette();
+    // The children's font and colours are set in full, every property resolved, so that
+    // nothing of the frame's large coloured caption reaches them.
+    QFont plain = designFont();
+    plain.setResolveMask(QFont::AllPropertiesResolved);
+    QPalette plainPalette = palette();
+    plainPalette.setResolveMask(~QPalette::ResolveMask{0});
 
     fr_start = new QGroupBox(QStringLiteral("Server connect information"), this);
-    QFont heading = plain;
+    QFont heading = designFont(DesignFace::Sans, 13.5);
     heading.setBold(true);
-    heading.setPointSizeF(13.5);
     fr_start->setFont(heading);
-    QPalette highlight = plainPalette;
-    highlight.setColor(QPalette::WindowText, plainPalette.color(QPalette::Highlight));
+    QPalette highlight = palette();
+    highlight.setColor(QPalette::WindowText, highlight.color(QPalette::Highlight));
     fr_start->setPalette(highlight);
 
     lurl = new QLabel(QStringLiteral("URL"), fr_start);

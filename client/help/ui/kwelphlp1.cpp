@@ -7,7 +7,8 @@
 #include <QTimer>
 
 #include "client/core/client_state.h"
-#include "client/core/twips.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 
@@ -49,6 +50,8 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
     cexit->setGeometry(twipsRect(4200, 6480, 1455, 450));
     connect(cexit, &QPushButton::clicked, this, &kwelphlp1::cexit_Click);
 
+    resize(frameSize());
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, &kwelphlp1::Timer1_Timer);
@@ -57,12 +60,23 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
 
 void kwelphlp1::Timer1_Timer() {
     Timer1->stop();
-    resize(frhlp->width() + twips(100), frhlp->height() + twips(500));
+    // Sized from its frame, and kept wholly on the screen.
+    placeWindow(this, framePosition(this), frameSize(), nullptr);
     if (s_.TextTable.captionsEnabled()) cexit->setText(fromCp1252(s_.TextTable[12]));
     if (const auto topic = readHelpTopic(s_.LanguageNumber, s_.HelpTopic, s_.HelpFileName)) {
         // The file's line ends are CR LF; the label breaks lines at LF alone.
         lhlp->setText(fromCp1252(*topic).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
+}
+
+QSize kwelphlp1::frameSize() const {
+    return {frhlp->width() + twips(100), frhlp->height() + twips(500)};
+}
+
+void kwelphlp1::showEvent(QShowEvent* event) {
+    // The texts of the current language, each time the window is shown.
+    if (s_.TextTable.captionsEnabled()) cexit->setText(fromCp1252(s_.TextTable[12]));
+    QWidget::showEvent(event);
 }
 
 void kwelphlp1::cexit_Click() {

@@ -30,7 +30,11 @@ class kwelphlp1 : public QWidget {
     QPushButton* cexit;
     QTimer* Timer1;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    QSize frameSize() const;  // the window's size: its frame and a margin
     ClientState& s_;
 };
 

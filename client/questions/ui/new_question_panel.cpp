@@ -8,11 +8,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/questions/catalogue.h"
@@ -79,6 +80,7 @@ NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
     plaats = new QComboBox(this);
     plaats->setGeometry(twipsRect(1980, 2865, 3060, 330));
     plaats->hide();
+    fitPlaceFilter();
 
     chkvac = new QCheckBox(QStringLiteral("vakature"), this);
     chkvac->setGeometry(twipsRect(120, 3240, 1800, 300));
@@ -168,6 +170,7 @@ void NewQuestionPanel::getplaats() {
 
 void NewQuestionPanel::showNewQuestion() {
     show();
+    raise();  // over the question list
     tvraag->clear();
     tdetails->clear();
     if (cat->currentIndex() != 0 && subc->currentIndex() != 0) tvraag->setFocus();
@@ -207,6 +210,19 @@ void NewQuestionPanel::applyCaptions(const TextTable& texts) {
     chkvac->setText(fromCp1252(texts[199]));
     csend->setText(fromCp1252(texts[39]));
     ccancel->setText(fromCp1252(texts[38]));
+    fitPlaceFilter();
+}
+
+void NewQuestionPanel::fitPlaceFilter() {
+    // The place filter's tick box takes the room its caption needs; the place list beside it
+    // keeps its right edge and gives up the rest.
+    const QRect box = twipsRect(120, 2880, 1800, 300);
+    const QRect list = twipsRect(1980, 2865, 3060, 330);
+    const int need = chkplaats->sizeHint().width();
+    const int width = std::max(box.width(), need);
+    chkplaats->setGeometry(box.x(), box.y(), width, box.height());
+    const int left = std::max(list.x(), box.x() + width + twips(60));
+    plaats->setGeometry(left, list.y(), list.right() + 1 - left, list.height());
 }
 
 }  // namespace qova

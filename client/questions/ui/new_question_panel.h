@@ -61,6 +61,7 @@ class NewQuestionPanel : public QGroupBox {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void fitPlaceFilter();
     ClientContext& ctx_;
 };
 

@@ -10,9 +10,10 @@
 
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/marker_pictures.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/net/fetch.h"
@@ -52,6 +53,7 @@ const QColor kHighlightColour(232, 219, 136);
 const QColor kTipColour(255, 255, 192);
 
 const QString kNotifySound = QStringLiteral("Notify.wav");
+const QString kWholeTime = QStringLiteral(" 00-00-0000 00:00");
 
 // A label that reports clicks and, with tracking on, mouse moves.
 class RowLabel final : public QLabel {
@@ -73,6 +75,12 @@ class RowLabel final : public QLabel {
         QLabel::mouseMoveEvent(event);
     }
 };
+
+// The width a bordered row label needs to show `sample` whole in its font.
+int widthFor(const QLabel* label, const QString& sample) {
+    const QFontMetrics m(label->font());
+    return m.horizontalAdvance(sample) + m.horizontalAdvance(QLatin1Char('x')) + 4;
+}
 
 void setBackground(QWidget* w, const QColor& colour) {
     QPalette palette = w->palette();
@@ -108,10 +116,12 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
         lnr[i] = number;
         ltime[i] = time;
         lvraag[i] = text;
-        // The rows are placed in twips for the design font, 8 point "MS Sans Serif".
+        number->setObjectName(QStringLiteral("lnr(%1)").arg(i));
+        time->setObjectName(QStringLiteral("ltime(%1)").arg(i));
+        text->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
         for (QLabel* label : {static_cast<QLabel*>(number), static_cast<QLabel*>(time),
                               static_cast<QLabel*>(text)}) {
-            label->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+            label->setFont(designFont());
         }
         cvink[i] = makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); });
         chand[i] = makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); });
@@ -155,8 +165,15 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
 void QuestionListPanel::applyLayout(int i) {
     const int top = kRowTop + i * kRowStep;
     lnr[i]->setGeometry(twipsRect(kNumberLeft, top, kNumberWidth, kRowHeight));
-    ltime[i]->setGeometry(twipsRect(kTimeLeft, top, kTimeWidth, kRowHeight));
-    lvraag[i]->setGeometry(twipsRect(kTextLeft, top, kTextWidth, kRowHeight));
+    // The time column holds the service's whole time ("dd-mm-yyyy hh:mm") in the font used;
+    // the text column, whose whole text is a tooltip, gives up the room. Its right edge and
+    // the markers stay where the design has them.
+    const QRect time = twipsRect(kTimeLeft, top, kTimeWidth, kRowHeight);
+    const QRect text = twipsRect(kTextLeft, top, kTextWidth, kRowHeight);
+    const int timeWidth = std::max(time.width(), widthFor(ltime[i], kWholeTime));
+    ltime[i]->setGeometry(time.x(), time.y(), timeWidth, time.height());
+    const int textLeft = time.x() + timeWidth + (text.x() - time.right() - 1);
+    lvraag[i]->setGeometry(textLeft, text.y(), text.right() + 1 - textLeft, text.height());
     for (QLabel* label : {lnr[i], ltime[i], lvraag[i]}) {
         label->setFrameShape(QFrame::Box);
         label->setLineWidth(1);
@@ -362,12 +379,13 @@ void QuestionListPanel::makeresp() {
     if (list) list->show();
     QWidget* main = ctx_.main ? ctx_.main->mainWidget() : window();
     if (main) {
-        main->move(twipsToPixels(300), main->y());
+        placeWindow(main, {twips(300), framePosition(main).y()}, main);
         if (list && list != main) {
-            const QRect m = main->frameGeometry();
-            list->move(m.x() + twipsToPixels(800), m.y() + twipsToPixels(300));
-            list->resize(std::max(1, m.width() - twipsToPixels(500)),
-                         std::max(1, m.height() - twipsToPixels(600)));
+            const QPoint m = framePosition(main);
+            placeWindow(list, m + QPoint(twips(800), twips(300)),
+                        QSize(std::max(1, main->width() - twips(500)),
+                              std::max(1, main->height() - twips(600))),
+                        main);
         }
     }
     s.ReactionListCommand = kCommandRebuild;

@@ -13,8 +13,8 @@
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/net/request_gate.h"
@@ -121,16 +121,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     connect(cdelete, &QPushButton::clicked, this, &kwelpofv::cdelete_Click);
     connect(cexit, &QPushButton::clicked, this, &kwelpofv::cexit_Click);
 
-    const TextTable& texts = ctx_.state.TextTable;
-    if (texts.captionsEnabled()) {
-        for (int i = 0; i < 6; ++i) loff[i]->setText(fromCp1252(texts[150 + i]));
-        for (int i = 0; i < 6; ++i) loff[6 + i]->setText(fromCp1252(texts[40 + i]));
-        chkagree->setText(fromCp1252(texts[50]));
-        cconfirm->setText(fromCp1252(texts[157]));
-        cdelete->setText(fromCp1252(texts[13]));
-        cexit->setText(fromCp1252(texts[12]));
-        fr_offer->setTitle(fromCp1252(texts[158]));
-    }
+    applyCaptions();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -143,6 +134,24 @@ std::array<std::string, 7> kwelpofv::contacts() const {
     std::array<std::string, 7> values{};
     for (int i = 0; i < kContactInputs; ++i) values[i] = toCp1252(ttrans[i]->text());
     return values;
+}
+
+void kwelpofv::applyCaptions() {
+    const TextTable& texts = ctx_.state.TextTable;
+    if (!texts.captionsEnabled()) return;
+    for (int i = 0; i < 6; ++i) loff[i]->setText(fromCp1252(texts[150 + i]));
+    for (int i = 0; i < 6; ++i) loff[6 + i]->setText(fromCp1252(texts[40 + i]));
+    chkagree->setText(fromCp1252(texts[50]));
+    cconfirm->setText(fromCp1252(texts[157]));
+    cdelete->setText(fromCp1252(texts[13]));
+    cexit->setText(fromCp1252(texts[12]));
+    fr_offer->setTitle(fromCp1252(texts[158]));
+}
+
+void kwelpofv::showEvent(QShowEvent* event) {
+    // The texts of the current language, each time the window is shown.
+    applyCaptions();
+    QWidget::showEvent(event);
 }
 
 void kwelpofv::Timer1_Timer() {

@@ -44,6 +44,8 @@ class kwelpofv : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void applyCaptions();
 
   private:
     std::array<std::string, 7> contacts() const;

@@ -1,14 +1,17 @@
 #include "client/reactions/ui/kwelprea.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "client/core/client_state.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/marker_pictures.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/net/request_gate.h"
@@ -37,6 +40,14 @@ const QString kNumberColour = labelStyle(208, 208, 208);
 const QString kNumberHighlight = labelStyle(232, 219, 136);
 const QString kTextColour = labelStyle(211, 211, 211);
 const QString kTimeColour = labelStyle(210, 210, 210);
+const QString kLongestNumber = QStringLiteral("257.257");
+const QString kWholeTime = QStringLiteral(" 00-00-0000 00:00");
+
+// The width a bordered row label needs to show `sample` whole in its font.
+int widthFor(const QLabel* label, const QString& sample) {
+    const QFontMetrics m(label->font());
+    return m.horizontalAdvance(sample) + m.horizontalAdvance(QLatin1Char('x')) + 4;
+}
 
 }  // namespace
 
@@ -44,8 +55,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     setObjectName(QStringLiteral("kwelprea"));
     setWindowTitle(QStringLiteral("Reactions"));
     resize(twipsToPixels(5300), twipsToPixels(4700));
-    // The rows are placed in twips for the design font, 8 point "MS Sans Serif".
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(designFont());
 
     fr_vraag = new QGroupBox(QStringLiteral("Reactions"), this);
     fr_vraag->setGeometry(twipsRect(60, 60, 5100, 4500));
@@ -57,6 +67,9 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         lnr[i] = number;
         ltime[i] = time;
         lvraag[i] = text;
+        number->setObjectName(QStringLiteral("lnr(%1)").arg(i));
+        time->setObjectName(QStringLiteral("ltime(%1)").arg(i));
+        text->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
         cvink[i] = markerButton(fr_vraag, MarkerPicture::Tick);
         chand[i] = markerButton(fr_vraag, MarkerPicture::Hand);
         cnew[i] = markerButton(fr_vraag, MarkerPicture::New);
@@ -75,11 +88,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     }
 
     clrvra();
-    const TextTable& texts = ctx_.state.TextTable;
-    if (texts.captionsEnabled()) {
-        for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
-        fr_vraag->setTitle(fromCp1252(texts[81]));
-    }
+    applyCaptions();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
@@ -88,15 +97,38 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     Timer1->start();
 }
 
+void kwelprea::applyCaptions() {
+    const TextTable& texts = ctx_.state.TextTable;
+    if (!texts.captionsEnabled()) return;
+    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
+    fr_vraag->setTitle(fromCp1252(texts[81]));
+}
+
+void kwelprea::showEvent(QShowEvent* event) {
+    // The window outlives a change of language: it takes the texts each time it is shown.
+    applyCaptions();
+    QWidget::showEvent(event);
+}
+
 void kwelprea::clrvra() {
     for (int i = 0; i < kReactionRows; ++i) {
         const int top = kRowTop + i * kRowStep;
-        lnr[i]->setGeometry(twipsRect(60, top, 450, kRowHeight));
+        // Number and time show whole in the font used ("257.257", "dd-mm-yyyy hh:mm"); the
+        // text column, whose whole text is a tooltip, gives up the room and keeps its right
+        // edge at the markers.
+        const QRect number = twipsRect(60, top, 450, kRowHeight);
+        const QRect time = twipsRect(540, top, 960, kRowHeight);
+        const QRect text = twipsRect(1515, top, 3135, kRowHeight);
+        const int numberWidth = std::max(number.width(), widthFor(lnr[i], kLongestNumber));
+        const int timeLeft = number.x() + numberWidth + (time.x() - number.right() - 1);
+        const int timeWidth = std::max(time.width(), widthFor(ltime[i], kWholeTime));
+        const int textLeft = timeLeft + timeWidth + (text.x() - time.right() - 1);
+        lnr[i]->setGeometry(number.x(), number.y(), numberWidth, number.height());
         lnr[i]->setAlignment(Qt::AlignCenter);
         lnr[i]->setStyleSheet(kNumberColour);
-        ltime[i]->setGeometry(twipsRect(540, top, 960, kRowHeight));
+        ltime[i]->setGeometry(timeLeft, time.y(), timeWidth, time.height());
         ltime[i]->setStyleSheet(kTimeColour);
-        lvraag[i]->setGeometry(twipsRect(1515, top, 3135, kRowHeight));
+        lvraag[i]->setGeometry(textLeft, text.y(), text.right() + 1 - textLeft, text.height());
         lvraag[i]->setStyleSheet(kTextColour);
         for (QToolButton* m : {cvink[i], chand[i], cnew[i]}) {
             m->setGeometry(twipsRect(kMarkerLeft, top, 300, kRowHeight));
@@ -199,9 +231,10 @@ void kwelprea::makeresp() {
 void kwelprea::placeMonitor(QWidget* monitor) {
     QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
     if (!main) return;
-    main->move(twipsToPixels(300), main->y());
-    monitor->setGeometry(main->width() + main->x() - twipsToPixels(300), twipsToPixels(200),
-                         main->width(), main->height() + twipsToPixels(2200));
+    placeWindow(main, {twips(300), framePosition(main).y()}, main);
+    const QRect m = main->frameGeometry();
+    placeWindow(monitor, {m.width() + m.x() - twips(300), screenPoint(main, 0, 200).y()},
+                QSize(main->width(), main->height() + twips(2200)), main);
 }
 
 }  // namespace qova

@@ -45,7 +45,11 @@ class kwelprea : public QWidget {
     std::array<QPushButton*, 5> cvraag{};
     QTimer* Timer1 = nullptr;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void applyCaptions();
     void row_Click(int row);
     void placeMonitor(QWidget* monitor);
 

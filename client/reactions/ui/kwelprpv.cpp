@@ -16,8 +16,9 @@
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
-#include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/placement.h"
+#include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/net/fetch.h"
@@ -74,8 +75,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     list1 = new QTextEdit(fr_rsp);
     list1->setReadOnly(true);
-    // The rich-text box's own default: 8 point "MS Sans Serif".
-    list1->document()->setDefaultFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The rich-text box's own default: the design's 8 point sans font.
+    list1->document()->setDefaultFont(designFont());
     box->addWidget(list1, 1);
 
     lrsp = new QLabel(QStringLiteral("Place your reaction here"), fr_rsp);
@@ -127,12 +128,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     const TextTable& texts = ctx_.state.TextTable;
     if (texts.captionsEnabled()) {
         setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.ReactionLabel));
-        lrsp->setText(fromCp1252(texts[26]));
-        fr_rsp->setTitle(fromCp1252(texts[27]));
-        csend->setText(fromCp1252(texts[29]));
-        cexit->setText(fromCp1252(texts[12]));
-        cbestel->setText(fromCp1252(texts[17]));
     }
+    applyCaptions();
 
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
@@ -214,18 +211,33 @@ void kwelprpv::rebuildList() {
     getlev();
 }
 
+void kwelprpv::applyCaptions() {
+    const TextTable& texts = ctx_.state.TextTable;
+    if (!texts.captionsEnabled()) return;
+    lrsp->setText(fromCp1252(texts[26]));
+    fr_rsp->setTitle(fromCp1252(texts[27]));
+    csend->setText(fromCp1252(texts[29]));
+    cexit->setText(fromCp1252(texts[12]));
+    cbestel->setText(fromCp1252(texts[17]));
+}
+
+void kwelprpv::showEvent(QShowEvent* event) {
+    applyCaptions();
+    QWidget::showEvent(event);
+}
+
 void kwelprpv::showThread(const RenderedThread& thread) {
     list1->clear();
     QTextCharFormat plain;
     plain.setFontWeight(QFont::Normal);
     plain.setForeground(Qt::black);
-    plain.setFontFamilies({QStringLiteral("MS Sans Serif")});
+    plain.setFontFamilies({designFont().family()});
     list1->setCurrentCharFormat(plain);
     list1->setPlainText(fromCp1252(thread.text));
 
     QTextCharFormat header;
     header.setFontWeight(QFont::Bold);
-    header.setFontFamilies({QStringLiteral("Courier New"), QStringLiteral("monospace")});
+    header.setFontFamilies({designFont(DesignFace::Fixed).family()});
     header.setFontStyleHint(QFont::TypeWriter);
     QTextCursor cursor(list1->document());
     for (const HeaderSpan& span : thread.spans) {
@@ -318,7 +330,7 @@ void kwelprpv::cbestel_Click() {
     const QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
     const int width = main ? main->width() : twipsToPixels(ctx_.state.WindowWidth);
     const int height = main ? main->height() : twipsToPixels(ctx_.state.WindowHeight);
-    form->setGeometry(twipsToPixels(100), twipsToPixels(400), width, height + twipsToPixels(200));
+    placeWindow(form, screenPoint(main, 100, 400), QSize(width, height + twips(200)), main);
     ctx_.state.OfferCommand = kCommandRebuild;
 }
 

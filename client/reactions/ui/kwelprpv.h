@@ -58,6 +58,9 @@ class kwelprpv : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The texts of the current language, each time the window is shown.
+    void showEvent(QShowEvent* event) override;
+    void applyCaptions();
 
   private:
     void showThread(const RenderedThread& thread);
