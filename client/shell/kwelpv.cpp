@@ -24,7 +24,9 @@
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
 #include "client/core/twips.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/logo.h"
+#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/window_registry.h"
 #include "client/diag/ui/diag_windows.h"
 #include "client/diag/ui/direct_url_panel.h"
@@ -119,6 +121,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     Timer3 = timer("Timer3", 30000, &kwelpv::Timer3_Timer);
     Timer4 = timer("Timer4", 300, &kwelpv::Timer4_Timer);
     Timer5 = timer("Timer5", 2000, &kwelpv::Timer5_Timer);
+    // The timers that send wait while a message box is open.
+    for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileBoxOpen(t, ctx_.dialogs);
 
     // Logging off or shutting down closes the window for good.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -253,7 +257,7 @@ bool kwelpv::Form_Load() {
         s.OnlineFlag = 1;
         s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
     }
-    s.ReactionListCommand = 98;
+    setCommand(ctx_, CommandWord::ReactionList, 98);
     s.SchedulerStep = scheduler::kStartStep;
     s.PageOffset = 0;
     s.ReactionOffset = 0;
@@ -498,8 +502,9 @@ void kwelpv::Timer1_Timer() {
     const bool logo =
         scheduler::showLogo(shown(fr_vraag), s.QuestionsFound, shown(frsystem), shown(fr_url));
     if (!shown(fr_vraag)) frnieuw->hide();
-    ctx_.windows.isShown(window::kResponseMonitor);
-    ctx_.windows.isShown(window::kOfferForm);
+    // A window closed before its tick took a command up is made again for it; windows
+    // without work are not made at all.
+    deliverPendingCommands(ctx_);
     if (ctx_.windows.isShown(window::kServerConnection)) {
         menus_->helps->menuAction()->setEnabled(false);
     }

@@ -20,6 +20,7 @@
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
@@ -100,6 +101,8 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     Timer1->setInterval(500);
     Timer2 = new QTimer(this);
     Timer2->setInterval(5000);
+    holdWhileBoxOpen(Timer1, ctx_.dialogs);
+    holdWhileBoxOpen(Timer2, ctx_.dialogs);
     connect(Timer1, &QTimer::timeout, this, &kwelpchat::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &kwelpchat::Timer2_Timer);
     connect(ccontact, &QPushButton::clicked, this, &kwelpchat::ccontact_Click);

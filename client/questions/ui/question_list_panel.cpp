@@ -11,6 +11,7 @@
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
@@ -205,7 +206,7 @@ void QuestionListPanel::getvraag() {
 
     if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
         monitor && monitor->isVisible()) {
-        s.MonitorCommand = 99;
+        setCommand(ctx_, CommandWord::Monitor, 99);
     }
     const PagingEnabled enabled = pagingEnabled(s.PageOffset, s.QuestionTotal);
     cvraag[kBack]->setEnabled(enabled.back);
@@ -315,7 +316,7 @@ void QuestionListPanel::makeresp() {
                          std::max(1, m.height() - twipsToPixels(600)));
         }
     }
-    s.ReactionListCommand = 99;
+    setCommand(ctx_, CommandWord::ReactionList, 99);
 }
 
 void QuestionListPanel::lnr_MouseMove(int i) {

@@ -13,6 +13,7 @@
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/requests.h"
 #include "client/reactions/offer_form_model.h"
@@ -131,7 +132,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &kwelpofv::Timer1_Timer);
-    Timer1->start();
+    runWhileCommandPending(this, Timer1, ctx_, CommandWord::Offer);
 }
 
 std::array<std::string, 7> kwelpofv::contacts() const {

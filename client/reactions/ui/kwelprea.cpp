@@ -8,6 +8,7 @@
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/window_registry.h"
 #include "client/reactions/reaction_list_model.h"
@@ -81,7 +82,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
-    Timer1->start();
+    runWhileCommandPending(this, Timer1, ctx_, CommandWord::ReactionList);
 }
 
 void kwelprea::clrvra() {
@@ -184,7 +185,7 @@ void kwelprea::makeresp() {
         monitor->show();
         placeMonitor(monitor);
     }
-    s.MonitorCommand = 99;
+    setCommand(ctx_, CommandWord::Monitor, 99);
 }
 
 void kwelprea::placeMonitor(QWidget* monitor) {

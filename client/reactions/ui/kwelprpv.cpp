@@ -16,6 +16,8 @@
 #include "client/core/client_state.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/command_words.h"
+#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
@@ -130,7 +132,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
     connect(Timer2, &QTimer::timeout, this, &kwelprpv::Timer2_Timer);
-    Timer2->start();
+    holdWhileBoxOpen(Timer2, ctx_.dialogs);
+    runWhileCommandPending(this, Timer2, ctx_, CommandWord::Monitor);
 }
 
 bool kwelprpv::eventFilter(QObject* watched, QEvent* event) {
@@ -284,7 +287,7 @@ void kwelprpv::csend_Click() {
                                   s.QuestionStore.reaction(q, s.CurrentReaction).ReactionId,
                                   toCp1252(lineBreaksAsTyped(treact->toPlainText(), s.LineBreak))));
     ctx.fetcher.geturl(s, kMonitorFetch);
-    s.MonitorCommand = 99;
+    setCommand(ctx, CommandWord::Monitor, 99);
     treact->clear();
     treact->setFocus();
 
@@ -304,7 +307,7 @@ void kwelprpv::cbestel_Click() {
     const int width = main ? main->width() : twipsToPixels(ctx_.state.WindowWidth);
     const int height = main ? main->height() : twipsToPixels(ctx_.state.WindowHeight);
     form->setGeometry(twipsToPixels(100), twipsToPixels(400), width, height + twipsToPixels(200));
-    ctx_.state.OfferCommand = 99;
+    setCommand(ctx_, CommandWord::Offer, 99);
 }
 
 void kwelprpv::chomepage_Click() {

@@ -2,22 +2,22 @@
 
 #include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/window_registry.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/wait.h"
 #include "client/net/requests.h"
 
 namespace qova {
 
-void handToMonitor(ClientState& state, const std::string& url) {
-    state.MonitorRequestUrl = url;
-    state.MonitorRequestPending = 1;
-    state.MonitorCommand = 98;
+void handToMonitor(ClientContext& ctx, const std::string& url) {
+    ctx.state.MonitorRequestUrl = url;
+    ctx.state.MonitorRequestPending = 1;
+    setCommand(ctx, CommandWord::Monitor, 98);
 }
 
 void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy) {
     waitWhile([&ctx, &busy] {
         if (!busy()) return false;
-        ctx.windows.get(window::kResponseMonitor);
+        deliverPendingCommand(ctx, CommandWord::Monitor);
         return true;
     });
 }
@@ -25,7 +25,7 @@ void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy) {
 void sendThroughMonitor(ClientContext& ctx, const Request& request) {
     ClientState& state = ctx.state;
     prepare(state, request);
-    handToMonitor(state, state.RequestUrl);
+    handToMonitor(ctx, state.RequestUrl);
     waitForMonitor(ctx, [&state] { return state.MonitorRequestPending == 1; });
 }
 
