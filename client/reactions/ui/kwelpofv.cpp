@@ -149,7 +149,7 @@ void kwelpofv::Timer1_Timer() {
         for (int i = 0; i < kContactInputs; ++i)
             ttrans[i]->setText(fromCp1252(s.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
-        s.OfferCommand = 0;
+        setCommand(ctx_, CommandWord::Offer, 0);
     }
     cconfirm->setEnabled(confirmAllowed(chkagree->isChecked(), contacts()));
 }

@@ -142,11 +142,11 @@ void kwelprea::makereac() {
 
 void kwelprea::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.ReactionListCommand == 98) s.ReactionListCommand = 0;
+    if (s.ReactionListCommand == 98) setCommand(ctx_, CommandWord::ReactionList, 0);
     if (s.ReactionListCommand != 99) return;
     clrvra();
     setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
-    s.ReactionListCommand = 0;
+    setCommand(ctx_, CommandWord::ReactionList, 0);
     openReactionList(s);
     makereac();
 }

@@ -160,7 +160,7 @@ void kwelprpv::sendHandedRequest() {
     if (!url.empty()) ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
     s.MonitorRequestUrl.clear();
     s.MonitorRequestPending = 0;
-    if (s.MonitorCommand == 98) s.MonitorCommand = 0;
+    if (s.MonitorCommand == 98) setCommand(ctx_, CommandWord::Monitor, 0);
 }
 
 void kwelprpv::rebuildList() {
@@ -172,7 +172,7 @@ void kwelprpv::rebuildList() {
 
     setWindowTitle(fromCp1252(monitorCaption(texts[28], s.ReactionLabel, question)));
     cbestel->setEnabled(false);
-    s.MonitorCommand = 0;
+    setCommand(ctx_, CommandWord::Monitor, 0);
     s.ResponseLines.clear();
     lvraag->setText(fromCp1252(question.QuestionText));
     ldetails->setText(fromCp1252(question.QuestionDetails));
