@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process idle cost: the client in proxy mode against qova-service, left to go
 # through start-up into the tray, and a bare Qt window doing nothing, measured side by
-# side over the same interval: CPU time (utime + stime from /proc/<pid>/stat) and resident
-# memory (VmRSS at the start and end of the interval, VmHWM at the end, and the private
-# dirty pages at the end: what the process alone costs, without the shared libraries).
+# side over the same interval: CPU time (utime + stime from /proc/<pid>/stat), wake-ups
+# (voluntary and involuntary context switches of all the process's threads, per second),
+# and resident memory (VmRSS at the start and end of the interval, VmHWM at the end, and
+# the private pages at the end: what the process alone costs, without the shared
+# libraries). The last lines give the client's figures as ratios to the bare window's.
 #
 # Usage: bench/idle.sh [build-dir]
 #   IDLE_SECONDS  length of the measured interval (default 60)
@@ -118,22 +120,40 @@ cpu_ticks() {  # utime + stime; the name in field 2 may hold blanks, so count fr
 status_kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 private_kib() { awk '$1 == "Private_Dirty:" { print $2 }' "/proc/$1/smaps_rollup"; }
 
-declare -A cpu0 rss0
+wakeups() {  # context switches of every thread, summed
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '$1 == "voluntary_ctxt_switches:" || $1 == "nonvoluntary_ctxt_switches:" { n += $2 }
+             END { print n + 0 }'
+}
+private_all_kib() {
+    awk '$1 == "Private_Dirty:" || $1 == "Private_Clean:" { n += $2 } END { print n + 0 }' \
+        "/proc/$1/smaps_rollup"
+}
+
+declare -A cpu0 rss0 wake0
 for pid in "$client" "$bare"; do
     cpu0[$pid]=$(cpu_ticks "$pid")
     rss0[$pid]=$(status_kib "$pid" VmRSS)
+    wake0[$pid]=$(wakeups "$pid")
 done
 sleep "$seconds"
 
-printf '%-18s %12s %8s %14s %12s %10s %12s\n' program "cpu ms/${seconds}s" "cpu %" \
-    "RSS start KiB" "RSS end KiB" "HWM KiB" "private KiB"
+declare -A wake priv
+printf '%-18s %12s %8s %10s %14s %12s %10s %12s\n' program "cpu ms/${seconds}s" "cpu %" \
+    "wake-ups/s" "RSS start KiB" "RSS end KiB" "HWM KiB" "private KiB"
 for pid in "$client" "$bare"; do
     name=qovaa
     [[ "$pid" == "$bare" ]] && name=qova-bare-window
     cpu=$(($(cpu_ticks "$pid") - ${cpu0[$pid]}))
-    awk -v name="$name" -v cpu="$cpu" -v hz="$ticks" -v s="$seconds" \
+    wake[$pid]=$(awk -v a="${wake0[$pid]}" -v b="$(wakeups "$pid")" -v s="$seconds" \
+        'BEGIN { printf "%.2f", (b - a) / s }')
+    priv[$pid]=$(private_all_kib "$pid")
+    awk -v name="$name" -v cpu="$cpu" -v hz="$ticks" -v s="$seconds" -v w="${wake[$pid]}" \
         -v r0="${rss0[$pid]}" -v r1="$(status_kib "$pid" VmRSS)" \
-        -v hwm="$(status_kib "$pid" VmHWM)" -v priv="$(private_kib "$pid")" \
+        -v hwm="$(status_kib "$pid" VmHWM)" -v priv="${priv[$pid]}" \
         'BEGIN { ms = cpu * 1000 / hz;
-                 printf "%-18s %12d %8.2f %14d %12d %10d %12d\n", name, ms, ms / (s * 10), r0, r1, hwm, priv }'
+                 printf "%-18s %12d %8.2f %10.2f %14d %12d %10d %12d\n", name, ms, ms / (s * 10), w, r0, r1, hwm, priv }'
 done
+awk -v cw="${wake[$client]}" -v bw="${wake[$bare]}" -v cp="${priv[$client]}" -v bp="${priv[$bare]}" \
+    'BEGIN { printf "idle wake-ups/s: client %.2f, bare window %.2f (target: client <= 2)\n", cw, bw;
+             printf "private memory: client / bare window = %.2f (target <= 1.5)\n", cp / bp }'

@@ -1,6 +1,12 @@
 #include <QApplication>
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "client/core/client_state.h"
+#include "client/core/program_folder.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
@@ -13,6 +19,38 @@
 #include "platform/sound.h"
 #include "platform/system_proxy.h"
 
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The data files are opened by bare name, so the program folder becomes the current folder.
+bool enterProgramFolder(qova::Dialogs& dialogs) {
+    qova::ProgramFolderPlaces places;
+    std::error_code ec;
+    places.startFolder = std::filesystem::current_path(ec).string();
+    places.xdgDataHome = environment("XDG_DATA_HOME");
+    places.home = environment("HOME");
+    places.installedData = qova::installedDataFolders(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+        QOVA_DATA_DIR_FROM_BIN, QOVA_INSTALLED_DATA_DIR);
+    const qova::ProgramFolder folder = qova::chooseProgramFolder(places);
+    if (folder.ok()) {
+        std::filesystem::current_path(folder.path, ec);
+        if (!ec) return true;
+    }
+    const std::string message =
+        folder.ok() ? "QOVA cannot enter its folder " + folder.path + "." : folder.error;
+    std::fprintf(stderr, "qovaa: %s\n", message.c_str());
+    dialogs.inform(QStringLiteral("QOVA"), QString::fromStdString(message),
+                   qova::DialogIcon::Critical);
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The main window hides instead of closing; only the exits end the program.
@@ -22,6 +60,7 @@ int main(int argc, char** argv) {
     qova::CurlHttpClient http;
     qova::Fetcher fetcher(http);
     qova::MessageBoxDialogs dialogs;
+    if (!enterProgramFolder(dialogs)) return 1;
     qova::DesktopShell shell;
     qova::SoundEffectSound sound;
     qova::SystemNetwork network;
@@ -33,6 +72,17 @@ int main(int argc, char** argv) {
     qova::SingleInstance instance(QStringLiteral("qovaa"));
     qova::KwelpvOptions options;
     options.acquireInstance = [&instance] { return instance.acquire(); };
+    options.endProgram = [&fetcher, &instance] {
+        if (fetcher.inFlight()) {
+            // A handler below waits for the request that was just aborted; going back
+            // through it would let it act on an empty answer. The exit's own writes are
+            // done, so the program ends here.
+            instance.release();
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+        QCoreApplication::exit(0);
+    };
 
     qova::kwelpv window(context, options);
     dialogs.setParent(&window);

@@ -1,12 +1,17 @@
-# Fills DIST_DIR from the built programs and the data files in BIN_DIR. Data files that
-# the build does not have yet are left out.
+# Fills DIST_DIR from what the install rules of the "programs" component ship (see
+# cmake/install.cmake): the installer, the client as "Qovaa.ex_" and the data files.
+file(REMOVE_RECURSE ${STAGE_DIR})
+execute_process(
+    COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFIG} --component programs
+            --prefix ${STAGE_DIR}
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 file(MAKE_DIRECTORY ${DIST_DIR})
-file(COPY_FILE ${INSTALLER} ${DIST_DIR}/qovainst ONLY_IF_DIFFERENT)
-file(COPY_FILE ${CLIENT} ${DIST_DIR}/Qovaa.ex_ ONLY_IF_DIFFERENT)
-foreach(f zqlngv.dat zqhlpv.dat Qova2.ico Notify.wav)
-    if(EXISTS ${BIN_DIR}/${f})
-        file(COPY_FILE ${BIN_DIR}/${f} ${DIST_DIR}/${f} ONLY_IF_DIFFERENT)
-    endif()
+file(COPY_FILE ${STAGE_DIR}/${BINDIR}/qovainst ${DIST_DIR}/qovainst ONLY_IF_DIFFERENT)
+file(COPY_FILE ${STAGE_DIR}/${BINDIR}/qovaa ${DIST_DIR}/Qovaa.ex_ ONLY_IF_DIFFERENT)
+file(GLOB data_files ${STAGE_DIR}/${DATADIR}/*)
+foreach(f IN LISTS data_files)
+    get_filename_component(name ${f} NAME)
+    file(COPY_FILE ${f} ${DIST_DIR}/${name} ONLY_IF_DIFFERENT)
 endforeach()
 # The distribution's settings file starts empty: the installer writes the chosen language
 # into it and the client starts without host and identification.

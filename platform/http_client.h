@@ -1,32 +1,72 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <mutex>
 #include <string>
 
 namespace qova {
 
 // A synchronous HTTP GET that returns the whole body. The status is not examined: an
 // error page is an answer like any other. A URL that cannot be opened gives an empty
-// body; a read that breaks off keeps the bytes read so far.
+// body; a read that breaks off, or that a limit ends, keeps the bytes read so far.
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
 
     // `proxy` empty means a direct connection (the environment's proxy is not used).
     virtual std::string get(const std::string& url, const std::string& proxy) = 0;
+
+    // For the program's end, from any thread: the transfer in progress ends at once (get
+    // returns what it read) and every later get returns an empty body without sending.
+    virtual void abortAll() {}
+};
+
+// What ends a request. The connect and no-data limits are modelled on the old platform's
+// defaults; the overall limit, the minimum rate and the largest answer keep a hung or
+// trickling service, or an endless answer, from holding the client or its memory.
+struct HttpLimits {
+    std::chrono::milliseconds connect{std::chrono::seconds(60)};
+    std::chrono::milliseconds overall{std::chrono::seconds(120)};
+    // Slower than `minimumRate` bytes a second for `slowTime` ends the request; this
+    // includes a service that sends nothing at all.
+    long minimumRate = 256;
+    std::chrono::seconds slowTime{30};
+    // The biggest real answer (257 questions of 257 reactions) is about 13.4 MB.
+    std::size_t largestAnswer = 64u << 20;
 };
 
 // libcurl: user agent "Wininet Test", "Cache-Control: no-cache", one handle per request.
 class CurlHttpClient final : public HttpClient {
   public:
-    // Modelled on the old platform's defaults, so that a hung service cannot freeze the
-    // client for good.
     static constexpr std::chrono::seconds kConnectTimeout{60};
     static constexpr std::chrono::seconds kIdleTimeout{30};
+    static constexpr std::chrono::seconds kRequestTimeout{120};
+    static constexpr long kMinimumRate = 256;                 // bytes a second
+    static constexpr std::size_t kLargestAnswer = 64u << 20;  // bytes
+    // Fewer, larger reads than libcurl's 16 KB default for the big question answers.
+    static constexpr long kReceiveBufferSize = 256 * 1024;
     static constexpr const char* kUserAgent = "Wininet Test";
 
     CurlHttpClient();
     std::string get(const std::string& url, const std::string& proxy) override;
+    void abortAll() override;
+
+    // Tests set short limits.
+    void setLimits(const HttpLimits& limits) { limits_ = limits; }
+    const HttpLimits& limits() const { return limits_; }
+
+  private:
+    HttpLimits limits_{kConnectTimeout, kRequestTimeout, kMinimumRate, kIdleTimeout,
+                       kLargestAnswer};
+    std::atomic<bool> aborted_{false};
+    std::mutex mutex_;          // guards `transfer_`
+    void* transfer_ = nullptr;  // the multi handle of the transfer in progress
 };
+
+// Hands freed memory of a large answer back to the system (the allocator keeps it
+// otherwise).
+void releaseFreeMemory();
 
 }  // namespace qova

@@ -20,4 +20,8 @@ bool SingleInstance::acquire() {
     return lock_->isLocked() || lock_->tryLock(0);
 }
 
+void SingleInstance::release() {
+    if (lock_->isLocked()) lock_->unlock();
+}
+
 }  // namespace qova

@@ -16,6 +16,8 @@ class SingleInstance {
 
     // True when this process now holds the lock; false when another instance runs.
     bool acquire();
+    // Gives the lock up before the program ends without unwinding.
+    void release();
 
   private:
     std::unique_ptr<QLockFile> lock_;

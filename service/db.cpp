@@ -3,14 +3,34 @@
 namespace qova::service {
 
 Stmt::Stmt(Db& db, std::string_view sql) : db_(db.handle()) {
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK) {
+    auto it = db.cache_.find(sql);
+    if (it != db.cache_.end() && !it->second.inUse) {
+        stmt_ = it->second.stmt;
+        inUse_ = &it->second.inUse;
+        *inUse_ = true;
+        return;
+    }
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &stmt_, nullptr) != SQLITE_OK) {
         throw DbError(sqlite3_errmsg(db_));
+    }
+    if (it == db.cache_.end()) {
+        // Node-based: the mark's address stays valid while the map grows.
+        auto& cached = db.cache_[std::string(sql)];
+        cached.stmt = stmt_;
+        cached.inUse = true;
+        inUse_ = &cached.inUse;
     }
 }
 
 Stmt::~Stmt() {
-    sqlite3_finalize(stmt_);
+    if (!inUse_) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *inUse_ = false;
 }
 
 Stmt& Stmt::bind(std::int64_t value) {
@@ -58,20 +78,21 @@ int Stmt::columnCount() const {
     return sqlite3_column_count(stmt_);
 }
 
-Db::Db(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+Db::Db(const std::string& path, bool readOnly) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open database";
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError(msg);
     }
-    exec("PRAGMA foreign_keys = ON");
-    exec("PRAGMA journal_mode = WAL");
     sqlite3_busy_timeout(db_, 5000);
+    exec("PRAGMA foreign_keys = ON");
+    if (readOnly) exec("PRAGMA query_only = ON");
 }
 
 Db::~Db() {
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     sqlite3_close(db_);
 }
 

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace qova::service {
 
 // A thin owner of one SQLite connection. Values are always bound, never spliced into SQL.
-// Errors surface as `DbError`, which the service turns into an empty answer; the connection
-// itself is not thread-safe and the service serialises every use of it.
+// Errors surface as `DbError`; a connection is used by one thread at a time.
 class DbError : public std::exception {
   public:
     explicit DbError(std::string what) : what_(std::move(what)) {}
@@ -23,6 +23,8 @@ class DbError : public std::exception {
 
 class Db;
 
+// One statement in use. Statements come from the connection's cache and go back to it,
+// reset, when the `Stmt` ends; the same SQL used twice at once gets a second, own one.
 class Stmt {
   public:
     Stmt(Db& db, std::string_view sql);
@@ -48,12 +50,15 @@ class Stmt {
   private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool* inUse_ = nullptr;  // the cache's mark; null for a statement of our own
     int next_ = 1;
 };
 
 class Db {
   public:
-    explicit Db(const std::string& path);
+    // `readOnly` connections refuse every write, so that a request taken for a read can
+    // never change the store unnoticed.
+    explicit Db(const std::string& path, bool readOnly = false);
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -80,23 +85,39 @@ class Db {
     }
 
   private:
+    friend class Stmt;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    // Parsed once for the life of the connection.
+    std::unordered_map<std::string, Cached, Hash, std::equal_to<>> cache_;
     sqlite3* db_ = nullptr;
 };
 
 // Groups writes so that a request either changes the store completely or not at all.
 class Transaction {
   public:
-    explicit Transaction(Db& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+    // The statements are kept like any other: every request begins and ends one.
+    explicit Transaction(Db& db, const char* begin = "BEGIN IMMEDIATE") : db_(db) {
+        db_.run(begin);
+    }
     ~Transaction() {
-        if (!done_) {
-            try {
-                db_.exec("ROLLBACK");
-            } catch (...) {
-            }
+        if (done_) return;
+        try {
+            db_.run("ROLLBACK");
+        } catch (const DbError&) {
+            // SQLite has rolled back already when a statement failed that way.
         }
     }
     void commit() {
-        db_.exec("COMMIT");
+        db_.run("COMMIT");
         done_ = true;
     }
 

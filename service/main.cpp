@@ -70,12 +70,14 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    qova::service::keepFreedMemoryForReuse();
     try {
         qova::service::Service service(db);
         qova::service::HttpFront front(service);
         const int bound = front.bind(address, port);
         if (bound < 0) {
-            std::fprintf(stderr, "qova-service: cannot listen on %s:%d\n", address.c_str(), port);
+            std::fprintf(stderr, "qova-service: cannot listen on %s:%d: %s\n", address.c_str(),
+                         port, front.error().c_str());
             return 1;
         }
 

@@ -1,71 +1,11 @@
 #include "service/seed.h"
 
-#include <random>
 #include <string>
 
 #include "service/db.h"
+#include "service/store.h"
 
 namespace qova::service {
-
-void createSchema(Db& db) {
-    db.exec(R"sql(
-CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS members (
-    key INTEGER PRIMARY KEY,
-    client_id INTEGER NOT NULL UNIQUE,
-    login TEXT NOT NULL UNIQUE,
-    name TEXT NOT NULL DEFAULT '', address TEXT NOT NULL DEFAULT '',
-    zip TEXT NOT NULL DEFAULT '', place TEXT NOT NULL DEFAULT '',
-    email TEXT NOT NULL DEFAULT '', gsm TEXT NOT NULL DEFAULT '', phone TEXT NOT NULL DEFAULT '',
-    sound TEXT NOT NULL DEFAULT 'ja', gsm_alert TEXT NOT NULL DEFAULT '',
-    email_alert TEXT NOT NULL DEFAULT 'nee', cycle TEXT NOT NULL DEFAULT '15',
-    alert_questions TEXT NOT NULL DEFAULT 'nee', alert_reactions TEXT NOT NULL DEFAULT 'ja',
-    alert_orders TEXT NOT NULL DEFAULT 'ja',
-    change_seq INTEGER NOT NULL DEFAULT 1,
-    message TEXT, message_kind TEXT, message_polls INTEGER NOT NULL DEFAULT 0,
-    chat_seen INTEGER);
-CREATE TABLE IF NOT EXISTS id_moves (old_id INTEGER PRIMARY KEY, new_id INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS categories (
-    code TEXT NOT NULL, lang INTEGER NOT NULL, name TEXT NOT NULL, PRIMARY KEY (code, lang));
-CREATE TABLE IF NOT EXISTS subcategories (
-    code TEXT NOT NULL, lang INTEGER NOT NULL, name TEXT NOT NULL, PRIMARY KEY (code, lang));
-CREATE TABLE IF NOT EXISTS places (id INTEGER PRIMARY KEY, name TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS suppliers (
-    id INTEGER PRIMARY KEY, category TEXT NOT NULL, name TEXT NOT NULL, street TEXT NOT NULL,
-    number TEXT NOT NULL, zip TEXT NOT NULL, city TEXT NOT NULL, country TEXT NOT NULL,
-    tel TEXT NOT NULL, fax TEXT NOT NULL, email TEXT NOT NULL UNIQUE COLLATE NOCASE,
-    homepage TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS questions (
-    number INTEGER PRIMARY KEY,
-    member INTEGER NOT NULL REFERENCES members(key) ON DELETE CASCADE,
-    created INTEGER NOT NULL, text TEXT NOT NULL, details TEXT NOT NULL,
-    category TEXT NOT NULL, subcategory TEXT NOT NULL, place TEXT NOT NULL,
-    vacancy INTEGER NOT NULL, lang INTEGER NOT NULL, simulated INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS reactions (
-    id INTEGER PRIMARY KEY,
-    question INTEGER NOT NULL REFERENCES questions(number) ON DELETE CASCADE,
-    supplier INTEGER NOT NULL REFERENCES suppliers(id),
-    created INTEGER NOT NULL, seen INTEGER NOT NULL DEFAULT 0, text TEXT NOT NULL,
-    offer_subscription TEXT NOT NULL DEFAULT '', offer_total TEXT NOT NULL DEFAULT '',
-    offer_vat TEXT NOT NULL DEFAULT '', offer_payment TEXT NOT NULL DEFAULT '',
-    offer_days TEXT NOT NULL DEFAULT '', offer_delivery TEXT NOT NULL DEFAULT '',
-    offer_state TEXT NOT NULL DEFAULT 'none');
-CREATE TABLE IF NOT EXISTS thread (
-    id INTEGER PRIMARY KEY,
-    reaction INTEGER NOT NULL REFERENCES reactions(id) ON DELETE CASCADE,
-    created INTEGER NOT NULL, from_member INTEGER NOT NULL, text TEXT NOT NULL,
-    answered INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS chats (
-    member INTEGER PRIMARY KEY REFERENCES members(key) ON DELETE CASCADE,
-    supplier INTEGER NOT NULL REFERENCES suppliers(id), blocked INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS chat_lines (
-    id INTEGER PRIMARY KEY,
-    member INTEGER NOT NULL REFERENCES members(key) ON DELETE CASCADE,
-    supplier INTEGER NOT NULL REFERENCES suppliers(id),
-    created INTEGER NOT NULL, from_member INTEGER NOT NULL, text TEXT NOT NULL,
-    answered INTEGER NOT NULL DEFAULT 0);
-)sql");
-}
 
 namespace {
 
@@ -141,24 +81,15 @@ const Supplier kSuppliers[] = {
      "071-3612346", "boeken@zonneveld.example", "www.zonneveld.example"},
 };
 
-std::string loginCode() {
-    static constexpr char kChars[] = "abcdefghjkmnpqrstuvwxyz23456789";
-    std::random_device rd;
-    std::uniform_int_distribution<int> pick(0, sizeof kChars - 2);
-    std::string code;
-    for (int i = 0; i < 8; ++i) code.push_back(kChars[pick(rd)]);
-    return code;
-}
-
 std::int64_t addMember(Db& db, std::int64_t clientId, const char* name, const char* address,
                        const char* zip, const char* place, const char* email, const char* gsm,
                        const char* phone) {
     db.run(
         "INSERT INTO members (client_id, login, name, address, zip, place, email, gsm, phone) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        clientId, std::string_view(loginCode()), std::string_view(name), std::string_view(address),
-        std::string_view(zip), std::string_view(place), std::string_view(email),
-        std::string_view(gsm), std::string_view(phone));
+        clientId, std::string_view(randomLoginCode()), std::string_view(name),
+        std::string_view(address), std::string_view(zip), std::string_view(place),
+        std::string_view(email), std::string_view(gsm), std::string_view(phone));
     return db.lastInsertId();
 }
 
@@ -205,8 +136,10 @@ std::int64_t addReaction(Db& db, std::int64_t question, std::int64_t supplier, s
 }  // namespace
 
 void seedIfEmpty(Db& db, std::int64_t now) {
-    if (db.integer("SELECT COUNT(*) FROM members").value_or(0) > 0) return;
+    // Looked at inside the transaction, so that two programs starting on one new file
+    // do not both fill it.
     Transaction tx(db);
+    if (db.integer("SELECT COUNT(*) FROM members").value_or(0) > 0) return;
 
     db.run("INSERT OR REPLACE INTO settings (key, value) VALUES ('version', '1.06')");
     for (const Named& c : kCategories)

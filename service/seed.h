@@ -6,9 +6,6 @@ namespace qova::service {
 
 class Db;
 
-// Creates the tables when they are missing.
-void createSchema(Db& db);
-
 // Fills a new database with the catalogue, the demo suppliers and two members with
 // questions and reactions. Does nothing when the database already holds members.
 void seedIfEmpty(Db& db, std::int64_t now);

@@ -35,6 +35,17 @@ std::string field(std::string_view text) {
     return "[" + safeText(text) + "]";
 }
 
+void appendField(std::string& out, std::string_view text) {
+    // Every change safeText makes starts at one of these characters.
+    if (text.find_first_of("[]<Q") != std::string_view::npos) {
+        out += field(text);
+        return;
+    }
+    out += '[';
+    out += text;
+    out += ']';
+}
+
 std::optional<std::int64_t> parseId(std::string_view text) {
     if (text.empty() || text.size() > 8) return std::nullopt;
     std::int64_t value = 0;

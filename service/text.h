@@ -19,6 +19,8 @@ std::string safeText(std::string_view text);
 
 // "[" safe text "]".
 std::string field(std::string_view text);
+// The same, appended to `out`; text with nothing to make safe is copied straight.
+void appendField(std::string& out, std::string_view text);
 
 // A client identification, question number or reaction id: 1 to 8 decimal digits and not
 // 0 (the client keeps identifications in eight columns).

@@ -17,7 +17,7 @@ namespace account {
 // Items of SettingsValues.
 inline constexpr int kEmail = 4, kGsmNumber = 5, kTelephone = 6, kSound = 7, kGsmAlert = 8,
                      kEmailAlert = 9, kCycle = 10, kNewQuestions = 11, kNewReactions = 12,
-                     kOrderConfirmation = 13, kLoginCode = 14, kIdentification = 30;
+                     kOrderConfirmation = 13, kLoginCode = 14;
 inline constexpr int kAccountValues = 15;  // items 0 to 14 come from the service
 inline constexpr int kFirstUploaded = 4, kLastUploaded = 13;
 

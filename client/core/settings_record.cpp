@@ -72,7 +72,7 @@ LoadResult applyRecord(ClientState& s) {
 
     const long id = readWholeNumber(view.substr(kIdAt, kIdLength));
     s.ClientId = id;
-    s.SettingsValues[30] = std::to_string(id);
+    s.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
 
     s.ParseBuffer = std::string(view.substr(kHostAt, kHostLength));
     s.ServerHost = stripsp(s.ParseBuffer);

@@ -14,7 +14,10 @@ struct ClientState;
 // record's own, counted from 1; the code below counts from 0.
 namespace settings {
 
+// Items of list B (SettingsExtras).
 inline constexpr int kCheckNumberItem = 18, kProxyModeItem = 19, kProxyAddressItem = 20;
+// The SettingsValues item that holds the identification sent as ID_AV.
+inline constexpr int kIdentificationItem = 30;
 
 // The check number binds the identification to the record: ClientId plus this offset.
 inline constexpr long kCheckNumberOffset = 48271;

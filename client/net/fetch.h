@@ -25,6 +25,13 @@ inline constexpr FetchPolicy kChatFetch{false, true, false, true};
 
 // geturl: one GET of `url`, direct or through ProxyAddress in proxy mode, into
 // ResponseText. The change poll never shows the busy pointer.
+//
+// With an application object the transfer runs on a worker thread while the caller waits
+// in waitWhile, so the windows keep painting and the exits keep working. Requests stay one
+// at a time: a fetch asked for while one is in flight is not sent, and its caller finds an
+// empty answer, as after a failed request. Timers that send skip their ticks meanwhile
+// and clicks and keys outside menus are ignored (request_gate.h), so in practice only a
+// menu command can meet that refusal.
 class Fetcher {
   public:
     using BusyHook = std::function<void(bool busy)>;
@@ -35,15 +42,28 @@ class Fetcher {
     void setBusyHook(BusyHook hook) { busy_ = std::move(hook); }
     void setClock(ClockHook clock) { clock_ = std::move(clock); }
 
+    // True from the start of a request until its answer is in ResponseText.
+    bool inFlight() const { return inFlight_; }
+    // Requests that were not sent because another was in flight.
+    int refused() const { return refused_; }
+    // The program ends: the request in flight ends at once and no other is sent.
+    void endAll();
+    bool ended() const { return ended_; }
+
     // Fetches RequestUrl.
     void geturl(ClientState& state, const FetchPolicy& policy = kMainWindowFetch);
     // Fetches a prepared URL that another window handed over; RequestUrl is not used.
     void fetchUrl(ClientState& state, const std::string& url, const FetchPolicy& policy);
 
   private:
+    std::string transfer(ClientState& state, const std::string& url, const std::string& proxy);
+
     HttpClient& http_;
     BusyHook busy_;
     ClockHook clock_;
+    bool inFlight_ = false;
+    bool ended_ = false;
+    int refused_ = 0;
 };
 
 // There is no local web cache on this platform, so nothing of the service's answers can

@@ -1,5 +1,7 @@
 #include "client/questions/question_answer.h"
 
+#include <cstring>
+
 #include "client/questions/answer_reader.h"
 #include "shared/numbers.h"
 
@@ -11,10 +13,25 @@ constexpr std::string_view kReactionMarker = "QXR<br>";
 constexpr std::string_view kTotalMarker = "QXA<br>";
 constexpr std::size_t kMarkerLength = 7;
 
-// 1-based position of the first occurrence, 0 when absent.
-long position(std::string_view text, std::string_view needle) {
-    const std::size_t i = text.find(needle);
-    return i == std::string_view::npos ? 0 : static_cast<long>(i) + 1;
+// 1-based position of the first occurrence, 0 when absent. The search runs on the
+// needle's character at `key`: for the total marker its "A", which the text hardly holds,
+// where a search on "Q" would stop at every question and reaction marker on the way.
+long position(std::string_view text, std::string_view needle, std::size_t key = 0) {
+    if (needle.size() > text.size()) return 0;
+    const char* const begin = text.data();
+    const char* p = begin + key;
+    const char* const last = begin + (text.size() - needle.size()) + key;
+    while (p <= last) {
+        p = static_cast<const char*>(
+            std::memchr(p, needle[key], static_cast<std::size_t>(last - p) + 1));
+        if (!p) return 0;
+        const char* start = p - key;
+        if (std::memcmp(start, needle.data(), needle.size()) == 0) {
+            return static_cast<long>(start - begin) + 1;
+        }
+        ++p;
+    }
+    return 0;
 }
 
 void assign(std::string& field, const BracketField& read) {
@@ -28,7 +45,7 @@ QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore&
                                          int startIndex) {
     QuestionAnswerSummary summary;
     const long s = position(answer, kQuestionMarker);
-    const long a = position(answer, kTotalMarker);
+    const long a = position(answer, kTotalMarker, 2);
 
     // The total follows "QXA<br>"; without the marker it is read from the 7th character.
     const std::size_t totalAt = a == 0 ? kMarkerLength - 1 : static_cast<std::size_t>(a) + 6;

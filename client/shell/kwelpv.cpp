@@ -28,6 +28,7 @@
 #include "client/core/ui/logo.h"
 #include "client/core/ui/tick_hold.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
 #include "client/diag/ui/diag_windows.h"
 #include "client/diag/ui/direct_url_panel.h"
 #include "client/help/help_caption.h"
@@ -36,6 +37,7 @@
 #include "client/net/activity_log.h"
 #include "client/net/connection_test.h"
 #include "client/net/fetch.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
@@ -121,6 +123,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     Timer3 = timer("Timer3", 30000, &kwelpv::Timer3_Timer);
     Timer4 = timer("Timer4", 300, &kwelpv::Timer4_Timer);
     Timer5 = timer("Timer5", 2000, &kwelpv::Timer5_Timer);
+    // The timers that send wait for the request in flight.
+    for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileFetching(t, ctx_.fetcher);
     // The timers that send wait while a message box is open.
     for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileBoxOpen(t, ctx_.dialogs);
 
@@ -257,7 +261,7 @@ bool kwelpv::Form_Load() {
         s.OnlineFlag = 1;
         s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
     }
-    setCommand(ctx_, CommandWord::ReactionList, 98);
+    setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.SchedulerStep = scheduler::kStartStep;
     s.PageOffset = 0;
     s.ReactionOffset = 0;
@@ -275,6 +279,13 @@ void kwelpv::showCentred() {
 
 void kwelpv::startTimers() {
     for (QTimer* t : {Timer1, Timer2, Timer3, Timer5}) t->start();
+    // The start-up's first step runs on the event loop's first pass, not a second later;
+    // Timer2 starts again from there, so the steps after it keep their one-second rhythm.
+    QTimer::singleShot(0, Timer2, [this] {
+        if (!Timer2->isActive()) return;
+        Timer2->start();
+        Timer2_Timer();
+    });
 }
 
 void kwelpv::stopTimers() {
@@ -382,6 +393,8 @@ void kwelpv::endNow() {
     ended_ = true;
     tray_->stop();
     stopTimers();
+    // A request in flight ends now, and no other is sent on the way out.
+    if (ctx_.fetcher.inFlight()) ctx_.fetcher.endAll();
     options_.endProgram();
 }
 
@@ -448,7 +461,7 @@ void kwelpv::getchange() {
     if (ended_) return;
     ClientState& s = ctx_.state;
     GetCacheURLList();
-    sendOnly(requests::changePoll(s.SettingsValues[30]));
+    sendOnly(requests::changePoll(s.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
         changes::readChangeAnswer(s.ResponseText, s.LastChangeToken);
     if (answer.tokenChanged) s.LastChangeToken = answer.token;
@@ -474,7 +487,7 @@ void kwelpv::msghandle() {
     switch (message.kind) {
         case changes::kPlainMessage:
             // Only a plain message is acknowledged; the other kinds send nothing.
-            sendOnly(requests::acknowledgeMessage(s.SettingsValues[30]));
+            sendOnly(requests::acknowledgeMessage(s.SettingsValues[settings::kIdentificationItem]));
             break;
         case changes::kEndClient:
             endNow();
@@ -489,7 +502,7 @@ void kwelpv::msghandle() {
 void kwelpv::deleteold() {
     ClientState& s = ctx_.state;
     s.CurrentAction = kDeleteOldLabel;
-    s.RequestUrl = deleteOldUrl(s.ServerHost, s.SettingsValues[30]);
+    s.RequestUrl = deleteOldUrl(s.ServerHost, s.SettingsValues[settings::kIdentificationItem]);
     ctx_.fetcher.geturl(s);
 }
 

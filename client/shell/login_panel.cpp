@@ -69,7 +69,7 @@ void LoginPanel::tlogin_Enter() {
         return;
     }
     s.ClientId = id;
-    s.SettingsValues[30] = std::to_string(id);
+    s.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
     settings::writeClientId(s.SettingsRecord, id);
     s.SettingsDirty = 1;
     settings::savedat(s);

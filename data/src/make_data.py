@@ -7,8 +7,10 @@
 - zqhlpv.dat from zqhlpv.txt: the same text in Windows-1252 with CR LF line ends.
 - Notify.wav: a short two-note chime.
 - Qova2.ico: the program icon (a white Q on a blue disc) in 16, 32 and 48 pixels.
+- icons/org.qova.Qovaa.svg and icons/org.qova.Qovaa-N.png: the same icon for the desktop's
+  icon theme, as a drawing and at 16, 32, 48, 64, 128 and 256 pixels.
 
-The committed .dat, .wav and .ico files are the product; run this after editing a source.
+The committed .dat, .wav, .ico, .svg and .png files are the product; run this after editing a source.
 """
 
 import math
@@ -16,6 +18,7 @@ import re
 import struct
 import sys
 import wave
+import zlib
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -153,8 +156,51 @@ def write_icon():
     (DATA / "Qova2.ico").write_bytes(out + b"".join(images))
 
 
+# The drawing of icon_pixel in the square from -1 to 1, y pointing down.
+ICON_SVG = """<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="-1 -1 2 2">
+  <defs>
+    <linearGradient id="shade" gradientUnits="userSpaceOnUse" x1="0" y1="-1" x2="0" y2="1">
+      <stop offset="0" stop-color="#1e6ec8"/>
+      <stop offset="1" stop-color="#144882"/>
+    </linearGradient>
+  </defs>
+  <circle r="0.96" fill="url(#shade)"/>
+  <circle cy="-0.04" r="0.5" fill="none" stroke="#ffffff" stroke-width="0.24"/>
+  <rect x="0.3" y="-0.09" width="0.52" height="0.18" fill="#ffffff" transform="rotate(45)"/>
+</svg>
+"""
+
+
+def png_image(size):
+    rows = []
+    for y in range(size):
+        row = bytearray(b"\0")  # filter type: none
+        for x in range(size):
+            b, g, r, a = icon_pixel(x, y, size)
+            row += bytes((r, g, b, a))
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+def write_desktop_icons():
+    folder = DATA / "icons"
+    folder.mkdir(exist_ok=True)
+    (folder / "org.qova.Qovaa.svg").write_text(ICON_SVG, encoding="utf-8")
+    for size in (16, 32, 48, 64, 128, 256):
+        (folder / f"org.qova.Qovaa-{size}.png").write_bytes(png_image(size))
+
+
 if __name__ == "__main__":
     write_language_file()
     write_help_file()
     write_sound()
     write_icon()
+    write_desktop_icons()

@@ -21,6 +21,7 @@
 #include <httplib.h>
 
 #include "platform/http_client.h"
+#include "tests/support/stalling_server.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -304,6 +305,73 @@ TEST_F(ClientProcess, ASecondClientInTheSameRuntimeFolderSendsNothing) {
     }
     EXPECT_EQ(readFile(program_ + "/zqiniv.dat"), record);
     EXPECT_TRUE(first.running());
+}
+
+TEST_F(ClientProcess, AServiceThatNeverAnswersHoldsOneRequestAndTheClientStillEnds) {
+    // The proxy accepts and never answers: the connection test hangs within its limits.
+    StallingServer silent(StallingServer::Mode::Silent);
+    std::string listB = "<8>";
+    for (int i = 1; i < 19; ++i) listB += "<>";
+    listB += "<proxy><" + silent.hostPort() + ">";
+    const std::string record =
+        padded("", 30) + padded(member_, 8) + "\x01" + padded("", 761) + padded(listB, 224);
+    FILE* f = fopen((program_ + "/zqiniv.dat").c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(record.data(), 1, record.size(), f);
+    fclose(f);
+
+    Child& client = startClient("client.out");
+    ASSERT_TRUE(waitFor([&] { return silent.connections() > 0 || !client.running(); }));
+    // The scheduler ticks every second meanwhile; none of its ticks may send.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(silent.connections(), 1);
+    EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
+    // The session's end reaches a client that waits for its request.
+    EXPECT_EQ(client.stop(SIGTERM), -SIGTERM);
+}
+
+// Started outside a folder with the language file (as from the package's menu entry), the
+// client keeps its files in the user's data folder, made private and given the shipped data.
+TEST(ClientProgramFolder, StartedElsewhereTheClientUsesTheUsersDataFolder) {
+    TempProgramFolder root;
+    const std::string start = root.path() + "/elsewhere", home = root.path() + "/home",
+                      runtime = root.path() + "/runtime", notAFolder = root.path() + "/file";
+    for (const std::string& dir : {start, home, runtime}) fs::create_directory(dir);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    root.write("file", "x");
+    const std::map<std::string, std::string> env = {{"QT_QPA_PLATFORM", "offscreen"},
+                                                    {"XDG_RUNTIME_DIR", runtime},
+                                                    {"HOME", home},
+                                                    {"XDG_DATA_HOME", ""}};
+    const std::string folder = home + "/.local/share/qova";
+    {
+        Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, env,
+                     root.path() + "/client.out");
+        // The settings record appears once the main window has loaded in that folder.
+        EXPECT_TRUE(waitFor([&] { return fs::exists(folder + "/zqiniv.dat"); }))
+            << readFile(root.path() + "/client.out");
+        EXPECT_TRUE(client.running());
+        for (const char* f : {"zqlngv.dat", "zqhlpv.dat", "Notify.wav", "Qova2.ico"}) {
+            EXPECT_EQ(readFile(folder + "/" + f), readFile(std::string(QOVA_BIN_DIR) + "/" + f))
+                << f;
+        }
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_TRUE(fs::is_empty(start));
+    }
+    // A data folder that cannot be made: a message, and no crash.
+    auto broken = env;
+    broken["XDG_DATA_HOME"] = notAFolder;
+    Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, broken,
+                 root.path() + "/broken.out");
+    const std::string expected = "QOVA cannot create its folder " + notAFolder + "/qova";
+    EXPECT_TRUE(waitFor([&] {
+        return readFile(root.path() + "/broken.out").find(expected) != std::string::npos;
+    })) << readFile(root.path() + "/broken.out");
+    // It either still shows the message or has ended with 1; never a signal of its own.
+    const bool showing = client.running();
+    const int status = client.stop(SIGTERM);
+    EXPECT_EQ(status, showing ? -SIGTERM : 1);
+    EXPECT_TRUE(fs::is_empty(start));
 }
 
 }  // namespace

@@ -5,9 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "client/net/requests.h"
 #include "platform/http_client.h"
@@ -80,6 +88,75 @@ TEST(ServiceProgram, AnnouncesPortAndDemoMemberAndServesThem) {
     EXPECT_NE(again.line.find(" member=" + member + " login=" + login), std::string::npos)
         << again.line;
     EXPECT_EQ(stop(again.pid), 0);
+}
+
+// What a finished service left in its file: each thread line's text with its count, and
+// the integrity check's verdict.
+struct Left {
+    std::map<std::string, int> lines;
+    std::string integrity;
+};
+
+Left readLeft(const std::string& db) {
+    Left left;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return left;
+    }
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        left.integrity += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(h, "SELECT text FROM thread", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        ++left.lines[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))];
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    return left;
+}
+
+TEST(ServiceProgram, AKillDuringABurstOfWritesLosesNoAcknowledgedWrite) {
+    TempProgramFolder folder;
+    const std::string db = folder.path() + "/service.db";
+    std::vector<std::string> acknowledged;
+    std::mutex mutex;
+    for (int round = 0; round < 4; ++round) {
+        const Running r = start({"--port", "0", "--db", db});
+        ASSERT_GT(r.pid, 0);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.line, m, std::regex(R"(port=(\d+))"))) << r.line;
+        const std::string host = "127.0.0.1:" + m[1].str();
+        std::atomic<bool> killed = false;
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 4; ++w)
+            writers.emplace_back([&, w] {
+                CurlHttpClient http;
+                for (int i = 0; !killed; ++i) {
+                    const std::string text = "r" + std::to_string(round) + "w" + std::to_string(w) +
+                                             "n" + std::to_string(i);
+                    if (http.get(requestUrl(host, requests::followUp("1001", "2", text)), "") ==
+                        "OK") {
+                        std::lock_guard lock(mutex);
+                        acknowledged.push_back(text);
+                    }
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400 + 150 * round));
+        ::kill(r.pid, SIGKILL);
+        int status = 0;
+        waitpid(r.pid, &status, 0);
+        killed = true;
+        for (auto& t : writers) t.join();
+
+        const Left left = readLeft(db);
+        EXPECT_EQ(left.integrity, "ok") << "round " << round;
+        for (const auto& text : acknowledged)
+            EXPECT_EQ(left.lines.count(text) ? left.lines.at(text) : 0, 1) << text;
+        for (const auto& [text, count] : left.lines) EXPECT_EQ(count, 1) << text;
+    }
+    EXPECT_GT(acknowledged.size(), 40u);
 }
 
 TEST(ServiceProgram, RefusesAnIncompleteCommandLine) {

@@ -251,6 +251,43 @@ TEST_F(ServiceContract, LongFieldsNeverMoveAReactionToAnotherQuestion) {
     }
 }
 
+TEST_F(ServiceContract, LongPlacesAndOfferTotalsArriveWhole) {
+    // The short records after each long field are the risk: the client looks for one
+    // more reaction within about the last field's length after it.
+    const auto member = service->addMember("Long Fields");
+    ASSERT_TRUE(member);
+    const std::string memberId = id(member->id);
+    // The longest place and offer total the store keeps, and lengths around the old cut.
+    struct Case {
+        std::size_t place, total, reactions;
+    };
+    const Case cases[] = {{21, 21, 2}, {60, 100, 2}, {20, 0, 2},
+                          {59, 99, 2}, {60, 0, 0},   {1, 100, 2}};
+    std::vector<Case> expected(std::rbegin(cases), std::rend(cases));  // newest first
+    for (const Case& c : cases) {
+        ASSERT_EQ(
+            get(newQuestion(memberId, "q", "*QL12*QP" + std::string(c.place, 'p'), "A00", "A01")),
+            "OK");
+        service::Offer offer;
+        offer.total = std::string(c.total, 't');
+        for (std::size_t r = 0; r < c.reactions; ++r)
+            ASSERT_TRUE(service->addReaction(member->id, std::nullopt, std::nullopt, "r", offer));
+    }
+    const auto read = fetchQuestions(memberId);
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].field6, std::string(expected[i].place, 'p')) << i;
+        ASSERT_EQ(read[i].reactions.size(), expected[i].reactions) << i;
+        for (const auto& r : read[i].reactions)
+            EXPECT_EQ(r.total, std::string(expected[i].total, 't')) << i;
+    }
+    // What the store would not keep is refused, not cut.
+    service::Offer tooLong;
+    tooLong.total = std::string(101, 't');
+    EXPECT_FALSE(service->addReaction(member->id, std::nullopt, std::nullopt, "r", tooLong));
+    EXPECT_EQ(get(newQuestion(memberId, "q", "*QL12*QP" + std::string(61, 'p'), "A00", "A01")), "");
+}
+
 TEST_F(ServiceContract, TheMonitorReadsTheThreadAndTheOffer) {
     EXPECT_EQ(thread(id(kDemo), "2", "2"),
               (std::vector<std::string>{

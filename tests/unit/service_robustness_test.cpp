@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -142,9 +143,15 @@ TEST_F(ServiceRobustness, AdministrationPathsDriveTheStore) {
               "400 error\n");
 
     EXPECT_EQ(post("/admin/version", {{"version", "1.10"}}), "200 ok\n");
-    EXPECT_EQ(post("/admin/member", {{"name", "Piet"}}).substr(0, 17), "200 member=1003 l");
-    EXPECT_EQ(post("/admin/new-id", {{"member", "1002"}}), "200 member=1004\n");
-    EXPECT_EQ(get(identificationCheck("1002")), "<NEW><LEVUP=1004>");
+    // New members get random ids and login codes; the code logs in as the id.
+    std::smatch m;
+    const std::string made = post("/admin/member", {{"name", "Piet"}});
+    ASSERT_TRUE(std::regex_match(made, m, std::regex(R"(200 member=(\d{1,8}) login=(\w{8})\n)")))
+        << made;
+    EXPECT_EQ(get(login(m[2].str())), "ID_AV=" + m[1].str());
+    const std::string moved = post("/admin/new-id", {{"member", "1002"}});
+    ASSERT_TRUE(std::regex_match(moved, m, std::regex(R"(200 member=(\d{1,8})\n)"))) << moved;
+    EXPECT_EQ(get(identificationCheck("1002")), "<NEW><LEVUP=" + m[1].str() + ">");
 
     ASSERT_EQ(get(chatContact(id(kDemo), "boeken@zonneveld.example")), "QFND[Hotel Zonneveld]");
     EXPECT_EQ(post("/admin/block-chat", {{"member", "1001"}}), "200 ok\n");

@@ -15,7 +15,7 @@ namespace qova {
 
 void getlev(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
-    prepare(s, requests::accountData(s.SettingsValues[account::kIdentification]));
+    prepare(s, requests::accountData(s.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
     account::readAccountValues(s.ResponseText, s.SettingsValues);
     if (links.panel) links.panel->cupdate->hide();
@@ -35,7 +35,7 @@ void updateAccount(ClientContext& ctx, const AccountLinks& links) {
     if (links.chooseFirstCategory) links.chooseFirstCategory();
     s.CurrentAction = " UPDATE SYSTEM ";
     makesys(ctx, links);
-    prepare(s, requests::accountUpload(s.SettingsValues[account::kIdentification],
+    prepare(s, requests::accountUpload(s.SettingsValues[settings::kIdentificationItem],
                                        account::uploadItems(s.SettingsValues)));
     ctx.fetcher.geturl(s, kMainWindowFetch);
     getlev(ctx, links);
@@ -43,12 +43,12 @@ void updateAccount(ClientContext& ctx, const AccountLinks& links) {
 
 void getcheck(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
-    prepare(s, requests::identificationCheck(s.SettingsValues[account::kIdentification]));
+    prepare(s, requests::identificationCheck(s.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
     const auto id = account::readNewIdentification(s.ResponseText);
     if (!id) return;
 
-    s.SettingsValues[account::kIdentification] = *id;
+    s.SettingsValues[settings::kIdentificationItem] = *id;
     s.ClientId = readWholeNumber(*id);
     account::putIdentification(s.SettingsRecord, *id);
     s.SettingsDirty = 1;

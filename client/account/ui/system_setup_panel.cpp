@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "client/core/client_state.h"
+#include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
@@ -181,7 +182,7 @@ void SystemSetupPanel::cexit_Click() {
     if (settings::writeRecordFile(s.SettingsRecord)) s.SettingsDirty = 0;
     hide();
     if (links_.hideQuestionFrame) links_.hideQuestionFrame();
-    s.SchedulerStep = 503;
+    s.SchedulerStep = scheduler::kStartStep;
 }
 
 void SystemSetupPanel::tsys_KeyPress(int) {

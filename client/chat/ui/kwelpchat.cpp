@@ -18,11 +18,13 @@
 
 #include "client/chat/chat_text.h"
 #include "client/core/client_state.h"
+#include "client/core/settings_record.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/tick_hold.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "platform/dialogs.h"
 #include "shared/byte_file.h"
@@ -32,7 +34,6 @@ namespace qova {
 
 namespace {
 
-constexpr int kIdItem = 30;  // SettingsValues slot of the identification sent as ID_AV
 constexpr std::size_t kFileBufferSize = 32000;
 const char* const kTranscriptLabel = " GETCHAT ";
 
@@ -101,6 +102,8 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     Timer1->setInterval(500);
     Timer2 = new QTimer(this);
     Timer2->setInterval(5000);
+    holdWhileFetching(Timer1, ctx_.fetcher);
+    holdWhileFetching(Timer2, ctx_.fetcher);
     holdWhileBoxOpen(Timer1, ctx_.dialogs);
     holdWhileBoxOpen(Timer2, ctx_.dialogs);
     connect(Timer1, &QTimer::timeout, this, &kwelpchat::Timer1_Timer);
@@ -114,7 +117,7 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     setCaptions();
     loadSupplierList();
     temail->setText(fromCp1252(ctx_.state.SupplierEmail));
-    send(requests::chatKeepAlive(ctx_.state.SettingsValues[kIdItem]));
+    send(requests::chatKeepAlive(ctx_.state.SettingsValues[settings::kIdentificationItem]));
     getchat();
     Timer1->start();
     Timer2->start();
@@ -179,7 +182,8 @@ void kwelpchat::ccontact_Click() {
         // The question lets events run; the main window may have closed us meanwhile.
         if (!alive || !yes) return;
     }
-    send(requests::chatContact(s.SettingsValues[kIdItem], toCp1252(temail->text())));
+    send(requests::chatContact(s.SettingsValues[settings::kIdentificationItem],
+                               toCp1252(temail->text())));
     if (const auto found = chat::contactFoundLine(s.ResponseText)) {
         lmessage->setText(fromCp1252(*found));
         tchat->show();
@@ -197,7 +201,8 @@ void kwelpchat::ccontact_Click() {
 }
 
 void kwelpchat::csend_Click() {
-    send(requests::chatLine(ctx_.state.SettingsValues[kIdItem], toCp1252(tchat->toPlainText())));
+    send(requests::chatLine(ctx_.state.SettingsValues[settings::kIdentificationItem],
+                            toCp1252(tchat->toPlainText())));
     getchat();
     tchat->clear();
     tchat->setFocus();
@@ -239,7 +244,7 @@ void kwelpchat::tchat_KeyPress() {
 
 void kwelpchat::getchat() {
     ClientState& s = ctx_.state;
-    send(requests::chatTranscript(s.SettingsValues[kIdItem]));
+    send(requests::chatTranscript(s.SettingsValues[settings::kIdentificationItem]));
     std::vector<std::string> fields = chat::splitChatFields(s.ResponseText);
     if (!fields.empty()) {
         tchat->show();

@@ -7,6 +7,7 @@
 #include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
 
 namespace qova {
 namespace {
@@ -77,12 +78,13 @@ class CommandTimerGate final : public QObject {
 bool commandPending(const ClientState& s, CommandWord word) {
     switch (word) {
         case CommandWord::ReactionList:
-            // 98 is only reset by the list's tick; it leaves nothing to show.
-            return s.ReactionListCommand == 99;
+            // The start value 98 is only reset by the list's tick; it leaves nothing to show.
+            return s.ReactionListCommand == kCommandRebuild;
         case CommandWord::Monitor:
-            return s.MonitorCommand == 99 || s.MonitorCommand == 98 || s.MonitorRequestPending == 1;
+            return s.MonitorCommand == kCommandRebuild ||
+                   s.MonitorCommand == kCommandSendHandedOver || s.MonitorRequestPending == 1;
         case CommandWord::Offer:
-            return s.OfferCommand == 99;
+            return s.OfferCommand == kCommandRebuild;
     }
     return false;
 }

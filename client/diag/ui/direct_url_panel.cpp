@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "client/core/client_state.h"
+#include "client/core/settings_record.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
@@ -17,7 +18,6 @@
 namespace qova {
 
 namespace {
-constexpr int kIdItem = 30;  // SettingsValues slot of the identification sent as ID_AV
 
 void run(const std::function<void()>& step) {
     if (step) step();
@@ -50,8 +50,8 @@ void DirectUrlPanel::directurl_Click() {
     ClientState& s = ctx_.state;
     run(hooks_.hideQuestionFrame);
     s.PollingSuspended = 1;
-    t_url->setText(
-        fromCp1252(requestUrl(s.HomeHost, requests::questions(s.SettingsValues[kIdItem]))));
+    t_url->setText(fromCp1252(requestUrl(
+        s.HomeHost, requests::questions(s.SettingsValues[settings::kIdentificationItem]))));
     run(hooks_.preset);
     run(hooks_.maximize);
     if (hooks_.sizeStartFrame) hooks_.sizeStartFrame(kStartFrameHeight, kStartFrameWidth);

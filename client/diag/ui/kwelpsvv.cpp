@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/client_state.h"
+#include "client/core/settings_record.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
@@ -20,7 +21,6 @@
 namespace qova {
 
 namespace {
-constexpr int kIdItem = 30;  // SettingsValues slot of the identification sent as ID_AV
 constexpr int kClearedSchedulerStep = 99;
 
 bool isEnter(int key) {
@@ -93,15 +93,15 @@ bool kwelpsvv::tid_KeyPress(int key) {
 
 void kwelpsvv::takeIdentification() {
     ClientState& s = ctx_.state;
-    s.SettingsValues[kIdItem] = toCp1252(tid->text());
-    s.ClientId = readWholeNumber(s.SettingsValues[kIdItem]);
+    s.SettingsValues[settings::kIdentificationItem] = toCp1252(tid->text());
+    s.ClientId = readWholeNumber(s.SettingsValues[settings::kIdentificationItem]);
     s.SettingsDirty = 1;
 }
 
 void kwelpsvv::cid_Click() {
     ClientState& s = ctx_.state;
     diag::clearRecordStart(s.SettingsRecord);
-    s.SettingsValues[kIdItem] = std::string(9, ' ');
+    s.SettingsValues[settings::kIdentificationItem] = std::string(9, ' ');
     s.ClientId = 0;
     s.SchedulerStep = kClearedSchedulerStep;
     tid->clear();

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include "client/core/client_state.h"
+#include "client/core/settings_record.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/net/fetch.h"
@@ -178,10 +179,10 @@ void NewQuestionPanel::csend_Click() {
         withLineBreaks(tdetails->toPlainText(), s.LineBreak) +
         optionMarks(s.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
                     toCp1252(plaats->currentText()), chkvac->isChecked());
-    prepare(s,
-            requests::newQuestion(s.SettingsValues[30], toCp1252(tvraag->text()), details,
-                                  firstChars(codeOf(s.CategoryCodes, cat->currentIndex()), 3),
-                                  firstChars(codeOf(s.SubcategoryCodes, subc->currentIndex()), 3)));
+    prepare(s, requests::newQuestion(
+                   s.SettingsValues[settings::kIdentificationItem], toCp1252(tvraag->text()),
+                   details, firstChars(codeOf(s.CategoryCodes, cat->currentIndex()), 3),
+                   firstChars(codeOf(s.SubcategoryCodes, subc->currentIndex()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     if (ctx_.main) ctx_.main->getvraag();
     hide();

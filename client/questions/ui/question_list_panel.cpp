@@ -9,11 +9,13 @@
 #include <functional>
 
 #include "client/core/client_state.h"
+#include "client/core/settings_record.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/questions/question_answer.h"
@@ -190,7 +192,7 @@ void QuestionListPanel::getvraag() {
     ClientState& s = ctx_.state;
     s.CurrentAction = " GETVRAAG ";
     clrvra();
-    prepare(s, requests::questions(s.SettingsValues[30]));
+    prepare(s, requests::questions(s.SettingsValues[settings::kIdentificationItem]));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
 
     // Records are written from store entry 0, so that the pages beyond the first show the
@@ -206,7 +208,7 @@ void QuestionListPanel::getvraag() {
 
     if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
         monitor && monitor->isVisible()) {
-        setCommand(ctx_, CommandWord::Monitor, 99);
+        setCommand(ctx_, CommandWord::Monitor, kCommandRebuild);
     }
     const PagingEnabled enabled = pagingEnabled(s.PageOffset, s.QuestionTotal);
     cvraag[kBack]->setEnabled(enabled.back);
@@ -316,7 +318,7 @@ void QuestionListPanel::makeresp() {
                          std::max(1, m.height() - twipsToPixels(600)));
         }
     }
-    setCommand(ctx_, CommandWord::ReactionList, 99);
+    setCommand(ctx_, CommandWord::ReactionList, kCommandRebuild);
 }
 
 void QuestionListPanel::lnr_MouseMove(int i) {
@@ -352,7 +354,7 @@ void QuestionListPanel::cdelete_Click() {
         rows[i] = {!lnr[i]->isHidden(), toCp1252(lnr[i]->text()), rowStoreIndex_[i]};
     }
     const DeleteTarget target = findDeleteTarget(toCp1252(tdel->text()), rows, s.QuestionStore);
-    const std::string& id = s.SettingsValues[30];
+    const std::string& id = s.SettingsValues[settings::kIdentificationItem];
     switch (target.kind) {
         case DeleteTarget::Kind::Nothing:
             return;

@@ -11,10 +11,14 @@
 #include <QVBoxLayout>
 
 #include "client/core/client_state.h"
+#include "client/core/scheduler.h"
+#include "client/core/settings_record.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/reactions/offer_form_model.h"
 #include "client/reactions/ui/monitor_channel.h"
@@ -131,6 +135,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
+    holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelpofv::Timer1_Timer);
     runWhileCommandPending(this, Timer1, ctx_, CommandWord::Offer);
 }
@@ -143,13 +148,13 @@ std::array<std::string, 7> kwelpofv::contacts() const {
 
 void kwelpofv::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.OfferCommand == 99) {
+    if (s.OfferCommand == kCommandRebuild) {
         s.OfferFields[5] = deliveryTimeText(s.OfferFields[5], s.TextTable);
         s.OfferEdited = 0;
         for (int i = 0; i < kContactInputs; ++i)
             ttrans[i]->setText(fromCp1252(s.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
-        setCommand(ctx_, CommandWord::Offer, 0);
+        setCommand(ctx_, CommandWord::Offer, kCommandNone);
     }
     cconfirm->setEnabled(confirmAllowed(chkagree->isChecked(), contacts()));
 }
@@ -183,7 +188,7 @@ void kwelpofv::cconfirm_Click() {
     // context and values taken now are used.
     ClientContext& ctx = ctx_;
     ClientState& s = ctx.state;
-    const std::string id = s.SettingsValues[30];
+    const std::string id = s.SettingsValues[settings::kIdentificationItem];
     const std::string reactionId =
         s.QuestionStore.reaction(s.CurrentQuestion, s.CurrentReaction).ReactionId;
     if (s.OfferEdited == 1) {
@@ -193,7 +198,7 @@ void kwelpofv::cconfirm_Click() {
         sendThroughMonitor(ctx, requests::offerContact(id, record));
     }
     sendThroughMonitor(ctx, requests::acceptOffer(id, reactionId));
-    s.SchedulerStep = 255;
+    s.SchedulerStep = scheduler::kQuestionRefreshStep;
     closeReactionFlow(ctx.windows);
 }
 
@@ -202,9 +207,9 @@ void kwelpofv::cdelete_Click() {
     ClientState& s = ctx.state;
     sendThroughMonitor(
         ctx, requests::deleteOffer(
-                 s.SettingsValues[30],
+                 s.SettingsValues[settings::kIdentificationItem],
                  s.QuestionStore.reaction(s.CurrentQuestion, s.CurrentReaction).ReactionId));
-    s.SchedulerStep = 255;
+    s.SchedulerStep = scheduler::kQuestionRefreshStep;
     closeReactionFlow(ctx.windows);
 }
 

@@ -11,6 +11,8 @@
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
+#include "client/net/request_gate.h"
 #include "client/reactions/reaction_list_model.h"
 #include "client/reactions/ui/click_label.h"
 #include "shared/cp1252.h"
@@ -81,6 +83,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
+    holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
     runWhileCommandPending(this, Timer1, ctx_, CommandWord::ReactionList);
 }
@@ -142,11 +145,12 @@ void kwelprea::makereac() {
 
 void kwelprea::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.ReactionListCommand == 98) setCommand(ctx_, CommandWord::ReactionList, 0);
-    if (s.ReactionListCommand != 99) return;
+    if (s.ReactionListCommand == kCommandSendHandedOver)
+        setCommand(ctx_, CommandWord::ReactionList, kCommandNone);
+    if (s.ReactionListCommand != kCommandRebuild) return;
     clrvra();
     setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
-    setCommand(ctx_, CommandWord::ReactionList, 0);
+    setCommand(ctx_, CommandWord::ReactionList, kCommandNone);
     openReactionList(s);
     makereac();
 }
@@ -185,7 +189,7 @@ void kwelprea::makeresp() {
         monitor->show();
         placeMonitor(monitor);
     }
-    setCommand(ctx_, CommandWord::Monitor, 99);
+    setCommand(ctx_, CommandWord::Monitor, kCommandRebuild);
 }
 
 void kwelprea::placeMonitor(QWidget* monitor) {

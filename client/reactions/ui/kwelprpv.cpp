@@ -14,12 +14,16 @@
 #include <QVBoxLayout>
 
 #include "client/core/client_state.h"
+#include "client/core/scheduler.h"
+#include "client/core/settings_record.h"
 #include "client/core/twips.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/tick_hold.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/window_command.h"
 #include "client/net/fetch.h"
+#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/reactions/response_thread.h"
 #include "client/reactions/supplier_details.h"
@@ -131,6 +135,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
+    holdWhileFetching(Timer2, ctx_.fetcher);
     connect(Timer2, &QTimer::timeout, this, &kwelprpv::Timer2_Timer);
     holdWhileBoxOpen(Timer2, ctx_.dialogs);
     runWhileCommandPending(this, Timer2, ctx_, CommandWord::Monitor);
@@ -149,18 +154,19 @@ bool kwelprpv::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void kwelprpv::Timer2_Timer() {
-    if (ctx_.state.MonitorCommand == 99) rebuildList();
+    if (ctx_.state.MonitorCommand == kCommandRebuild) rebuildList();
     sendHandedRequest();
 }
 
 void kwelprpv::sendHandedRequest() {
     ClientState& s = ctx_.state;
-    if (s.MonitorCommand != 98 && s.MonitorRequestPending != 1) return;
+    if (s.MonitorCommand != kCommandSendHandedOver && s.MonitorRequestPending != 1) return;
     const std::string url = s.MonitorRequestUrl;
     if (!url.empty()) ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
     s.MonitorRequestUrl.clear();
     s.MonitorRequestPending = 0;
-    if (s.MonitorCommand == 98) setCommand(ctx_, CommandWord::Monitor, 0);
+    if (s.MonitorCommand == kCommandSendHandedOver)
+        setCommand(ctx_, CommandWord::Monitor, kCommandNone);
 }
 
 void kwelprpv::rebuildList() {
@@ -172,13 +178,14 @@ void kwelprpv::rebuildList() {
 
     setWindowTitle(fromCp1252(monitorCaption(texts[28], s.ReactionLabel, question)));
     cbestel->setEnabled(false);
-    setCommand(ctx_, CommandWord::Monitor, 0);
+    setCommand(ctx_, CommandWord::Monitor, kCommandNone);
     s.ResponseLines.clear();
     lvraag->setText(fromCp1252(question.QuestionText));
     ldetails->setText(fromCp1252(question.QuestionDetails));
     cbestel->hide();
 
-    prepare(s, requests::conversation(s.SettingsValues[30], question.QuestionNumber,
+    prepare(s, requests::conversation(s.SettingsValues[settings::kIdentificationItem],
+                                      question.QuestionNumber,
                                       s.QuestionStore.reaction(q, r).ReactionId));
     ctx_.fetcher.geturl(s, kMonitorFetch);
 
@@ -283,17 +290,17 @@ void kwelprpv::csend_Click() {
     ClientState& s = ctx.state;
     s.IdleTicks = 0;
     const int q = s.CurrentQuestion;
-    prepare(s, requests::followUp(s.SettingsValues[30],
+    prepare(s, requests::followUp(s.SettingsValues[settings::kIdentificationItem],
                                   s.QuestionStore.reaction(q, s.CurrentReaction).ReactionId,
                                   toCp1252(lineBreaksAsTyped(treact->toPlainText(), s.LineBreak))));
     ctx.fetcher.geturl(s, kMonitorFetch);
-    setCommand(ctx, CommandWord::Monitor, 99);
+    setCommand(ctx, CommandWord::Monitor, kCommandRebuild);
     treact->clear();
     treact->setFocus();
 
-    waitForMonitor(ctx, [&s] { return s.MonitorCommand == 99; });
+    waitForMonitor(ctx, [&s] { return s.MonitorCommand == kCommandRebuild; });
 
-    s.SchedulerStep = 255;
+    s.SchedulerStep = scheduler::kQuestionRefreshStep;
     QWidget* list = ctx.windows.existing(window::kReactionList);
     if (list && list->isVisible()) ctx.windows.close(window::kReactionList);
 }
@@ -307,7 +314,7 @@ void kwelprpv::cbestel_Click() {
     const int width = main ? main->width() : twipsToPixels(ctx_.state.WindowWidth);
     const int height = main ? main->height() : twipsToPixels(ctx_.state.WindowHeight);
     form->setGeometry(twipsToPixels(100), twipsToPixels(400), width, height + twipsToPixels(200));
-    setCommand(ctx_, CommandWord::Offer, 99);
+    setCommand(ctx_, CommandWord::Offer, kCommandRebuild);
 }
 
 void kwelprpv::chomepage_Click() {

@@ -3,15 +3,16 @@
 #include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/command_words.h"
-#include "client/core/wait.h"
+#include "client/core/window_command.h"
 #include "client/net/requests.h"
+#include "shared/wait.h"
 
 namespace qova {
 
 void handToMonitor(ClientContext& ctx, const std::string& url) {
     ctx.state.MonitorRequestUrl = url;
     ctx.state.MonitorRequestPending = 1;
-    setCommand(ctx, CommandWord::Monitor, 98);
+    setCommand(ctx, CommandWord::Monitor, kCommandSendHandedOver);
 }
 
 void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy) {

@@ -1,0 +1,71 @@
+// Start to first request: runs a program several times and measures, for each run, the
+// time from the fork to the first bytes it sends to 127.0.0.1:<port>. Prints the median.
+//
+// Usage: qova-first-request <port> <runs> <program> [args...]   (in the program's folder)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s port runs program [args...]\n", argv[0]);
+        return 2;
+    }
+    const int port = std::atoi(argv[1]);
+    const int runs = std::atoi(argv[2]);
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 8)) {
+        std::perror("listen");
+        return 1;
+    }
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            close(listener);
+            execv(argv[3], argv + 3);
+            _exit(127);
+        }
+        double took = -1;
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 30000) > 0) {
+            const int c = accept(listener, nullptr, nullptr);
+            char b[512];
+            pollfd q{c, POLLIN, 0};
+            if (poll(&q, 1, 30000) > 0 && recv(c, b, sizeof b, 0) > 0) {
+                took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                 start)
+                           .count();
+            }
+            close(c);
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        if (took < 0) {
+            std::fprintf(stderr, "run %d: no request within 30 s\n", r);
+            return 1;
+        }
+        ms.push_back(took);
+        usleep(200 * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%.1f\n", ms[ms.size() / 2]);
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "client/net/request_gate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include "client/net/fetch.h"
+
+namespace qova {
+namespace {
+
+class TimerHold final : public QObject {
+  public:
+    TimerHold(const Fetcher& fetcher, QObject* parent) : QObject(parent), fetcher_(fetcher) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::Timer && fetcher_.inFlight();
+    }
+
+  private:
+    const Fetcher& fetcher_;
+};
+
+bool inMenu(QObject* receiver) {
+    for (QObject* o = receiver; o; o = o->parent()) {
+        if (o->inherits("QMenu") || o->inherits("QMenuBar")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void holdWhileFetching(QTimer* timer, const Fetcher& fetcher) {
+    timer->installEventFilter(new TimerHold(fetcher, timer));
+}
+
+RequestHold::RequestHold() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+RequestHold::~RequestHold() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    // Posted from the level of the handler that waited, so they run once it is done.
+    for (const QPointer<QObject>& o : deferred_) {
+        if (o) QCoreApplication::postEvent(o, new QDeferredDeleteEvent());
+    }
+}
+
+bool RequestHold::eventFilter(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DeferredDelete:
+            deferred_.emplace_back(receiver);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return receiver->isWidgetType() && !inMenu(receiver);
+        default:
+            return false;
+    }
+}
+
+}  // namespace qova

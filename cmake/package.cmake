@@ -1,0 +1,23 @@
+# The Debian package: cmake --build build --target package writes
+# build/qova_<version>_<arch>.deb from the install rules, for installation under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qova)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The QOVA developers")
+set(CPACK_PACKAGE_CONTACT "The QOVA developers <developers@qova.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client of the QOVA marketplace")
+set(CPACK_PACKAGE_DESCRIPTION
+    "QOVA waits in the notification area, shows the member's questions on the QOVA\n"
+    "marketplace and calls the member back when a supplier reacts. The package holds the\n"
+    "client qovaa, the per-user installer qovainst and the reference service qova-service.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies come from the libraries the programs link, as dpkg-shlibdeps reads them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.qova.example/")
+include(CPack)

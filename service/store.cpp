@@ -1,0 +1,205 @@
+#include "service/store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "service/seed.h"
+
+namespace qova::service {
+namespace {
+
+// Layout 1: the tables.
+constexpr const char* kTables =
+    R"sql(CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS members (
+    key INTEGER PRIMARY KEY,
+    client_id INTEGER NOT NULL UNIQUE,
+    login TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL DEFAULT '', address TEXT NOT NULL DEFAULT '',
+    zip TEXT NOT NULL DEFAULT '', place TEXT NOT NULL DEFAULT '',
+    email TEXT NOT NULL DEFAULT '', gsm TEXT NOT NULL DEFAULT '', phone TEXT NOT NULL DEFAULT '',
+    sound TEXT NOT NULL DEFAULT 'ja', gsm_alert TEXT NOT NULL DEFAULT '',
+    email_alert TEXT NOT NULL DEFAULT 'nee', cycle TEXT NOT NULL DEFAULT '15',
+    alert_questions TEXT NOT NULL DEFAULT 'nee', alert_reactions TEXT NOT NULL DEFAULT 'ja',
+    alert_orders TEXT NOT NULL DEFAULT 'ja',
+    change_seq INTEGER NOT NULL DEFAULT 1,
+    message TEXT, message_kind TEXT, message_polls INTEGER NOT NULL DEFAULT 0,
+    chat_seen INTEGER);
+CREATE TABLE IF NOT EXISTS id_moves (old_id INTEGER PRIMARY KEY, new_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS categories (
+    code TEXT NOT NULL, lang INTEGER NOT NULL, name TEXT NOT NULL, PRIMARY KEY (code, lang));
+CREATE TABLE IF NOT EXISTS subcategories (
+    code TEXT NOT NULL, lang INTEGER NOT NULL, name TEXT NOT NULL, PRIMARY KEY (code, lang));
+CREATE TABLE IF NOT EXISTS places (id INTEGER PRIMARY KEY, name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS suppliers (
+    id INTEGER PRIMARY KEY, category TEXT NOT NULL, name TEXT NOT NULL, street TEXT NOT NULL,
+    number TEXT NOT NULL, zip TEXT NOT NULL, city TEXT NOT NULL, country TEXT NOT NULL,
+    tel TEXT NOT NULL, fax TEXT NOT NULL, email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    homepage TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS questions (
+    number INTEGER PRIMARY KEY,
+    member INTEGER NOT NULL REFERENCES members(key) ON DELETE CASCADE,
+    created INTEGER NOT NULL, text TEXT NOT NULL, details TEXT NOT NULL,
+    category TEXT NOT NULL, subcategory TEXT NOT NULL, place TEXT NOT NULL,
+    vacancy INTEGER NOT NULL, lang INTEGER NOT NULL, simulated INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS reactions (
+    id INTEGER PRIMARY KEY,
+    question INTEGER NOT NULL REFERENCES questions(number) ON DELETE CASCADE,
+    supplier INTEGER NOT NULL REFERENCES suppliers(id),
+    created INTEGER NOT NULL, seen INTEGER NOT NULL DEFAULT 0, text TEXT NOT NULL,
+    offer_subscription TEXT NOT NULL DEFAULT '', offer_total TEXT NOT NULL DEFAULT '',
+    offer_vat TEXT NOT NULL DEFAULT '', offer_payment TEXT NOT NULL DEFAULT '',
+    offer_days TEXT NOT NULL DEFAULT '', offer_delivery TEXT NOT NULL DEFAULT '',
+    offer_state TEXT NOT NULL DEFAULT 'none');
+CREATE TABLE IF NOT EXISTS thread (
+    id INTEGER PRIMARY KEY,
+    reaction INTEGER NOT NULL REFERENCES reactions(id) ON DELETE CASCADE,
+    created INTEGER NOT NULL, from_member INTEGER NOT NULL, text TEXT NOT NULL,
+    answered INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS chats (
+    member INTEGER PRIMARY KEY REFERENCES members(key) ON DELETE CASCADE,
+    supplier INTEGER NOT NULL REFERENCES suppliers(id), blocked INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS chat_lines (
+    id INTEGER PRIMARY KEY,
+    member INTEGER NOT NULL REFERENCES members(key) ON DELETE CASCADE,
+    supplier INTEGER NOT NULL REFERENCES suppliers(id),
+    created INTEGER NOT NULL, from_member INTEGER NOT NULL, text TEXT NOT NULL,
+    answered INTEGER NOT NULL DEFAULT 0);
+)sql";
+
+// Layout 2: an index for every lookup the answers make, so that no answer scans a table.
+constexpr const char* kIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS questions_by_member ON questions (member, number);
+CREATE INDEX IF NOT EXISTS questions_to_simulate ON questions (created) WHERE simulated = 0;
+CREATE INDEX IF NOT EXISTS reactions_by_question ON reactions (question, id);
+CREATE INDEX IF NOT EXISTS thread_by_reaction ON thread (reaction, id);
+CREATE INDEX IF NOT EXISTS thread_unanswered ON thread (created)
+    WHERE from_member = 1 AND answered = 0;
+CREATE INDEX IF NOT EXISTS chat_lines_by_member ON chat_lines (member, supplier, id);
+CREATE INDEX IF NOT EXISTS chat_lines_unanswered ON chat_lines (created)
+    WHERE from_member = 1 AND answered = 0;
+CREATE INDEX IF NOT EXISTS id_moves_by_new_id ON id_moves (new_id);
+CREATE INDEX IF NOT EXISTS suppliers_by_category ON suppliers (category);
+CREATE INDEX IF NOT EXISTS categories_by_prefix ON categories (substr(code, 1, 3));
+CREATE INDEX IF NOT EXISTS categories_by_letter ON categories (substr(code, 1, 1), lang);
+CREATE INDEX IF NOT EXISTS subcategories_by_prefix ON subcategories (substr(code, 1, 3), lang);
+CREATE INDEX IF NOT EXISTS subcategories_by_letter ON subcategories (substr(code, 1, 1), lang);
+)sql";
+
+// Read connections kept open for the next reads; more are opened when more read at once.
+constexpr std::size_t kIdleReaders = 32;
+
+// The file holds every member's login code: only its owner may read it. SQLite gives its
+// journal and WAL files the database file's permissions.
+void createPrivately(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+void layOut(Db& db) {
+    Transaction tx(db);
+    const std::int64_t version = db.integer("PRAGMA user_version").value_or(0);
+    if (version > kSchemaVersion) {
+        throw DbError("the database was written by a newer qova-service (layout " +
+                      std::to_string(version) + "; this program knows up to " +
+                      std::to_string(kSchemaVersion) + "); use a newer program or another file");
+    }
+    if (version == kSchemaVersion) return;
+    // Files without a version are either new or of layout 1: both take the tables as
+    // they are ("IF NOT EXISTS") and get the indexes.
+    db.exec(kTables);
+    db.exec(kIndexes);
+    db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    tx.commit();
+}
+
+}  // namespace
+
+std::int64_t timeNow(const Clock& clock) {
+    if (clock) return clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Store::Store(const std::string& path, std::int64_t now)
+    : path_(path), inMemory_(path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) {
+    if (!inMemory_) createPrivately(path);
+    writer_ = std::make_unique<Db>(path);
+    if (!inMemory_) {
+        // WAL lets readers go on while one connection writes. Every commit is synced, so
+        // that an acknowledged write survives the program being killed.
+        writer_->exec("PRAGMA journal_mode = WAL");
+        writer_->exec("PRAGMA synchronous = FULL");
+    }
+    layOut(*writer_);
+    seedIfEmpty(*writer_, now);
+}
+
+Store::~Store() = default;
+
+Store::Lease::Lease(Store& s) : store(s) {
+    if (store.inMemory_) {
+        shared = std::unique_lock(store.writeMutex_);
+        db = store.writer_.get();
+        return;
+    }
+    {
+        std::lock_guard lock(store.poolMutex_);
+        if (!store.idle_.empty()) {
+            own = std::move(store.idle_.back());
+            store.idle_.pop_back();
+        }
+    }
+    if (!own) own = std::make_unique<Db>(store.path_, true);
+    db = own.get();
+}
+
+Store::Lease::~Lease() {
+    if (!own) return;
+    std::lock_guard lock(store.poolMutex_);
+    if (store.idle_.size() < kIdleReaders) store.idle_.push_back(std::move(own));
+}
+
+void logStoreError(const char* what, const DbError& e) {
+    std::fprintf(stderr, "qova-service: %s: %s\n", what, e.what());
+}
+
+std::optional<std::int64_t> memberKey(Db& db, std::optional<std::int64_t> clientId) {
+    if (!clientId) return std::nullopt;
+    return db.integer("SELECT key FROM members WHERE client_id = ?", *clientId);
+}
+
+void touch(Db& db, std::int64_t member) {
+    db.run("UPDATE members SET change_seq = change_seq + 1 WHERE key = ?", member);
+}
+
+std::optional<std::int64_t> freeMemberId(Db& db) {
+    // Straight from the system's random source: a seeded generator could be read back
+    // from the ids it has given.
+    std::random_device random;
+    std::uniform_int_distribution<std::int64_t> pick(1, 99999999);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::int64_t id = pick(random);
+        if (!db.integer("SELECT 1 FROM members WHERE client_id = ?", id) &&
+            !db.integer("SELECT 1 FROM id_moves WHERE old_id = ?", id))
+            return id;
+    }
+    return std::nullopt;
+}
+
+std::string randomLoginCode() {
+    static constexpr char kChars[] = "abcdefghjkmnpqrstuvwxyz23456789";
+    std::random_device rd;
+    std::uniform_int_distribution<int> pick(0, sizeof kChars - 2);
+    std::string code;
+    for (int i = 0; i < 8; ++i) code.push_back(kChars[pick(rd)]);
+    return code;
+}
+
+}  // namespace qova::service

@@ -1,0 +1,232 @@
+// The fetch against a service that hangs or trickles: the event loop keeps running, no
+// second request starts, the exits end the program, and the limits end the request.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "client/core/settings_record.h"
+#include "client/net/request_gate.h"
+#include "client/net/requests.h"
+#include "client/shell/kwelpv.h"
+#include "tests/support/fakes.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/stalling_server.h"
+#include "tests/support/temp_folder.h"
+
+namespace qova {
+namespace {
+
+using namespace std::chrono_literals;
+using test::StallingServer;
+
+// Only the limit a test sets may end its request.
+HttpLimits longLimits() {
+    HttpLimits l;
+    l.overall = 600s;
+    l.minimumRate = 1;
+    l.slowTime = 600s;
+    return l;
+}
+
+// Runs `tick` every 20 ms on the event loop while it exists.
+struct TestTimer {
+    QTimer timer;
+    int fired = 0;
+    explicit TestTimer(std::function<void(int)> tick) {
+        QObject::connect(&timer, &QTimer::timeout, [this, tick] { tick(++fired); });
+        timer.start(20);
+    }
+};
+
+void click(QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+struct ResponsiveFetch : ::testing::Test {
+    test::TestClient client;
+    void SetUp() override { client.http.setLimits(longLimits()); }
+};
+
+TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTimer) {
+    StallingServer peer(StallingServer::Mode::Silent);
+    client.connectTo(peer.hostPort());
+    prepare(client.state, requests::connectionTest());
+    const std::string url = client.state.RequestUrl;
+
+    // A timer of the client that would send: held while the request is in flight.
+    QTimer sending;
+    int sendingTicks = 0;
+    QObject::connect(&sending, &QTimer::timeout, [&] { ++sendingTicks; });
+    holdWhileFetching(&sending, client.fetcher);
+    sending.start(10);
+
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    button.show();
+
+    bool nestedAnswerEmpty = false;
+    TestTimer test([&](int fired) {
+        if (fired == 1) {
+            // A handler that runs during the wait and would send: refused, empty answer.
+            client.state.RequestUrl = "http://" + peer.hostPort() + "/other";
+            client.state.ResponseText = "old";
+            client.fetcher.geturl(client.state);
+            nestedAnswerEmpty = client.state.ResponseText.empty();
+            click(&button);
+        }
+        if (fired == 5 && peer.connections() == 1) client.fetcher.endAll();
+        if (fired == 5 && peer.connections() != 1) test.fired = 4;  // not connected yet
+    });
+    client.fetcher.geturl(client.state);
+
+    EXPECT_GE(test.fired, 5);
+    EXPECT_EQ(sendingTicks, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(nestedAnswerEmpty);
+    EXPECT_EQ(client.fetcher.refused(), 1);
+    EXPECT_EQ(peer.connections(), 1);
+    EXPECT_FALSE(client.fetcher.inFlight());
+    EXPECT_EQ(client.state.ResponseText, "");
+    // The request state is the first request's again.
+    EXPECT_EQ(client.state.RequestUrl, url);
+
+    // After the request clicks and the held timer come through again.
+    test.timer.stop();
+    click(&button);
+    EXPECT_EQ(clicks, 1);
+    while (sendingTicks == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+TEST_F(ResponsiveFetch, ALimitEndsATricklingRequestWhileTheLoopRuns) {
+    StallingServer peer(StallingServer::Mode::Trickle, 50ms);
+    HttpLimits limits = longLimits();
+    limits.minimumRate = 1000;
+    limits.slowTime = 1s;
+    client.http.setLimits(limits);
+    client.connectTo(peer.hostPort());
+    prepare(client.state, requests::connectionTest());
+    TestTimer test([](int) {});
+    client.fetcher.geturl(client.state);
+
+    EXPECT_GT(test.fired, 0);
+    EXPECT_EQ(peer.connections(), 1);
+    const std::string& body = client.state.ResponseText;
+    EXPECT_FALSE(body.empty());
+    for (std::size_t i = 0; i < body.size(); ++i) ASSERT_EQ(body[i], StallingServer::bodyByte(i));
+}
+
+// The main window in proxy mode towards a peer that never answers.
+struct ExitWhileHanging : ::testing::Test {
+    test::TempProgramFolder folder;
+    StallingServer peer{StallingServer::Mode::Silent};
+    std::unique_ptr<test::TestClient> client;
+    std::unique_ptr<kwelpv> w;
+    int endCalls = 0;
+
+    void begin() {
+        client = std::make_unique<test::TestClient>();
+        endCalls = 0;
+        client->http.setLimits(longLimits());
+        std::string rec(settings::kRecordSize, '\0');
+        const std::string id = "1234";
+        std::copy(id.begin(), id.end(), rec.begin() + settings::kIdAt);
+        rec[settings::kLanguageAt] = '\x01';
+        std::vector<std::string> items(settings::kListBItems);
+        items[0] = "30";
+        items[19] = "proxy";
+        items[20] = peer.hostPort();
+        settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
+        folder.write(settings::kFileName, rec);
+
+        KwelpvOptions options;
+        options.accessCode = "lumenparck";
+        options.endProgram = [this] { ++endCalls; };
+        w = std::make_unique<kwelpv>(client->context, std::move(options));
+        ASSERT_TRUE(w->Form_Load());
+    }
+};
+
+TEST_F(ExitWhileHanging, EachExitEndsTheRequestAndTheProgramAsItsRulesSay) {
+    struct Case {
+        const char* action;
+        bool writesPending;
+    } cases[] = {{"close_mirvo", true}, {"Mnexit", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        begin();
+        w->showCentred();
+        const std::string before = folder.read(settings::kFileName);
+        client->state.SettingsDirty = 1;
+        client->state.SettingsValues[0] = "Pending Name";
+        auto* action = w->findChild<QAction*>(QString::fromLatin1(c.action));
+        ASSERT_NE(action, nullptr);
+
+        // The test's timer chooses the command while the connection test hangs.
+        const int connected = peer.connections();
+        TestTimer test([&](int) {
+            if (client->fetcher.inFlight() && peer.connections() > connected && endCalls == 0) {
+                action->trigger();
+            }
+        });
+        w->Timer2_Timer();  // step 503: the connection test
+
+        EXPECT_EQ(endCalls, 1);
+        EXPECT_TRUE(w->ended());
+        EXPECT_FALSE(client->fetcher.inFlight());
+        EXPECT_EQ(folder.read(settings::kFileName).find("<Pending Name>") != std::string::npos,
+                  c.writesPending);
+        if (!c.writesPending) {
+            EXPECT_EQ(folder.read(settings::kFileName), before);
+        }
+        // No further request once the program ends.
+        w->Timer2_Timer();
+        w->getchange();
+        w.reset();
+    }
+    EXPECT_EQ(peer.connections(), 2);
+}
+
+TEST(StartUp, TheFirstStepRunsOnTheFirstPassOfTheEventLoop) {
+    test::TempProgramFolder folder;
+    test::LocalHttpServer server;
+    server.setBody("cnt=:01");
+    test::TestClient client;
+    std::string rec(settings::kRecordSize, '\0');
+    rec[settings::kLanguageAt] = '\x01';
+    std::vector<std::string> items(settings::kListBItems);
+    items[0] = "30";
+    items[19] = "proxy";
+    items[20] = server.hostPort();
+    settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
+    folder.write(settings::kFileName, rec);
+
+    KwelpvOptions options;
+    options.accessCode = "lumenparck";
+    options.endProgram = [] {};
+    kwelpv w(client.context, std::move(options));
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_EQ(client.state.SchedulerStep, 503);
+    w.startTimers();
+    EXPECT_EQ(client.state.SchedulerStep, 503);  // nothing before the loop runs
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.state.SchedulerStep, 502);
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0].params.at("CD"), "01");
+    auto* timer2 = w.findChild<QTimer*>(QStringLiteral("Timer2"));
+    ASSERT_NE(timer2, nullptr);
+    EXPECT_TRUE(timer2->isActive());
+    w.stopTimers();
+}
+
+}  // namespace
+}  // namespace qova

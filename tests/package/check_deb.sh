@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the Debian package in the build folder, unpacks it and checks what it holds: the
+# file list, the menu entry, the AppStream metadata, the icons and the dependencies.
+# Usage: check_deb.sh BUILD_DIR VERSION [CMAKE]
+set -euo pipefail
+build=$1
+version=$2
+cmake=${3:-cmake}
+
+for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is missing (bash scripts/setup installs it)"
+        exit 77
+    fi
+done
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+"$cmake" --build "$build" --target package >"$build/package.log" 2>&1 || {
+    cat "$build/package.log" >&2
+    fail "the package target failed"
+}
+deb="$build/qova_${version}_$(dpkg --print-architecture).deb"
+[[ -f "$deb" ]] || fail "no $deb"
+
+root=$(mktemp -d /tmp/qova-deb-XXXXXX)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+
+id=org.qova.Qovaa
+expected=(
+    ./usr/bin/qova-service
+    ./usr/bin/qovaa
+    ./usr/bin/qovainst
+    ./usr/share/applications/$id.desktop
+    ./usr/share/icons/hicolor/128x128/apps/$id.png
+    ./usr/share/icons/hicolor/16x16/apps/$id.png
+    ./usr/share/icons/hicolor/256x256/apps/$id.png
+    ./usr/share/icons/hicolor/32x32/apps/$id.png
+    ./usr/share/icons/hicolor/48x48/apps/$id.png
+    ./usr/share/icons/hicolor/64x64/apps/$id.png
+    ./usr/share/icons/hicolor/scalable/apps/$id.svg
+    ./usr/share/metainfo/$id.metainfo.xml
+    ./usr/share/qova/Notify.wav
+    ./usr/share/qova/Qova2.ico
+    ./usr/share/qova/zqhlpv.dat
+    ./usr/share/qova/zqlngv.dat
+)
+actual=$(cd "$root" && find . -type f | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [[ "$actual" != "$wanted" ]]; then
+    diff <(echo "$wanted") <(echo "$actual") >&2 || true
+    fail "the package's files differ from the list (< wanted, > found)"
+fi
+
+for p in qovaa qovainst qova-service; do
+    [[ -x "$root/usr/bin/$p" ]] || fail "/usr/bin/$p is not executable"
+done
+for f in zqlngv.dat zqhlpv.dat Notify.wav Qova2.ico; do
+    cmp -s "$root/usr/share/qova/$f" "$build/bin/$f" || fail "/usr/share/qova/$f differs from the build's"
+done
+
+desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the entry names another icon"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "appstreamcli validate"
+for lang in nl de fr; do
+    grep -q "xml:lang=\"$lang\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+        fail "the metadata has no $lang text"
+done
+
+# Each PNG is as large as the folder it sits in says (width and height from its header).
+for size in 16 32 48 64 128 256; do
+    png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    read -r w h < <(od -An -tu1 -j16 -N8 "$png" |
+        awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+    [[ "$w $h" == "$size $size" ]] || fail "$png is ${w}x$h"
+done
+
+[[ $(dpkg-deb -f "$deb" Package) == qova ]] || fail "package name"
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libcurl4 libsqlite3-0; do
+    [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (from the shared libraries): $depends"
+done
+echo "OK: $deb"

@@ -1,0 +1,291 @@
+// The service's listener against what web servers are hardened for, over real sockets on
+// loopback: slow senders, huge bodies, a second service on the same port, delayed
+// replies, a short listen queue, byte ranges, an unbounded request list, a readable
+// database file and guessable member ids.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "tests/unit/service_support.h"
+
+namespace qova::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads one reply (headers and a Content-Length body), or what came before the peer
+// closed or went quiet for 20 s.
+std::string readReply(int fd) {
+    std::string in;
+    char buf[65536];
+    while (true) {
+        const auto end = in.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            const auto cl = in.find("Content-Length: ");
+            const std::size_t length =
+                cl != std::string::npos && cl < end ? std::stoul(in.substr(cl + 16)) : 0;
+            if (in.size() >= end + 4 + length) return in;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20000) <= 0) return in;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return in;
+        in.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+std::string roundTrip(int port, const std::string& request) {
+    const int fd = connectTo(port);
+    if (fd < 0) return "no connection";
+    const std::string reply = sendAll(fd, request) ? readReply(fd) : "not sent";
+    ::close(fd);
+    return reply;
+}
+
+std::string body(const std::string& reply) {
+    const auto end = reply.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+std::string rawGet(const std::string& target, const std::string& headers = "") {
+    return "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n" + headers + "\r\n";
+}
+
+// The service's own sockets of this process that are connected to `port`.
+std::vector<int> serverSideSockets(int port) {
+    std::vector<int> out;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return out;
+    while (const dirent* e = ::readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        sockaddr_in local{}, peer{};
+        socklen_t len = sizeof local, plen = sizeof peer;
+        if (fd <= 2 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &plen) != 0)
+            continue;
+        out.push_back(fd);
+    }
+    ::closedir(dir);
+    return out;
+}
+
+class ServiceHardening : public ServiceFixture {
+  protected:
+    // A front of few workers and a short header deadline, so that slow senders show.
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        service::FrontLimits limits;
+        limits.headerDeadline = 1s;
+        limits.workers = 4;
+        strict = std::make_unique<service::HttpFront>(*service, limits);
+        strictPort = strict->bind("127.0.0.1", 0);
+        ASSERT_GT(strictPort, 0);
+        strict->start();
+    }
+    void TearDown() override {
+        strict->stop();
+        ServiceFixture::TearDown();
+    }
+
+    std::unique_ptr<service::HttpFront> strict;
+    int strictPort = 0;
+};
+
+struct Case {
+    const char* name;
+    std::function<void()> run;
+};
+
+const std::string kQuestions = "/qova_chka.php?CD=02&ID_AV=1001";
+
+TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
+    const Case cases[] = {
+        {"slow senders are cut off at the header deadline and others are served",
+         [this] {
+             // Twice as many slow senders as workers, one byte every 100 ms.
+             const std::string request = rawGet(kQuestions);
+             std::vector<std::thread> slow;
+             std::atomic<int> cutOff = 0;
+             for (int i = 0; i < 8; ++i)
+                 slow.emplace_back([&, this] {
+                     const int fd = connectTo(strictPort);
+                     bool closed = false;
+                     for (char c : request) {
+                         if (!sendAll(fd, std::string(1, c))) {
+                             closed = true;
+                             break;
+                         }
+                         pollfd p{fd, POLLIN, 0};
+                         if (::poll(&p, 1, 100) > 0) {
+                             char b;
+                             closed = ::recv(fd, &b, 1, 0) <= 0;
+                             if (closed) break;
+                         }
+                     }
+                     cutOff += closed ? 1 : 0;
+                     ::close(fd);
+                 });
+             std::this_thread::sleep_for(200ms);
+             const std::string reply = roundTrip(strictPort, rawGet(kQuestions));
+             EXPECT_TRUE(body(reply).ends_with("QXA<br>3")) << reply;
+             for (auto& s : slow) s.join();
+             EXPECT_EQ(cutOff, 8);
+         }},
+        {"a body over the limit is refused unread and changes nothing",
+         [this] {
+             const std::string before = service->dump();
+             const int fd = connectTo(port);
+             ASSERT_GE(fd, 0);
+             sendAll(fd,
+                     "POST /admin/member HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                     "application/x-www-form-urlencoded\r\nContent-Length: 268435456\r\n\r\n"
+                     "name=Big&");
+             const std::string reply = readReply(fd);
+             ::close(fd);
+             EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 413") << reply;
+             EXPECT_EQ(service->dump(), before);
+         }},
+        {"a second service on the same port is refused",
+         [this] {
+             service::HttpFront second(*service);
+             EXPECT_EQ(second.bind("127.0.0.1", port), -1);
+             EXPECT_EQ(second.error(), "Address already in use");
+         }},
+        {"replies go out without waiting: TCP_NODELAY on served connections",
+         [this] {
+             const int fd = connectTo(port);
+             ASSERT_TRUE(sendAll(fd, rawGet(kQuestions)));
+             ASSERT_NE(readReply(fd).find("QXA<br>3"), std::string::npos);
+             const auto sockets = serverSideSockets(port);
+             ASSERT_FALSE(sockets.empty());
+             for (int s : sockets) {
+                 int on = 0;
+                 socklen_t len = sizeof on;
+                 ASSERT_EQ(::getsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, &len), 0);
+                 EXPECT_EQ(on, 1) << s;
+             }
+             ::close(fd);
+         }},
+        {"the listen queue is long",
+         [this] {
+             // ss shows a listening socket's queue length as its Send-Q.
+             const std::string command =
+                 "ss -ltnH 'sport = :" + std::to_string(port) + "' 2>/dev/null";
+             FILE* p = ::popen(command.c_str(), "r");
+             ASSERT_NE(p, nullptr);
+             char state[32] = "";
+             unsigned recvQ = 0, sendQ = 0;
+             const int read = std::fscanf(p, "%31s %u %u", state, &recvQ, &sendQ);
+             ::pclose(p);
+             if (read != 3) GTEST_SKIP() << "ss is not available";
+             EXPECT_GE(sendQ, 512u);
+         }},
+        {"byte ranges are not served",
+         [this] {
+             const std::string whole = body(roundTrip(port, rawGet("/qova_ctra.php?CD=01")));
+             ASSERT_EQ(whole, "cnt=102<br>VERSIE=1.06");
+             std::string ranges = "Range: bytes=0-0";
+             for (int i = 1; i < 2001; ++i) ranges += ",0-0";
+             for (const std::string& header :
+                  {ranges + "\r\n", std::string("Range: bytes=5-2\r\n"),
+                   std::string("Range: pages=1\r\n"), std::string("Range: bytes=3-4\r\n")}) {
+                 const std::string reply = roundTrip(port, rawGet("/qova_ctra.php?CD=01", header));
+                 EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 200") << header.substr(0, 30);
+                 EXPECT_EQ(body(reply), whole) << header.substr(0, 30);
+             }
+         }},
+        {"the request list stays bounded and shows no login code",
+         [this] {
+             ASSERT_EQ(body(roundTrip(port, rawGet("/qova_ctra.php?CD=13&LOGINA=geheim1"))), "");
+             ASSERT_FALSE(front->received().empty());
+             EXPECT_EQ(front->received().back().target, "/qova_ctra.php?CD=13&LOGINA=*");
+             const std::string padding(7000, 'x');
+             for (int i = 0; i < 200; ++i) roundTrip(port, rawGet(kQuestions + "&PAD=" + padding));
+             std::size_t bytes = 0;
+             const auto received = front->received();
+             for (const auto& r : received) {
+                 bytes += r.target.size();
+                 EXPECT_EQ(r.target.find("geheim1"), std::string::npos);
+             }
+             EXPECT_LE(bytes, 1u << 20);
+             ASSERT_FALSE(received.empty());
+             EXPECT_GE(received.back().number, 201u);
+         }},
+        {"the database file is readable by its owner only",
+         [this] {
+             for (const char* name : {"/service.db", "/service.db-wal"}) {
+                 struct stat st {};
+                 ASSERT_EQ(::stat((folder.path() + name).c_str(), &st), 0) << name;
+                 EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+             }
+         }},
+        {"new members get random unused ids and random login codes",
+         [this] {
+             std::set<std::int64_t> ids;
+             std::set<std::string> logins;
+             std::int64_t previous = 0;
+             int sequential = 0;
+             for (int i = 0; i < 20; ++i) {
+                 const auto m = service->addMember("m");
+                 ASSERT_TRUE(m);
+                 EXPECT_GE(m->id, 1);
+                 EXPECT_LE(m->id, 99999999);
+                 EXPECT_EQ(m->login.find(std::to_string(m->id)), std::string::npos);
+                 sequential += m->id == previous + 1 ? 1 : 0;
+                 previous = m->id;
+                 ids.insert(m->id);
+                 logins.insert(m->login);
+             }
+             EXPECT_EQ(ids.size(), 20u);
+             EXPECT_EQ(logins.size(), 20u);
+             EXPECT_LT(sequential, 3);
+             EXPECT_EQ(ids.count(1001) + ids.count(1002), 0u);
+             const auto moved = service->giveNewId(1002, std::nullopt);
+             ASSERT_TRUE(moved);
+             EXPECT_EQ(ids.count(*moved), 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+    }
+}
+
+}  // namespace
+}  // namespace qova::test
