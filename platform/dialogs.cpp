@@ -29,16 +29,16 @@ int run(QWidget* parent, const QString& title, const QString& text, DialogIcon i
 
 }  // namespace
 
-void MessageBoxDialogs::inform(const QString& title, const QString& text, DialogIcon icon) {
+void MessageBoxDialogs::showInform(const QString& title, const QString& text, DialogIcon icon) {
     run(parent_, title, text, icon, QMessageBox::Ok);
 }
 
-bool MessageBoxDialogs::askOkCancel(const QString& title, const QString& text, DialogIcon icon) {
+bool MessageBoxDialogs::showOkCancel(const QString& title, const QString& text, DialogIcon icon) {
     return run(parent_, title, text, icon, QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
 }
 
-bool MessageBoxDialogs::askYesNo(const QString& title, const QString& text, DialogIcon icon) {
+bool MessageBoxDialogs::showYesNo(const QString& title, const QString& text, DialogIcon icon) {
     return run(parent_, title, text, icon, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -9,18 +9,49 @@ namespace qova {
 enum class DialogIcon { None, Information, Exclamation, Critical, Question };
 
 // Modal message boxes. Windows receive one instance; tests install a fake that records
-// what was shown and gives the answer the test chose.
+// what was shown and gives the answer the test chose. Every box goes through the public
+// calls, which count the boxes open: while one is, timers that would send a request hold
+// their ticks (see client/core/ui/tick_hold.h), whichever implementation shows the box.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
-    virtual void inform(const QString& title, const QString& text,
-                        DialogIcon icon = DialogIcon::None) = 0;
+    void inform(const QString& title, const QString& text, DialogIcon icon = DialogIcon::None) {
+        const Open open(*this);
+        showInform(title, text, icon);
+    }
     // True for OK.
-    virtual bool askOkCancel(const QString& title, const QString& text,
-                             DialogIcon icon = DialogIcon::None) = 0;
+    bool askOkCancel(const QString& title, const QString& text,
+                     DialogIcon icon = DialogIcon::None) {
+        const Open open(*this);
+        return showOkCancel(title, text, icon);
+    }
     // True for Yes.
-    virtual bool askYesNo(const QString& title, const QString& text,
-                          DialogIcon icon = DialogIcon::Question) = 0;
+    bool askYesNo(const QString& title, const QString& text,
+                  DialogIcon icon = DialogIcon::Question) {
+        const Open open(*this);
+        return showYesNo(title, text, icon);
+    }
+
+    // True while a box is open (boxes nest when one is asked for under another).
+    bool boxOpen() const { return open_ > 0; }
+
+  protected:
+    virtual void showInform(const QString& title, const QString& text, DialogIcon icon) = 0;
+    virtual bool showOkCancel(const QString& title, const QString& text, DialogIcon icon) = 0;
+    virtual bool showYesNo(const QString& title, const QString& text, DialogIcon icon) = 0;
+
+  private:
+    class Open {
+      public:
+        explicit Open(Dialogs& d) : d_(d) { ++d_.open_; }
+        ~Open() { --d_.open_; }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+
+      private:
+        Dialogs& d_;
+    };
+    int open_ = 0;
 };
 
 class MessageBoxDialogs final : public Dialogs {
@@ -28,9 +59,10 @@ class MessageBoxDialogs final : public Dialogs {
     explicit MessageBoxDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    void inform(const QString& title, const QString& text, DialogIcon icon) override;
-    bool askOkCancel(const QString& title, const QString& text, DialogIcon icon) override;
-    bool askYesNo(const QString& title, const QString& text, DialogIcon icon) override;
+  protected:
+    void showInform(const QString& title, const QString& text, DialogIcon icon) override;
+    bool showOkCancel(const QString& title, const QString& text, DialogIcon icon) override;
+    bool showYesNo(const QString& title, const QString& text, DialogIcon icon) override;
 
   private:
     QWidget* parent_;

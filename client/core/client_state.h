@@ -80,7 +80,8 @@ struct ClientState {
     int QuestionsFound = 0;
     int SoundArmed = 0;
 
-    // Selection and command words between windows.
+    // Selection and command words between windows. The words are written only through
+    // setCommand (client/core/ui/command_words.h), which wakes the receiving window.
     int CurrentQuestion = 0;
     std::string QuestionLabel;
     int CurrentReaction = 0;

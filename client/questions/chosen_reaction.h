@@ -2,13 +2,11 @@
 
 #include <string>
 
+#include "client/core/window_command.h"
+
 namespace qova {
 
 struct ClientState;
-
-// ReactionListCommand: draw the rows again where the question now stands, keeping the
-// scroll position (99 opens the list afresh).
-inline constexpr int kReactionListRefill = 97;
 
 // The messages shown when the windows of a choice close because the service no longer
 // lists it; the English text stands in when the language file lacks the slot.

@@ -23,8 +23,10 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/logo.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
@@ -134,6 +136,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     Timer5 = timer("Timer5", 2000, &kwelpv::Timer5_Timer);
     // The timers that send wait for the request in flight.
     for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileFetching(t, ctx_.fetcher);
+    // The timers that send wait while a message box is open.
+    for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileBoxOpen(t, ctx_.dialogs);
 
     // Logging off or shutting down closes the window for good. The session manager's last
     // word reaches the program as the application's Quit, which must not meet a close box
@@ -277,7 +281,7 @@ bool kwelpv::Form_Load() {
         s.OnlineFlag = 1;
         s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
     }
-    s.ReactionListCommand = kCommandSendHandedOver;
+    setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.SchedulerStep = scheduler::kStartStep;
     s.PageOffset = 0;
     s.ReactionOffset = 0;
@@ -532,8 +536,9 @@ void kwelpv::Timer1_Timer() {
     const bool logo =
         scheduler::showLogo(shown(fr_vraag), s.QuestionsFound, shown(frsystem), shown(fr_url));
     if (!shown(fr_vraag)) frnieuw->hide();
-    ctx_.windows.isShown(window::kResponseMonitor);
-    ctx_.windows.isShown(window::kOfferForm);
+    // A window closed before its tick took a command up is made again for it; windows
+    // without work are not made at all.
+    deliverPendingCommands(ctx_);
     if (ctx_.windows.isShown(window::kServerConnection)) {
         menus_->helps->menuAction()->setEnabled(false);
     }

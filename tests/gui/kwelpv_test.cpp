@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/diag/ui/direct_url_panel.h"
+#include "client/diag/ui/kwelpsvv.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
 #include "client/shell/kwelpv.h"
@@ -236,6 +238,101 @@ TEST_F(MainWindowTest, UpdateOfferOpensTheBrowserAndLeavesAsExitDoes) {
     EXPECT_NE(folder.read(settings::kFileName).find("<Pending>"), std::string::npos);
     EXPECT_EQ(client->dialogs.shown[1].title, "T89");
     EXPECT_EQ(client->dialogs.shown[1].text, "T88");
+}
+
+// While a message box is open the timers that send hold their ticks: a tick delivered under
+// the box sends nothing and counts nothing; the first one after it goes ahead.
+TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
+    struct Case {
+        const char* name;
+        std::function<void(kwelpv&)> open;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"update offer",
+         [this](kwelpv& win) {
+             answer("ctra 01", "cnt=:01VERSIE=1.07");
+             client->dialogs.answers = {false};
+             win.contest();
+         },
+         {"ctra 01"}},
+        {"server message",
+         [this](kwelpv& win) {
+             s().FirstChangeDone = 1;
+             answer("chka 03", "TR=6]MESSHello member");
+             win.getchange();
+         },
+         {"chka 03", "ctra 11", "chka 02"}},
+        {"Disconnect question",
+         [this](kwelpv& win) {
+             client->dialogs.answers = {false};
+             win.discon_Click();
+         },
+         {}},
+    };
+    writeProxyRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kwelpv& win = start();
+        server.clearReceived();
+        answer("chka 03", "TR=1]");
+        // Step 503 waits and the change poll is one tick away: unheld, each tick would send.
+        ASSERT_EQ(s().SchedulerStep, 503);
+        s().CycleCountdown = 1;
+        QTimer* timer2 = test::control<QTimer>(win, "Timer2");
+        QTimer* timer5 = test::control<QTimer>(win, "Timer5");
+        for (QTimer* t : {timer2, timer5}) t->start(3600000);  // running, never on their own
+        int delivered = 0;
+        bool open = false;
+        client->dialogs.whileOpen = [&] {
+            open = client->dialogs.boxOpen();
+            delivered += int(test::tick(timer2)) + int(test::tick(timer5));
+        };
+        c.open(win);
+        client->dialogs.whileOpen = nullptr;
+        EXPECT_TRUE(open);
+        EXPECT_EQ(delivered, 2);
+        EXPECT_EQ(requests(), c.sent);
+        EXPECT_EQ(s().CycleCountdown, 1);
+        EXPECT_FALSE(client->dialogs.boxOpen());
+
+        server.clearReceived();
+        ASSERT_TRUE(test::tick(timer5));
+        ASSERT_FALSE(requests().empty()) << "released";
+        EXPECT_EQ(requests().front(), "chka 03");
+        win.stopTimers();
+    }
+}
+
+// The server connection window is made when the menu opens it, so it shows the values of
+// that moment; Clear ID reaches the scheduler, and Close leaves no window behind.
+TEST_F(MainWindowTest, ServerWindowIsMadeOnOpeningAndClearIdReachesTheScheduler) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    s().SchedulerStep = 0;
+    win.Timer1_Timer();
+    ASSERT_EQ(client->windows.existing(window::kServerConnection), nullptr);
+    s().ClientId = 5678;  // delivered after start-up
+    win.serverinfo_Click();
+    auto* sv = qobject_cast<kwelpsvv*>(client->windows.existing(window::kServerConnection));
+    ASSERT_NE(sv, nullptr);
+    EXPECT_EQ(sv->tid->text(), "5678");
+
+    QAction* help = test::control<QMenu>(win, "helps")->menuAction();
+    help->setEnabled(true);
+    sv->cid->click();
+    EXPECT_EQ(s().SchedulerStep, 99);
+    EXPECT_EQ(s().ClientId, 0);
+    win.Timer1_Timer();
+    EXPECT_FALSE(help->isEnabled()) << "found shown";
+    win.Timer2_Timer();
+    EXPECT_EQ(s().SchedulerStep, 99) << "idle until another trigger";
+    EXPECT_TRUE(requests().empty());
+
+    sv->cexit->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    win.Timer1_Timer();
+    EXPECT_EQ(client->windows.existing(window::kServerConnection), nullptr);
 }
 
 TEST_F(MainWindowTest, ConnectionTestRequestRunsTestConnectionAndStep503InOneTick) {
@@ -769,12 +866,13 @@ TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
                              "frlan", "ltest", "Picture1"}) {
         EXPECT_NE(win.findChild<QWidget*>(name), nullptr) << name;
     }
-    // The secondary windows exist after the first ticks.
+    // Asking whether the secondary windows are shown makes none of them: at rest there are
+    // no hidden windows with running timers.
     win.Timer1_Timer();
     win.Timer2_Timer();
     for (const QString& name : {window::kReactionList, window::kResponseMonitor, window::kOfferForm,
                                 window::kServerConnection}) {
-        EXPECT_NE(client->windows.existing(name), nullptr) << name.toStdString();
+        EXPECT_EQ(client->windows.existing(name), nullptr) << name.toStdString();
     }
 }
 
@@ -798,7 +896,7 @@ TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     win.Timer2_Timer();
     EXPECT_EQ(s().ReactionWindowShown, 0);
     EXPECT_EQ(framePosition(&win), QPoint(twips(3000), twips(1500)));
-    EXPECT_NE(client->windows.existing(window::kReactionList), nullptr);  // created again
+    EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);  // not made again
 }
 
 TEST_F(MainWindowTest, CheckNumberMismatchDropsTheIdentification) {

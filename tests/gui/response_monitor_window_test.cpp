@@ -188,7 +188,7 @@ TEST_F(ResponseMonitorWindow, PanelFollowsTheMouseAndHomepageOpensTheBrowser) {
 TEST_F(ResponseMonitorWindow, PendingRebuildAndHandedRequestRunInOneTickRebuildFirst) {
     kwelprpv* w = monitor();
     prepare(state, requests::acceptOffer("4711", "R5"));
-    handToMonitor(state, state.RequestUrl);
+    handToMonitor(client.context, state.RequestUrl);
     state.MonitorCommand = 99;  // a rebuild asked for while the request waits
     state.RequestUrl = "http://127.0.0.1:1/elsewhere";  // built meanwhile by another timer
     w->Timer2_Timer();

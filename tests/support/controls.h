@@ -4,8 +4,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QString>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 
 namespace qova::test {
@@ -50,6 +53,15 @@ inline ::testing::AssertionResult clickControl(const QObject& root, const QStrin
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "no control named " << n;
+}
+
+// Delivers one tick to a running timer as the event loop would, through the timer's event
+// filters; false when the timer is not running.
+inline bool tick(QTimer* timer) {
+    if (!timer || !timer->isActive()) return false;
+    QTimerEvent event(timer->timerId());
+    QCoreApplication::sendEvent(timer, &event);
+    return true;
 }
 
 }  // namespace qova::test

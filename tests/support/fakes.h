@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 namespace qova::test {
 
 // Records every message box and answers from a queue (OK/Yes when the queue is empty).
+// `whileOpen` runs while a box is open, as events would under a real one.
 class FakeDialogs final : public Dialogs {
   public:
     struct Shown {
@@ -33,20 +35,28 @@ class FakeDialogs final : public Dialogs {
     };
     std::vector<Shown> shown;
     std::deque<bool> answers;
+    std::function<void()> whileOpen;
 
-    void inform(const QString& title, const QString& text, DialogIcon icon) override {
+  protected:
+    void showInform(const QString& title, const QString& text, DialogIcon icon) override {
         shown.push_back({"inform", title, text, icon});
+        runWhileOpen();
     }
-    bool askOkCancel(const QString& title, const QString& text, DialogIcon icon) override {
+    bool showOkCancel(const QString& title, const QString& text, DialogIcon icon) override {
         shown.push_back({"okcancel", title, text, icon});
+        runWhileOpen();
         return next();
     }
-    bool askYesNo(const QString& title, const QString& text, DialogIcon icon) override {
+    bool showYesNo(const QString& title, const QString& text, DialogIcon icon) override {
         shown.push_back({"yesno", title, text, icon});
+        runWhileOpen();
         return next();
     }
 
   private:
+    void runWhileOpen() {
+        if (whileOpen) whileOpen();
+    }
     bool next() {
         if (answers.empty()) return true;
         const bool a = answers.front();

@@ -21,6 +21,7 @@
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
@@ -104,6 +105,8 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     Timer2->setInterval(5000);
     holdWhileFetching(Timer1, ctx_.fetcher);
     holdWhileFetching(Timer2, ctx_.fetcher);
+    holdWhileBoxOpen(Timer1, ctx_.dialogs);
+    holdWhileBoxOpen(Timer2, ctx_.dialogs);
     connect(Timer1, &QTimer::timeout, this, &kwelpchat::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &kwelpchat::Timer2_Timer);
     connect(ccontact, &QPushButton::clicked, this, &kwelpchat::ccontact_Click);

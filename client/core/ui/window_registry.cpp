@@ -28,8 +28,8 @@ QWidget* WindowRegistry::get(const QString& name) {
     return w;
 }
 
-bool WindowRegistry::isShown(const QString& name) {
-    QWidget* w = get(name);
+bool WindowRegistry::isShown(const QString& name) const {
+    const QWidget* w = existing(name);
     return w && w->isVisible();
 }
 

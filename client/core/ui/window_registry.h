@@ -19,9 +19,11 @@ inline const QString kHelp = QStringLiteral("kwelphlp1");
 inline const QString kLog = QStringLiteral("kwelplog");
 }  // namespace window
 
-// Owns the secondary windows. Asking for a window that does not exist creates it, hidden:
-// its constructor (the load procedure) runs and its timers start. Closing a window destroys
-// it, so the next ask creates a fresh one with fresh captions.
+// Owns the secondary windows. Getting a window that does not exist creates it, hidden: its
+// constructor (the load procedure) runs. Asking whether it is shown does not; a window is
+// made only when it is opened or a command word is set for it (command_words.h), so the
+// client at rest holds no hidden windows. Closing a window destroys it, so the next get
+// creates a fresh one with fresh captions.
 class WindowRegistry {
   public:
     using Factory = std::function<QWidget*()>;
@@ -41,8 +43,8 @@ class WindowRegistry {
         return qobject_cast<T*>(get(name));
     }
 
-    // Whether the window is shown; asking creates a missing window, hidden.
-    bool isShown(const QString& name);
+    // Whether the window exists and is shown; asking never creates it.
+    bool isShown(const QString& name) const;
 
     // The window if it exists now, without creating it.
     QWidget* existing(const QString& name) const;

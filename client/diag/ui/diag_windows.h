@@ -11,7 +11,8 @@ class kwelpsvv;
 void defineDiagAndChatWindows(ClientContext& ctx);
 
 // The menu item "&Server", after the main window has cleared its screen: shows the server
-// connection window (created at the main window's first tick) and brings it forward.
+// connection window and brings it forward. It is made on the first open, with the values
+// of that moment, and kept until its Close.
 kwelpsvv* showServerConnectionWindow(ClientContext& ctx);
 
 // The menu item "&View logfile": opens the log window 5200 by 10000 twips at 50, 100.

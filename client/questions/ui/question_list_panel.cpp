@@ -11,6 +11,7 @@
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
@@ -234,7 +235,7 @@ void QuestionListPanel::getvraag() {
 
     if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
         monitor && monitor->isVisible()) {
-        s.MonitorCommand = kCommandRebuild;
+        setCommand(ctx_, CommandWord::Monitor, kCommandRebuild);
     }
     const PagingEnabled enabled = pagingEnabled(s.PageOffset, s.QuestionTotal);
     cvraag[kBack]->setEnabled(enabled.back);
@@ -298,7 +299,8 @@ void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
             [[fallthrough]];
         case ChoiceAfterFetch::Found:
             // The rows are drawn again from the store at the question's new place.
-            if (shown(window::kReactionList)) s.ReactionListCommand = kReactionListRefill;
+            if (shown(window::kReactionList))
+                setCommand(ctx_, CommandWord::ReactionList, kReactionListRefill);
             break;
     }
     if (message == 0) return;
@@ -388,7 +390,7 @@ void QuestionListPanel::makeresp() {
                         main);
         }
     }
-    s.ReactionListCommand = kCommandRebuild;
+    setCommand(ctx_, CommandWord::ReactionList, kCommandRebuild);
 }
 
 void QuestionListPanel::lnr_MouseMove(int i) {

@@ -14,6 +14,7 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
@@ -127,7 +128,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     Timer1->setInterval(500);
     holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelpofv::Timer1_Timer);
-    Timer1->start();
+    runWhileCommandPending(this, Timer1, ctx_, CommandWord::Offer);
 }
 
 std::array<std::string, 7> kwelpofv::contacts() const {
@@ -163,7 +164,7 @@ void kwelpofv::Timer1_Timer() {
             ttrans[i]->setText(fromCp1252(s.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
         offerReactionId_ = s.OfferReactionId;
-        s.OfferCommand = 0;
+        setCommand(ctx_, CommandWord::Offer, kCommandNone);
     }
     cconfirm->setEnabled(confirmAllowed(chkagree->isChecked(), contacts()));
 }

@@ -9,6 +9,7 @@
 
 #include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
@@ -94,7 +95,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     Timer1->setInterval(300);
     holdWhileFetching(Timer1, ctx_.fetcher);
     connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
-    Timer1->start();
+    runWhileCommandPending(this, Timer1, ctx_, CommandWord::ReactionList);
 }
 
 void kwelprea::applyCaptions() {
@@ -177,17 +178,18 @@ void kwelprea::makereac() {
 
 void kwelprea::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.ReactionListCommand == kCommandSendHandedOver) s.ReactionListCommand = 0;
-    if (s.ReactionListCommand != kCommandRebuild && s.ReactionListCommand != kReactionListRefill)
-        return;
+    if (s.ReactionListCommand == kCommandSendHandedOver)
+        setCommand(ctx_, CommandWord::ReactionList, kCommandNone);
+    const int command = s.ReactionListCommand;
+    if (command != kCommandRebuild && command != kReactionListRefill) return;
     clrvra();
     setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
-    if (s.ReactionListCommand == kCommandRebuild) {
+    setCommand(ctx_, CommandWord::ReactionList, kCommandNone);
+    if (command == kCommandRebuild) {
         openReactionList(s);
     } else {
         refillReactionList(s);
     }
-    s.ReactionListCommand = 0;
     makereac();
 }
 
@@ -225,7 +227,7 @@ void kwelprea::makeresp() {
         monitor->show();
         placeMonitor(monitor);
     }
-    s.MonitorCommand = kCommandRebuild;
+    setCommand(ctx_, CommandWord::Monitor, kCommandRebuild);
 }
 
 void kwelprea::placeMonitor(QWidget* monitor) {

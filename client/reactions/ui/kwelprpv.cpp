@@ -17,7 +17,9 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
@@ -135,7 +137,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     Timer2->setInterval(500);
     holdWhileFetching(Timer2, ctx_.fetcher);
     connect(Timer2, &QTimer::timeout, this, &kwelprpv::Timer2_Timer);
-    Timer2->start();
+    holdWhileBoxOpen(Timer2, ctx_.dialogs);
+    runWhileCommandPending(this, Timer2, ctx_, CommandWord::Monitor);
 }
 
 bool kwelprpv::eventFilter(QObject* watched, QEvent* event) {
@@ -162,7 +165,8 @@ void kwelprpv::sendHandedRequest() {
     if (!url.empty()) ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
     s.MonitorRequestUrl.clear();
     s.MonitorRequestPending = 0;
-    if (s.MonitorCommand == kCommandSendHandedOver) s.MonitorCommand = 0;
+    if (s.MonitorCommand == kCommandSendHandedOver)
+        setCommand(ctx_, CommandWord::Monitor, kCommandNone);
 }
 
 void kwelprpv::rebuildList() {
@@ -175,7 +179,7 @@ void kwelprpv::rebuildList() {
     // The indexes name no reaction, or another one than chosen (a fetch that failed left
     // the store without reactions): what is shown stays, nothing else is asked for.
     if (reactionId.empty() || !choiceAtIndexes(s)) {
-        s.MonitorCommand = 0;
+        setCommand(ctx_, CommandWord::Monitor, kCommandNone);
         return;
     }
     shownQuestionNumber_ = question.QuestionNumber;
@@ -183,7 +187,7 @@ void kwelprpv::rebuildList() {
 
     setWindowTitle(fromCp1252(monitorCaption(texts[28], s.ReactionLabel, question)));
     cbestel->setEnabled(false);
-    s.MonitorCommand = 0;
+    setCommand(ctx_, CommandWord::Monitor, kCommandNone);
     s.ResponseLines.clear();
     lvraag->setText(fromCp1252(question.QuestionText));
     ldetails->setText(fromCp1252(question.QuestionDetails));
@@ -311,7 +315,7 @@ void kwelprpv::csend_Click() {
     prepare(s, requests::followUp(s.SettingsValues[settings::kIdentificationItem], shownReactionId_,
                                   toCp1252(lineBreaksAsTyped(treact->toPlainText(), s.LineBreak))));
     ctx.fetcher.geturl(s, kMonitorFetch);
-    s.MonitorCommand = kCommandRebuild;
+    setCommand(ctx, CommandWord::Monitor, kCommandRebuild);
     treact->clear();
     treact->setFocus();
 
@@ -331,7 +335,7 @@ void kwelprpv::cbestel_Click() {
     const int width = main ? main->width() : twipsToPixels(ctx_.state.WindowWidth);
     const int height = main ? main->height() : twipsToPixels(ctx_.state.WindowHeight);
     placeWindow(form, screenPoint(main, 100, 400), QSize(width, height + twips(200)), main);
-    ctx_.state.OfferCommand = kCommandRebuild;
+    setCommand(ctx_, CommandWord::Offer, kCommandRebuild);
 }
 
 void kwelprpv::chomepage_Click() {

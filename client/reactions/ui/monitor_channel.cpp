@@ -2,23 +2,23 @@
 
 #include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/window_registry.h"
+#include "client/core/ui/command_words.h"
 #include "client/core/window_command.h"
 #include "client/net/requests.h"
 #include "shared/wait.h"
 
 namespace qova {
 
-void handToMonitor(ClientState& state, const std::string& url) {
-    state.MonitorRequestUrl = url;
-    state.MonitorRequestPending = 1;
-    state.MonitorCommand = kCommandSendHandedOver;
+void handToMonitor(ClientContext& ctx, const std::string& url) {
+    ctx.state.MonitorRequestUrl = url;
+    ctx.state.MonitorRequestPending = 1;
+    setCommand(ctx, CommandWord::Monitor, kCommandSendHandedOver);
 }
 
 void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy) {
     waitWhile([&ctx, &busy] {
         if (!busy()) return false;
-        ctx.windows.get(window::kResponseMonitor);
+        deliverPendingCommand(ctx, CommandWord::Monitor);
         return true;
     });
 }
@@ -26,7 +26,7 @@ void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy) {
 void sendThroughMonitor(ClientContext& ctx, const Request& request) {
     ClientState& state = ctx.state;
     prepare(state, request);
-    handToMonitor(state, state.RequestUrl);
+    handToMonitor(ctx, state.RequestUrl);
     waitForMonitor(ctx, [&state] { return state.MonitorRequestPending == 1; });
 }
 

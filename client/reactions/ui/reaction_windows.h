@@ -6,7 +6,7 @@ struct ClientContext;
 class WindowRegistry;
 
 // Registers the reaction list, the response monitor and the offer form in ctx.windows, so
-// that asking for one creates it (hidden, with its timer running).
+// that opening one or setting its command word creates it.
 void defineReactionWindows(ClientContext& ctx);
 
 // Closes the offer form, the response monitor and the reaction list.

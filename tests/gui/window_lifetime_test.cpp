@@ -1,0 +1,229 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "client/core/ui/command_words.h"
+#include "client/core/ui/window_registry.h"
+#include "client/net/requests.h"
+#include "client/questions/ui/new_question_panel.h"
+#include "client/questions/ui/question_list_panel.h"
+#include "client/reactions/ui/kwelpofv.h"
+#include "client/reactions/ui/kwelprea.h"
+#include "client/reactions/ui/kwelprpv.h"
+#include "client/reactions/ui/monitor_channel.h"
+#include "tests/gui/reaction_flow_fixture.h"
+#include "tests/support/controls.h"
+
+namespace qova::test {
+namespace {
+
+// Secondary windows exist only while they have something to do, and no command handed
+// between them is lost when its receiving window did not exist yet.
+class WindowLifetime : public ReactionFlow {
+  protected:
+    WindowLifetime() {
+        addReactions(kQuestion, 6);
+        state.CurrentReaction = 5;
+        state.ReactionLabel = "13.6";
+    }
+
+    bool exists(const QString& name) const { return client.windows.existing(name) != nullptr; }
+
+    QTimer* commandTimer(const QString& name) {
+        QWidget* w = client.windows.existing(name);
+        if (auto* list = qobject_cast<kwelprea*>(w)) return list->Timer1;
+        if (auto* monitor = qobject_cast<kwelprpv*>(w)) return monitor->Timer2;
+        if (auto* form = qobject_cast<kwelpofv*>(w)) return form->Timer1;
+        return nullptr;
+    }
+};
+
+TEST_F(WindowLifetime, AskingWhetherShownNeverCreates) {
+    for (const QString& name :
+         {window::kReactionList, window::kResponseMonitor, window::kOfferForm}) {
+        EXPECT_FALSE(client.windows.isShown(name)) << name.toStdString();
+        EXPECT_FALSE(exists(name)) << name.toStdString();
+    }
+    QWidget* list = client.windows.get(window::kReactionList);
+    EXPECT_FALSE(client.windows.isShown(window::kReactionList));
+    list->show();
+    EXPECT_TRUE(client.windows.isShown(window::kReactionList));
+}
+
+// Setting a command word makes the receiving window and starts its timer; the tick takes
+// the command up and, the window being hidden, the timer stops.
+TEST_F(WindowLifetime, SettingACommandMakesTheWindowAndTheTimerStopsWhenDone) {
+    struct Case {
+        const char* name;
+        QString window;
+        std::function<void()> set;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"reaction list 99", window::kReactionList,
+         [this] { setCommand(client.context, CommandWord::ReactionList, 99); },
+         [this] { return state.ReactionListCommand == 0 && state.ReactionLast == 5; }},
+        {"monitor 99", window::kResponseMonitor,
+         [this] { setCommand(client.context, CommandWord::Monitor, 99); },
+         [this] { return state.MonitorCommand == 0 && state.ResponseLines.size() == 4; }},
+        {"monitor 98", window::kResponseMonitor,
+         [this] {
+             prepare(state, requests::deleteOffer("4711", "R5"));
+             handToMonitor(client.context, state.RequestUrl);
+         },
+         [this] {
+             return state.MonitorRequestPending == 0 &&
+                    codes() == std::vector<std::string>{"/qova_chka.php?10"};
+         }},
+        {"offer form 99", window::kOfferForm,
+         [this] { setCommand(client.context, CommandWord::Offer, 99); },
+         [this] { return state.OfferCommand == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearReceived();
+        state.ResponseLines.clear();
+        ASSERT_FALSE(exists(c.window));
+        c.set();
+        ASSERT_TRUE(exists(c.window));
+        EXPECT_FALSE(client.windows.isShown(c.window));
+        QTimer* timer = commandTimer(c.window);
+        ASSERT_TRUE(tick(timer)) << "the timer runs for the command";
+        EXPECT_TRUE(c.done());
+        EXPECT_FALSE(timer->isActive()) << "hidden with nothing to do";
+        client.windows.close(c.window);
+        settle();
+    }
+}
+
+TEST_F(WindowLifetime, TheTimerRunsWhileShownAndStopsWhenHiddenAndClear) {
+    QWidget* form = client.windows.get(window::kOfferForm);
+    QTimer* timer = commandTimer(window::kOfferForm);
+    EXPECT_FALSE(timer->isActive()) << "made hidden without a command";
+    form->show();
+    EXPECT_TRUE(timer->isActive());
+    ASSERT_TRUE(tick(timer));
+    EXPECT_TRUE(timer->isActive()) << "shown: keeps ticking";
+
+    state.OfferCommand = 99;  // a command not yet taken up keeps it running when hidden
+    form->hide();
+    EXPECT_TRUE(timer->isActive());
+    ASSERT_TRUE(tick(timer));
+    EXPECT_EQ(state.OfferCommand, 0);
+    EXPECT_FALSE(timer->isActive());
+
+    // Only a command that leaves work wakes a window: the start value 98 of the reaction
+    // list makes nothing.
+    setCommand(client.context, CommandWord::ReactionList, 98);
+    EXPECT_FALSE(exists(window::kReactionList));
+    EXPECT_EQ(state.ReactionListCommand, 98);
+}
+
+// Each hand-over of the reaction flow, with the receiving window not made yet.
+TEST_F(WindowLifetime, HandOversArriveAtWindowsNotYetMade) {
+    // Question list -> reaction list.
+    QuestionListPanel questions(client.context);
+    state.CurrentQuestion = 0;
+    state.PageOffset = kQuestion;
+    questions.lnr[0]->setText(QStringLiteral("13"));
+    ASSERT_FALSE(exists(window::kReactionList));
+    questions.lnr_Click(0);
+    auto* list = client.windows.existing(window::kReactionList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(tick(commandTimer(window::kReactionList)));
+    EXPECT_EQ(state.ReactionListCommand, 0);
+    auto* reactions = qobject_cast<kwelprea*>(list);
+    EXPECT_EQ(reactions->lnr[5]->text(), QStringLiteral("13.6"));
+
+    // Reaction list -> monitor.
+    ASSERT_FALSE(exists(window::kResponseMonitor));
+    reactions->lnr_Click(5);
+    ASSERT_TRUE(exists(window::kResponseMonitor));
+    ASSERT_TRUE(tick(commandTimer(window::kResponseMonitor)));
+    EXPECT_EQ(state.MonitorCommand, 0);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?12"}));
+
+    // Monitor -> offer form.
+    ASSERT_FALSE(exists(window::kOfferForm));
+    auto* monitor = qobject_cast<kwelprpv*>(client.windows.existing(window::kResponseMonitor));
+    ASSERT_TRUE(monitor->cbestel->isEnabled());
+    monitor->cbestel->click();
+    ASSERT_TRUE(exists(window::kOfferForm));
+    ASSERT_TRUE(tick(commandTimer(window::kOfferForm)));
+    EXPECT_EQ(state.OfferCommand, 0);
+    auto* form = qobject_cast<kwelpofv*>(client.windows.existing(window::kOfferForm));
+    EXPECT_EQ(form->llev[0]->text(), QStringLiteral("Gold plan"));
+    settle();
+}
+
+// Requests sent through the monitor: its timer stops while it is hidden and idle, so the
+// command itself must start it again, or make the monitor when there is none.
+TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
+    struct Case {
+        const char* name;
+        bool monitorMade;
+        std::function<void()> send;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"Confirm, no monitor",
+         false,
+         [this] {
+             kwelpofv* form = client.windows.get<kwelpofv>(window::kOfferForm);
+             state.OfferCommand = 99;
+             form->Timer1_Timer();
+             form->chkagree->setChecked(true);
+             form->cconfirm_Click();
+         },
+         {"/qova_chka.php?09"}},
+        {"Delete, monitor hidden and idle",
+         true,
+         [this] { client.windows.get<kwelpofv>(window::kOfferForm)->cdelete_Click(); },
+         {"/qova_chka.php?10"}},
+        {"Send, monitor hidden and idle",
+         true,
+         [this] { client.windows.get<kwelprpv>(window::kResponseMonitor)->csend_Click(); },
+         {"/qova_chka.php?05", "/qova_chka.php?04", "/qova_chka.php?12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearReceived();
+        if (c.monitorMade) {
+            client.windows.get(window::kResponseMonitor);
+            EXPECT_FALSE(commandTimer(window::kResponseMonitor)->isActive());
+        }
+        c.send();
+        EXPECT_EQ(codes(), c.sent);
+        EXPECT_EQ(state.MonitorRequestPending, 0);
+        EXPECT_EQ(state.MonitorCommand, 0);
+        EXPECT_EQ(state.SchedulerStep, 255);
+        state.SchedulerStep = 0;
+        client.windows.closeAll();
+        settle();
+    }
+}
+
+// A window closed before its tick took a command up is made again for it by the main
+// window's upkeep, which makes nothing when no command waits.
+TEST_F(WindowLifetime, PendingCommandOfAClosedWindowIsDeliveredAgain) {
+    deliverPendingCommands(client.context);
+    EXPECT_FALSE(exists(window::kResponseMonitor));
+
+    setCommand(client.context, CommandWord::Monitor, 99);
+    client.windows.close(window::kResponseMonitor);
+    settle();
+    ASSERT_FALSE(exists(window::kResponseMonitor));
+    deliverPendingCommands(client.context);
+    ASSERT_TRUE(exists(window::kResponseMonitor));
+    EXPECT_FALSE(exists(window::kReactionList));
+    EXPECT_FALSE(exists(window::kOfferForm));
+    ASSERT_TRUE(tick(commandTimer(window::kResponseMonitor)));
+    EXPECT_EQ(state.MonitorCommand, 0);
+    EXPECT_EQ(state.ResponseLines.size(), 4u);
+}
+
+}  // namespace
+}  // namespace qova::test
