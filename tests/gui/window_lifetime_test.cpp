@@ -160,41 +160,57 @@ TEST_F(WindowLifetime, HandOversArriveAtWindowsNotYetMade) {
 }
 
 // Requests sent through the monitor: its timer stops while it is hidden and idle, so the
-// command itself must start it again, or make the monitor when there is none.
+// command itself must start it again, or make the monitor when there is none. Each acts on
+// the reaction the member was shown, so the monitor or the offer form shows it first.
 TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
+    // The monitor shows the chosen reaction, then is hidden and falls idle.
+    const auto shownThenIdleMonitor = [this] {
+        setCommand(client.context, CommandWord::Monitor, 99);
+        ASSERT_TRUE(tick(commandTimer(window::kResponseMonitor)));
+        EXPECT_FALSE(commandTimer(window::kResponseMonitor)->isActive());
+    };
+    const auto formWithOffer = [this] {
+        kwelpofv* form = client.windows.get<kwelpofv>(window::kOfferForm);
+        state.OfferCommand = 99;
+        form->Timer1_Timer();
+    };
     struct Case {
         const char* name;
-        bool monitorMade;
+        std::function<void()> setUp;
         std::function<void()> send;
         std::vector<std::string> sent;
     };
     const Case cases[] = {
         {"Confirm, no monitor",
-         false,
+         [&] {
+             state.OfferReactionId =
+                 state.QuestionStore.reaction(state.CurrentQuestion, state.CurrentReaction)
+                     .ReactionId;
+             formWithOffer();
+         },
          [this] {
              kwelpofv* form = client.windows.get<kwelpofv>(window::kOfferForm);
-             state.OfferCommand = 99;
-             form->Timer1_Timer();
              form->chkagree->setChecked(true);
              form->cconfirm_Click();
          },
          {"/qova_chka.php?09"}},
         {"Delete, monitor hidden and idle",
-         true,
+         [&] {
+             shownThenIdleMonitor();
+             formWithOffer();
+         },
          [this] { client.windows.get<kwelpofv>(window::kOfferForm)->cdelete_Click(); },
          {"/qova_chka.php?10"}},
         {"Send, monitor hidden and idle",
-         true,
+         shownThenIdleMonitor,
          [this] { client.windows.get<kwelprpv>(window::kResponseMonitor)->csend_Click(); },
          {"/qova_chka.php?05", "/qova_chka.php?04", "/qova_chka.php?12"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_FALSE(exists(window::kResponseMonitor));
+        c.setUp();
         server.clearReceived();
-        if (c.monitorMade) {
-            client.windows.get(window::kResponseMonitor);
-            EXPECT_FALSE(commandTimer(window::kResponseMonitor)->isActive());
-        }
         c.send();
         EXPECT_EQ(codes(), c.sent);
         EXPECT_EQ(state.MonitorRequestPending, 0);

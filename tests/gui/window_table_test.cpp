@@ -106,13 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowTable, ::testing::Values(1, 2, 3, 4),
                              return WindowTour::languageCode(info.param).toStdString();
                          });
 
-// The reaction list outlives a change of language (it is made hidden at start-up): the first
-// one opened after the change shows the new language.
+// A reaction list made before a change of language and kept hidden: the first one opened
+// after the change shows the new language.
 TEST(WindowLanguage, TheFirstReactionListAfterALanguageSwitchShowsTheNewLanguage) {
     WindowTour tour(2);
     ASSERT_TRUE(tour.ready());
     WindowRegistry& windows = tour.client().windows;
-    ASSERT_NE(windows.existing(window::kReactionList), nullptr);  // made in Dutch
+    ASSERT_NE(windows.get(window::kReactionList), nullptr);  // made in Dutch
 
     ASSERT_TRUE(test::clickControl(tour.main(), QStringLiteral("lng(3)")));
     const TextTable& german = tour.client().state.TextTable;
