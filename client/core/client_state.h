@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/questions/question_store.h"
+#include "client/core/question_store.h"
 #include "shared/text_table.h"
 
 namespace qova {
