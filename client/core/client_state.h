@@ -100,7 +100,6 @@ struct ClientState {
     std::string OfferText;
     std::array<std::string, 7> OfferFields{};
     int OfferEdited = 0;
-    int WaitFlag = 0;
 
     // The supplier last shown.
     std::string SupplierName;
