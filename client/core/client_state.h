@@ -38,7 +38,6 @@ struct ClientState {
     std::string RequestUrl;
     std::string ResponseText;
     std::string CurrentAction;
-    std::string ParseBuffer;
 
     // Connection.
     int OnlineFlag = 0;
@@ -97,7 +96,6 @@ struct ClientState {
     std::string MonitorRequestUrl;  // the request handed over with MonitorCommand 98
     int OfferCommand = 0;
     std::vector<std::string> ResponseLines;
-    std::string OfferText;
     std::array<std::string, 7> OfferFields{};
     int OfferEdited = 0;
 
@@ -113,7 +111,6 @@ struct ClientState {
     // entry k of `cat` or `subc`; entry 0 (the prompt) stays empty.
     std::array<std::string, 61> CategoryCodes{};
     std::array<std::string, 41> SubcategoryCodes{};
-    std::string CategoryName;
 
     // Reactions and responses.
     int ReactionLast = -1;          // index of the last reaction of CurrentQuestion
