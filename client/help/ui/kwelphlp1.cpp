@@ -9,6 +9,7 @@
 #include "client/core/client_state.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
+#include "client/core/ui/window_timer.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 
@@ -52,10 +53,7 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
 
     resize(frameSize());
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(300);
-    connect(Timer1, &QTimer::timeout, this, &kwelphlp1::Timer1_Timer);
-    Timer1->start();
+    Timer1 = windowTimer(this, {"Timer1", 300, false, true}, [this] { Timer1_Timer(); });
 }
 
 void kwelphlp1::Timer1_Timer() {

@@ -53,7 +53,7 @@ std::string withLineBreaks(const QString& text, const std::string& lineBreak) {
 NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
     : QGroupBox(QStringLiteral("New question"), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frnieuw"));
-    setMinimumSize(twipsToPixels(kFrameWidth), twipsToPixels(kFrameHeight));
+    setMinimumSize(twips(kFrameWidth), twips(kFrameHeight));
 
     cat = new QComboBox(this);
     cat->setPlaceholderText(QStringLiteral("Kies een categorie"));

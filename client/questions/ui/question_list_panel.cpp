@@ -103,7 +103,7 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
     : QGroupBox(QStringLiteral("Questions"), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("fr_vraag"));
     setMouseTracking(true);
-    setMinimumSize(twipsToPixels(kFrameWidth), twipsToPixels(kFrameHeight));
+    setMinimumSize(twips(kFrameWidth), twips(kFrameHeight));
 
     for (int i = 0; i < kQuestionRows; ++i) {
         auto* number = new RowLabel(this);
@@ -186,8 +186,7 @@ void QuestionListPanel::applyLayout(int i) {
     setBackground(ltime[i], kTimeColour);
     setBackground(lvraag[i], kTextColour);
     // The three markers lie on top of each other, so at most one is seen.
-    const QRect marker(twipsToPixels(kMarkerLeft), twipsToPixels(top), kMarkerWidth + 4,
-                       kMarkerHeight + 2);
+    const QRect marker(twips(kMarkerLeft), twips(top), kMarkerWidth + 4, kMarkerHeight + 2);
     cvink[i]->setGeometry(marker);
     chand[i]->setGeometry(marker);
     cnew[i]->setGeometry(marker);
@@ -399,7 +398,7 @@ void QuestionListPanel::lnr_MouseMove(int i) {
         ltst->hide();
         return;
     }
-    ltst->move(ltst->x(), lnr[i]->y() - twipsToPixels(200));
+    ltst->move(ltst->x(), lnr[i]->y() - twips(200));
     ltst->setText(fromCp1252(" " + s.QuestionStore.question(s.PageOffset + i).QuestionNumber));
     ltst->show();
     ltst->raise();

@@ -17,8 +17,8 @@
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/ui/window_timer.h"
 #include "client/core/window_command.h"
-#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/reactions/offer_form_model.h"
 #include "client/reactions/ui/monitor_channel.h"
@@ -47,7 +47,7 @@ ContactKey contactKey(int key) {
 kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("kwelpofv"));
     setWindowTitle(QStringLiteral("QOVA"));
-    resize(twipsToPixels(5800), twipsToPixels(6200));
+    resize(twips(5800), twips(6200));
 
     auto* outer = new QVBoxLayout(this);
     fr_offer = new QGroupBox(QStringLiteral("Offerform"), this);
@@ -124,10 +124,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     applyCaptions();
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(500);
-    holdWhileFetching(Timer1, ctx_.fetcher);
-    connect(Timer1, &QTimer::timeout, this, &kwelpofv::Timer1_Timer);
+    Timer1 = sendingTimer(this, ctx_, {"Timer1", 500}, [this] { Timer1_Timer(); });
     runWhileCommandPending(this, Timer1, ctx_, CommandWord::Offer);
 }
 
