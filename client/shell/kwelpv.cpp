@@ -231,6 +231,8 @@ void kwelpv::buildPanels() {
     ltest->setAutoFillBackground(true);
     ltest->setMargin(4);
     ltest->hide();
+
+    captions_.add(tray_->exitAction(), 19).add(frlan->closeprx, 14);
 }
 
 void kwelpv::defineWindows() {
@@ -361,8 +363,7 @@ void kwelpv::applyCaptions() {
     const TextTable& t = ctx_.state.TextTable;
     menus_->applyCaptions(t);
     setWindowTitle(text(t[5] + "   " + ctx_.state.ClientVersion));
-    tray_->exitAction()->setText(text(t[19]));
-    frlan->closeprx->setText(text(t[14]));
+    captions_.apply(t);
     frsystem->applyCaptions();
     fr_vraag->applyCaptions(t);
     frnieuw->applyCaptions(t);

@@ -105,6 +105,7 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     connect(Combo1, &QComboBox::activated, this, &kwelpchat::Combo1_Click);
 
     // Form_Load
+    captions_.add(cexit, 12).add(csend, 39);
     setCaptions();
     loadSupplierList();
     temail->setText(fromCp1252(ctx_.state.SupplierEmail));
@@ -128,8 +129,7 @@ void kwelpchat::setCaptions() {
         lnaam->setText(fromCp1252(t[40] + *tail));
     }
     if (const auto caption = chat::contactCaption(t[100])) ccontact->setText(fromCp1252(*caption));
-    cexit->setText(fromCp1252(t[12]));
-    csend->setText(fromCp1252(t[39]));
+    captions_.apply(t);
 }
 
 void kwelpchat::loadSupplierList() {

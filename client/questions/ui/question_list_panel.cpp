@@ -161,6 +161,8 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
     setBackground(ltst, kTipColour);
     ltst->setGeometry(twipsRect(kNumberLeft, kRowTop, 1350, kTipHeight));
     ltst->hide();
+
+    captions_.add(this, 35).addRun(cvraag, 30).add(cnieuw, 37).add(cdelete, 13);
 }
 
 void QuestionListPanel::applyLayout(int i) {
@@ -453,11 +455,7 @@ void QuestionListPanel::cdelete_Click() {
 }
 
 void QuestionListPanel::applyCaptions(const TextTable& texts) {
-    if (!texts.captionsEnabled()) return;
-    setTitle(fromCp1252(texts[35]));
-    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
-    cnieuw->setText(fromCp1252(texts[37]));
-    cdelete->setText(fromCp1252(texts[13]));
+    captions_.apply(texts);
 }
 
 }  // namespace qova

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <span>
 
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
@@ -122,6 +123,10 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     connect(cdelete, &QPushButton::clicked, this, &kwelpofv::cdelete_Click);
     connect(cexit, &QPushButton::clicked, this, &kwelpofv::cexit_Click);
 
+    // The offer's own labels, then the contact labels, which are the account form's.
+    captions_.addRun(std::span(loff).first(6), 150).addRun(std::span(loff).subspan(6, 6), 40);
+    captions_.add(chkagree, 50).add(cconfirm, 157).add(cdelete, 13).add(cexit, 12);
+    captions_.add(fr_offer, 158);
     applyCaptions();
 
     Timer1 = sendingTimer(this, ctx_, {"Timer1", 500}, [this] { Timer1_Timer(); });
@@ -135,15 +140,7 @@ std::array<std::string, 7> kwelpofv::contacts() const {
 }
 
 void kwelpofv::applyCaptions() {
-    const TextTable& texts = ctx_.state.TextTable;
-    if (!texts.captionsEnabled()) return;
-    for (int i = 0; i < 6; ++i) loff[i]->setText(fromCp1252(texts[150 + i]));
-    for (int i = 0; i < 6; ++i) loff[6 + i]->setText(fromCp1252(texts[40 + i]));
-    chkagree->setText(fromCp1252(texts[50]));
-    cconfirm->setText(fromCp1252(texts[157]));
-    cdelete->setText(fromCp1252(texts[13]));
-    cexit->setText(fromCp1252(texts[12]));
-    fr_offer->setTitle(fromCp1252(texts[158]));
+    captions_.apply(ctx_.state.TextTable);
 }
 
 void kwelpofv::showEvent(QShowEvent* event) {

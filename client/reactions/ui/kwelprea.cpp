@@ -88,6 +88,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         connect(cvraag[i], &QPushButton::clicked, this, [this, i] { cvraag_Click(i); });
     }
 
+    captions_.addRun(cvraag, 30).add(fr_vraag, 81);
     clrvra();
     applyCaptions();
 
@@ -96,10 +97,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 }
 
 void kwelprea::applyCaptions() {
-    const TextTable& texts = ctx_.state.TextTable;
-    if (!texts.captionsEnabled()) return;
-    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
-    fr_vraag->setTitle(fromCp1252(texts[81]));
+    captions_.apply(ctx_.state.TextTable);
 }
 
 void kwelprea::showEvent(QShowEvent* event) {

@@ -130,6 +130,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     if (texts.captionsEnabled()) {
         setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.ReactionLabel));
     }
+    captions_.add(lrsp, 26).add(fr_rsp, 27).add(csend, 29).add(cexit, 12).add(cbestel, 17);
     applyCaptions();
 
     Timer2 = sendingTimer(this, ctx_, {"Timer2", 500}, [this] { Timer2_Timer(); });
@@ -211,13 +212,7 @@ void kwelprpv::rebuildList() {
 }
 
 void kwelprpv::applyCaptions() {
-    const TextTable& texts = ctx_.state.TextTable;
-    if (!texts.captionsEnabled()) return;
-    lrsp->setText(fromCp1252(texts[26]));
-    fr_rsp->setTitle(fromCp1252(texts[27]));
-    csend->setText(fromCp1252(texts[29]));
-    cexit->setText(fromCp1252(texts[12]));
-    cbestel->setText(fromCp1252(texts[17]));
+    captions_.apply(ctx_.state.TextTable);
 }
 
 void kwelprpv::showEvent(QShowEvent* event) {
