@@ -2,24 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
-
-#include "client/net/fetch.h"
 
 namespace qova {
 namespace {
-
-class TimerHold final : public QObject {
-  public:
-    TimerHold(const Fetcher& fetcher, QObject* parent) : QObject(parent), fetcher_(fetcher) {}
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::Timer && fetcher_.inFlight();
-    }
-
-  private:
-    const Fetcher& fetcher_;
-};
 
 bool inMenu(QObject* receiver) {
     for (QObject* o = receiver; o; o = o->parent()) {
@@ -29,10 +14,6 @@ bool inMenu(QObject* receiver) {
 }
 
 }  // namespace
-
-void holdWhileFetching(QTimer* timer, const Fetcher& fetcher) {
-    timer->installEventFilter(new TimerHold(fetcher, timer));
-}
 
 RequestHold::RequestHold() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);

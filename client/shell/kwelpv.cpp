@@ -26,9 +26,9 @@
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/logo.h"
 #include "client/core/ui/placement.h"
-#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/ui/window_timer.h"
 #include "client/core/window_command.h"
 #include "client/diag/ui/diag_windows.h"
 #include "client/diag/ui/direct_url_panel.h"
@@ -38,7 +38,6 @@
 #include "client/net/activity_log.h"
 #include "client/net/connection_test.h"
 #include "client/net/fetch.h"
-#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
@@ -122,22 +121,11 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         ctx_.state.IdleTicks = 0;
     });
 
-    const auto timer = [this](const char* name, int interval, void (kwelpv::*tick)()) {
-        auto* t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, tick);
-        return t;
-    };
-    Timer1 = timer("Timer1", 1000, &kwelpv::Timer1_Timer);
-    Timer2 = timer("Timer2", 1000, &kwelpv::Timer2_Timer);
-    Timer3 = timer("Timer3", 30000, &kwelpv::Timer3_Timer);
-    Timer4 = timer("Timer4", 300, &kwelpv::Timer4_Timer);
-    Timer5 = timer("Timer5", 2000, &kwelpv::Timer5_Timer);
-    // The timers that send wait for the request in flight.
-    for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileFetching(t, ctx_.fetcher);
-    // The timers that send wait while a message box is open.
-    for (QTimer* t : {Timer2, Timer3, Timer5}) holdWhileBoxOpen(t, ctx_.dialogs);
+    Timer1 = windowTimer(this, {"Timer1", 1000}, [this] { Timer1_Timer(); });
+    Timer2 = sendingTimer(this, ctx_, {"Timer2", 1000}, [this] { Timer2_Timer(); });
+    Timer3 = sendingTimer(this, ctx_, {"Timer3", 30000}, [this] { Timer3_Timer(); });
+    Timer4 = windowTimer(this, {"Timer4", 300}, [this] { Timer4_Timer(); });
+    Timer5 = sendingTimer(this, ctx_, {"Timer5", 2000}, [this] { Timer5_Timer(); });
 
     // Logging off or shutting down closes the window for good. The session manager's last
     // word reaches the program as the application's Quit, which must not meet a close box
@@ -243,6 +231,8 @@ void kwelpv::buildPanels() {
     ltest->setAutoFillBackground(true);
     ltest->setMargin(4);
     ltest->hide();
+
+    captions_.add(tray_->exitAction(), 19).add(frlan->closeprx, 14);
 }
 
 void kwelpv::defineWindows() {
@@ -373,8 +363,7 @@ void kwelpv::applyCaptions() {
     const TextTable& t = ctx_.state.TextTable;
     menus_->applyCaptions(t);
     setWindowTitle(text(t[5] + "   " + ctx_.state.ClientVersion));
-    tray_->exitAction()->setText(text(t[19]));
-    frlan->closeprx->setText(text(t[14]));
+    captions_.apply(t);
     frsystem->applyCaptions();
     fr_vraag->applyCaptions(t);
     frnieuw->applyCaptions(t);

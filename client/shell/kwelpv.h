@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "client/core/ui/captions.h"
 #include "client/core/ui/client_context.h"
 #include "platform/tray_click.h"
 
@@ -143,6 +144,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void sendOnly(const Request& request);
 
     ClientContext& ctx_;
+    Captions captions_;  // the shell's own controls; the panels and menus keep theirs
     KwelpvOptions options_;
     std::string accessCode_;
     TrayController* tray_;

@@ -69,21 +69,14 @@ MenuTree::MenuTree(QMenuBar* bar, const std::string& homeHost) {
     clrlog = item(testf, "clrlog", "&Clear logfile");
     viewl = item(testf, "viewl", "&View logfile");
     testf->menuAction()->setVisible(false);
+
+    captions_.add(ctrlqova, 0).add(setup, 1).add(helps, 2).add(directchat, 100).add(recon, 16);
+    captions_.add(discon, 18).add(ttray, 20).add(close_mirvo, 14).add(taal, 15).addRun(hlp, 160);
 }
 
 void MenuTree::applyCaptions(const TextTable& t) {
-    const auto text = [&t](int n) { return fromCp1252(t[n]); };
-    ctrlqova->setTitle(text(0));
-    setup->setTitle(text(1));
-    helps->setTitle(text(2));
-    directchat->setText(text(100));
-    recon->setText(text(16));
-    discon->setText(text(18));
-    ttray->setText(text(20));
-    login->setText(QStringLiteral("&") + text(55));
-    close_mirvo->setText(text(14));
-    taal->setTitle(text(15));
-    for (int i = 0; i < 4; ++i) hlp[static_cast<std::size_t>(i)]->setText(text(160 + i));
+    captions_.apply(t);
+    if (t.captionsEnabled()) login->setText(QStringLiteral("&") + fromCp1252(t[55]));
 }
 
 void MenuTree::disableUntilConnected() {

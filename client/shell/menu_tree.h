@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "client/core/ui/captions.h"
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -30,6 +32,9 @@ struct MenuTree {
     std::array<QAction*, 4> hlp{};
     QAction* qovanet;
     QAction *serverinfo, *directurl, *logfile, *clrlog, *viewl;
+
+  private:
+    Captions captions_;
 };
 
 }  // namespace qova

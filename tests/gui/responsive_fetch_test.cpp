@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "client/core/settings_record.h"
-#include "client/net/request_gate.h"
+#include "client/core/tick_hold.h"
 #include "client/net/requests.h"
 #include "client/shell/kwelpv.h"
 #include "tests/support/fakes.h"
@@ -66,7 +66,7 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
     QTimer sending;
     int sendingTicks = 0;
     QObject::connect(&sending, &QTimer::timeout, [&] { ++sendingTicks; });
-    holdWhileFetching(&sending, client.fetcher);
+    holdTicksWhile(&sending, [this] { return client.fetcher.inFlight(); });
     sending.start(10);
 
     QPushButton button;

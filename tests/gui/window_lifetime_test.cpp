@@ -53,8 +53,9 @@ TEST_F(WindowLifetime, AskingWhetherShownNeverCreates) {
     EXPECT_TRUE(client.windows.isShown(window::kReactionList));
 }
 
-// Setting a command word makes the receiving window and starts its timer; the tick takes
-// the command up and, the window being hidden, the timer stops.
+// Setting a command word makes the receiving window and starts its timer; a tick under a
+// message box is held, the next one takes the command up and, the window being hidden, the
+// timer stops.
 TEST_F(WindowLifetime, SettingACommandMakesTheWindowAndTheTimerStopsWhenDone) {
     struct Case {
         const char* name;
@@ -91,6 +92,12 @@ TEST_F(WindowLifetime, SettingACommandMakesTheWindowAndTheTimerStopsWhenDone) {
         ASSERT_TRUE(exists(c.window));
         EXPECT_FALSE(client.windows.isShown(c.window));
         QTimer* timer = commandTimer(c.window);
+        // Under a message box the tick is held: the command waits for the next tick.
+        bool heldUnderBox = false;
+        client.dialogs.whileOpen = [&] { heldUnderBox = tick(timer) && !c.done(); };
+        client.dialogs.inform(QStringLiteral("T"), QStringLiteral("box"), DialogIcon::Information);
+        client.dialogs.whileOpen = nullptr;
+        EXPECT_TRUE(heldUnderBox);
         ASSERT_TRUE(tick(timer)) << "the timer runs for the command";
         EXPECT_TRUE(c.done());
         EXPECT_FALSE(timer->isActive()) << "hidden with nothing to do";

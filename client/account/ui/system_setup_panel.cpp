@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <span>
 
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
@@ -26,10 +27,6 @@ void place(QWidget* w, int left, int top, int width, int height) {
 constexpr int kOpenHeight = 4215;  // twips
 constexpr int kWidth = 5415;
 
-QString text(const ClientState& s, int slot) {
-    return fromCp1252(s.TextTable[slot]);
-}
-
 }  // namespace
 
 SystemSetupPanel::SystemSetupPanel(ClientContext& ctx, Links links, QWidget* parent)
@@ -37,6 +34,9 @@ SystemSetupPanel::SystemSetupPanel(ClientContext& ctx, Links links, QWidget* par
     setObjectName("frsystem");
     build();
     designCaptions();
+    captions_.add(this, 10).addRun(chkact, 80).add(chkgsm, 83).add(lgsm, 83).add(chkema, 84);
+    captions_.add(chksnd, 85).addRun(std::span(llab).first(7), 90).add(llab[7], 95);
+    captions_.add(llab[8], 96).add(cupdate, 11).add(cexit, 12);
     applyCaptions();
     hide();
 }
@@ -120,19 +120,8 @@ void SystemSetupPanel::designCaptions() {
 }
 
 void SystemSetupPanel::applyCaptions() {
-    const ClientState& s = ctx_.state;
-    if (!s.TextTable.captionsEnabled()) return;
-    setTitle(text(s, 10));
-    for (int i = 0; i < 3; ++i) chkact[i]->setText(text(s, 80 + i));
-    chkgsm->setText(text(s, 83));
-    lgsm->setText(text(s, 83));
-    chkema->setText(text(s, 84));
-    chksnd->setText(text(s, 85));
-    for (int i = 0; i <= 6; ++i) llab[i]->setText(text(s, 90 + i));
-    llab[7]->setText(text(s, 95));
-    llab[8]->setText(text(s, 96));
-    cupdate->setText(text(s, 11));
-    cexit->setText(text(s, 12));
+    if (!ctx_.state.TextTable.captionsEnabled()) return;
+    captions_.apply(ctx_.state.TextTable);
     fitLabels();
 }
 

@@ -6,6 +6,7 @@
 
 #include "client/account/account_data.h"
 #include "client/account/ui/account_procedures.h"
+#include "client/core/ui/captions.h"
 
 class QCheckBox;
 class QLabel;
@@ -88,6 +89,7 @@ class SystemSetupPanel : public QGroupBox {
     void designCaptions();
 
     ClientContext& ctx_;
+    Captions captions_;  // which control shows which language text
     Links links_;
 };
 

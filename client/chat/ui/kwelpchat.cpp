@@ -21,11 +21,10 @@
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/placement.h"
-#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/ui/window_timer.h"
 #include "client/net/fetch.h"
-#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "platform/dialogs.h"
 #include "shared/byte_file.h"
@@ -98,23 +97,15 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     outer->addWidget(frchat);
     resize(twips(6600), twips(5600));
 
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(500);
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(5000);
-    holdWhileFetching(Timer1, ctx_.fetcher);
-    holdWhileFetching(Timer2, ctx_.fetcher);
-    holdWhileBoxOpen(Timer1, ctx_.dialogs);
-    holdWhileBoxOpen(Timer2, ctx_.dialogs);
-    connect(Timer1, &QTimer::timeout, this, &kwelpchat::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &kwelpchat::Timer2_Timer);
+    Timer1 = sendingTimer(this, ctx_, {"Timer1", 500, true}, [this] { Timer1_Timer(); });
+    Timer2 = sendingTimer(this, ctx_, {"Timer2", 5000}, [this] { Timer2_Timer(); });
     connect(ccontact, &QPushButton::clicked, this, &kwelpchat::ccontact_Click);
     connect(csend, &QPushButton::clicked, this, &kwelpchat::csend_Click);
     connect(cexit, &QPushButton::clicked, this, &kwelpchat::cexit_Click);
     connect(Combo1, &QComboBox::activated, this, &kwelpchat::Combo1_Click);
 
     // Form_Load
+    captions_.add(cexit, 12).add(csend, 39);
     setCaptions();
     loadSupplierList();
     temail->setText(fromCp1252(ctx_.state.SupplierEmail));
@@ -138,8 +129,7 @@ void kwelpchat::setCaptions() {
         lnaam->setText(fromCp1252(t[40] + *tail));
     }
     if (const auto caption = chat::contactCaption(t[100])) ccontact->setText(fromCp1252(*caption));
-    cexit->setText(fromCp1252(t[12]));
-    csend->setText(fromCp1252(t[39]));
+    captions_.apply(t);
 }
 
 void kwelpchat::loadSupplierList() {

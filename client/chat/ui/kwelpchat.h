@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <string>
 
+#include "client/core/ui/captions.h"
+
 class QCloseEvent;
 class QComboBox;
 class QGroupBox;
@@ -68,6 +70,7 @@ class kwelpchat : public QWidget {
     void unload();
 
     ClientContext& ctx_;
+    Captions captions_;  // which control shows which language text
     // The supplier file as read at load; the address lookup searches this copy, so it
     // always matches the names listed.
     std::string supplierFile_;

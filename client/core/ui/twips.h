@@ -26,9 +26,6 @@ void setLayoutFont(const QFont& font);
 
 // Twips to pixels and back, rounded to the nearest pixel.
 int twips(int value);
-inline int twipsToPixels(int value) {
-    return twips(value);
-}
 int toTwips(int pixels);
 
 // A rectangle whose edges are converted, so that controls that touch in twips still touch.

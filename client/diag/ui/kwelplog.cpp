@@ -11,6 +11,7 @@
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/ui/window_timer.h"
 #include "shared/cp1252.h"
 
 namespace qova {
@@ -28,12 +29,9 @@ kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     grid->setColumnStretch(0, 1);
     resize(twips(5200), twips(10000));
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &kwelplog::Timer1_Timer);
     connect(cclr, &QPushButton::clicked, this, &kwelplog::cclr_Click);
     connect(cexit, &QPushButton::clicked, this, &kwelplog::cexit_Click);
-    Timer1->start();
+    Timer1 = windowTimer(this, {"Timer1", 1000, false, true}, [this] { Timer1_Timer(); });
 }
 
 void kwelplog::Timer1_Timer() {

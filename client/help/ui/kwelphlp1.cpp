@@ -9,6 +9,7 @@
 #include "client/core/client_state.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
+#include "client/core/ui/window_timer.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 
@@ -49,20 +50,18 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
     cexit = new QPushButton(QStringLiteral("&Close"), frhlp);
     cexit->setGeometry(twipsRect(4200, 6480, 1455, 450));
     connect(cexit, &QPushButton::clicked, this, &kwelphlp1::cexit_Click);
+    captions_.add(cexit, 12);
 
     resize(frameSize());
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(300);
-    connect(Timer1, &QTimer::timeout, this, &kwelphlp1::Timer1_Timer);
-    Timer1->start();
+    Timer1 = windowTimer(this, {"Timer1", 300, false, true}, [this] { Timer1_Timer(); });
 }
 
 void kwelphlp1::Timer1_Timer() {
     Timer1->stop();
     // Sized from its frame, and kept wholly on the screen.
     placeWindow(this, framePosition(this), frameSize(), nullptr);
-    if (s_.TextTable.captionsEnabled()) cexit->setText(fromCp1252(s_.TextTable[12]));
+    captions_.apply(s_.TextTable);
     if (const auto topic = readHelpTopic(s_.LanguageNumber, s_.HelpTopic, s_.HelpFileName)) {
         // The file's line ends are CR LF; the label breaks lines at LF alone.
         lhlp->setText(fromCp1252(*topic).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -75,7 +74,7 @@ QSize kwelphlp1::frameSize() const {
 
 void kwelphlp1::showEvent(QShowEvent* event) {
     // The texts of the current language, each time the window is shown.
-    if (s_.TextTable.captionsEnabled()) cexit->setText(fromCp1252(s_.TextTable[12]));
+    captions_.apply(s_.TextTable);
     QWidget::showEvent(event);
 }
 

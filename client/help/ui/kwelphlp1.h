@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "client/core/ui/captions.h"
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -36,6 +38,7 @@ class kwelphlp1 : public QWidget {
   private:
     QSize frameSize() const;  // the window's size: its frame and a margin
     ClientState& s_;
+    Captions captions_;  // which control shows which language text
 };
 
 }  // namespace qova

@@ -53,7 +53,7 @@ std::string withLineBreaks(const QString& text, const std::string& lineBreak) {
 NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
     : QGroupBox(QStringLiteral("New question"), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frnieuw"));
-    setMinimumSize(twipsToPixels(kFrameWidth), twipsToPixels(kFrameHeight));
+    setMinimumSize(twips(kFrameWidth), twips(kFrameHeight));
 
     cat = new QComboBox(this);
     cat->setPlaceholderText(QStringLiteral("Kies een categorie"));
@@ -92,6 +92,8 @@ NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
     ccancel->setGeometry(twipsRect(3900, 3600, 1140, 375));
     connect(ccancel, &QPushButton::clicked, this, [this] { ccancel_Click(); });
 
+    captions_.add(this, 37).add(llab7, 95).add(llab8, 96).add(chkplaats, 74).add(chkvac, 199);
+    captions_.add(csend, 39).add(ccancel, 38);
     hide();
 }
 
@@ -203,13 +205,7 @@ void NewQuestionPanel::applySendRule() {
 
 void NewQuestionPanel::applyCaptions(const TextTable& texts) {
     if (!texts.captionsEnabled()) return;
-    setTitle(fromCp1252(texts[37]));
-    llab7->setText(fromCp1252(texts[95]));
-    llab8->setText(fromCp1252(texts[96]));
-    chkplaats->setText(fromCp1252(texts[74]));
-    chkvac->setText(fromCp1252(texts[199]));
-    csend->setText(fromCp1252(texts[39]));
-    ccancel->setText(fromCp1252(texts[38]));
+    captions_.apply(texts);
     fitPlaceFilter();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include "client/core/ui/captions.h"
 
 class QCheckBox;
 class QComboBox;
@@ -63,6 +64,7 @@ class NewQuestionPanel : public QGroupBox {
   private:
     void fitPlaceFilter();
     ClientContext& ctx_;
+    Captions captions_;  // which control shows which language text
 };
 
 }  // namespace qova

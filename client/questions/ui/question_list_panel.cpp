@@ -103,7 +103,7 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
     : QGroupBox(QStringLiteral("Questions"), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("fr_vraag"));
     setMouseTracking(true);
-    setMinimumSize(twipsToPixels(kFrameWidth), twipsToPixels(kFrameHeight));
+    setMinimumSize(twips(kFrameWidth), twips(kFrameHeight));
 
     for (int i = 0; i < kQuestionRows; ++i) {
         auto* number = new RowLabel(this);
@@ -161,6 +161,8 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
     setBackground(ltst, kTipColour);
     ltst->setGeometry(twipsRect(kNumberLeft, kRowTop, 1350, kTipHeight));
     ltst->hide();
+
+    captions_.add(this, 35).addRun(cvraag, 30).add(cnieuw, 37).add(cdelete, 13);
 }
 
 void QuestionListPanel::applyLayout(int i) {
@@ -186,8 +188,7 @@ void QuestionListPanel::applyLayout(int i) {
     setBackground(ltime[i], kTimeColour);
     setBackground(lvraag[i], kTextColour);
     // The three markers lie on top of each other, so at most one is seen.
-    const QRect marker(twipsToPixels(kMarkerLeft), twipsToPixels(top), kMarkerWidth + 4,
-                       kMarkerHeight + 2);
+    const QRect marker(twips(kMarkerLeft), twips(top), kMarkerWidth + 4, kMarkerHeight + 2);
     cvink[i]->setGeometry(marker);
     chand[i]->setGeometry(marker);
     cnew[i]->setGeometry(marker);
@@ -399,7 +400,7 @@ void QuestionListPanel::lnr_MouseMove(int i) {
         ltst->hide();
         return;
     }
-    ltst->move(ltst->x(), lnr[i]->y() - twipsToPixels(200));
+    ltst->move(ltst->x(), lnr[i]->y() - twips(200));
     ltst->setText(fromCp1252(" " + s.QuestionStore.question(s.PageOffset + i).QuestionNumber));
     ltst->show();
     ltst->raise();
@@ -454,11 +455,7 @@ void QuestionListPanel::cdelete_Click() {
 }
 
 void QuestionListPanel::applyCaptions(const TextTable& texts) {
-    if (!texts.captionsEnabled()) return;
-    setTitle(fromCp1252(texts[35]));
-    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
-    cnieuw->setText(fromCp1252(texts[37]));
-    cdelete->setText(fromCp1252(texts[13]));
+    captions_.apply(texts);
 }
 
 }  // namespace qova

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <array>
 
+#include "client/core/ui/captions.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/questions/question_rows.h"
 
@@ -85,6 +86,7 @@ class QuestionListPanel : public QGroupBox {
     void followOpenReaction(ChoiceAfterFetch choice);
 
     ClientContext& ctx_;
+    Captions captions_;  // which control shows which language text
     QPointer<NewQuestionPanel> frnieuw_;
     std::array<int, kQuestionRows> rowStoreIndex_{};
 };

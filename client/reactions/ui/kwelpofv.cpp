@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <span>
 
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
@@ -17,8 +18,8 @@
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/ui/window_timer.h"
 #include "client/core/window_command.h"
-#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/reactions/offer_form_model.h"
 #include "client/reactions/ui/monitor_channel.h"
@@ -47,7 +48,7 @@ ContactKey contactKey(int key) {
 kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("kwelpofv"));
     setWindowTitle(QStringLiteral("QOVA"));
-    resize(twipsToPixels(5800), twipsToPixels(6200));
+    resize(twips(5800), twips(6200));
 
     auto* outer = new QVBoxLayout(this);
     fr_offer = new QGroupBox(QStringLiteral("Offerform"), this);
@@ -122,12 +123,13 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     connect(cdelete, &QPushButton::clicked, this, &kwelpofv::cdelete_Click);
     connect(cexit, &QPushButton::clicked, this, &kwelpofv::cexit_Click);
 
+    // The offer's own labels, then the contact labels, which are the account form's.
+    captions_.addRun(std::span(loff).first(6), 150).addRun(std::span(loff).subspan(6, 6), 40);
+    captions_.add(chkagree, 50).add(cconfirm, 157).add(cdelete, 13).add(cexit, 12);
+    captions_.add(fr_offer, 158);
     applyCaptions();
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(500);
-    holdWhileFetching(Timer1, ctx_.fetcher);
-    connect(Timer1, &QTimer::timeout, this, &kwelpofv::Timer1_Timer);
+    Timer1 = sendingTimer(this, ctx_, {"Timer1", 500}, [this] { Timer1_Timer(); });
     runWhileCommandPending(this, Timer1, ctx_, CommandWord::Offer);
 }
 
@@ -138,15 +140,7 @@ std::array<std::string, 7> kwelpofv::contacts() const {
 }
 
 void kwelpofv::applyCaptions() {
-    const TextTable& texts = ctx_.state.TextTable;
-    if (!texts.captionsEnabled()) return;
-    for (int i = 0; i < 6; ++i) loff[i]->setText(fromCp1252(texts[150 + i]));
-    for (int i = 0; i < 6; ++i) loff[6 + i]->setText(fromCp1252(texts[40 + i]));
-    chkagree->setText(fromCp1252(texts[50]));
-    cconfirm->setText(fromCp1252(texts[157]));
-    cdelete->setText(fromCp1252(texts[13]));
-    cexit->setText(fromCp1252(texts[12]));
-    fr_offer->setTitle(fromCp1252(texts[158]));
+    captions_.apply(ctx_.state.TextTable);
 }
 
 void kwelpofv::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include "client/core/ui/captions.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -51,6 +52,7 @@ class kwelpofv : public QWidget {
     std::array<std::string, 7> contacts() const;
 
     ClientContext& ctx_;
+    Captions captions_;            // which control shows which language text
     std::string offerReactionId_;  // the reaction whose offer the form shows
 };
 

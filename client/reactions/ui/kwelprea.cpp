@@ -14,8 +14,8 @@
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/ui/window_timer.h"
 #include "client/core/window_command.h"
-#include "client/net/request_gate.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/reaction_list_model.h"
 #include "client/reactions/ui/click_label.h"
@@ -55,7 +55,7 @@ int widthFor(const QLabel* label, const QString& sample) {
 kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("kwelprea"));
     setWindowTitle(QStringLiteral("Reactions"));
-    resize(twipsToPixels(5300), twipsToPixels(4700));
+    resize(twips(5300), twips(4700));
     setFont(designFont());
 
     fr_vraag = new QGroupBox(QStringLiteral("Reactions"), this);
@@ -88,21 +88,16 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         connect(cvraag[i], &QPushButton::clicked, this, [this, i] { cvraag_Click(i); });
     }
 
+    captions_.addRun(cvraag, 30).add(fr_vraag, 81);
     clrvra();
     applyCaptions();
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(300);
-    holdWhileFetching(Timer1, ctx_.fetcher);
-    connect(Timer1, &QTimer::timeout, this, &kwelprea::Timer1_Timer);
+    Timer1 = sendingTimer(this, ctx_, {"Timer1", 300}, [this] { Timer1_Timer(); });
     runWhileCommandPending(this, Timer1, ctx_, CommandWord::ReactionList);
 }
 
 void kwelprea::applyCaptions() {
-    const TextTable& texts = ctx_.state.TextTable;
-    if (!texts.captionsEnabled()) return;
-    for (int i = 0; i < 5; ++i) cvraag[i]->setText(fromCp1252(texts[30 + i]));
-    fr_vraag->setTitle(fromCp1252(texts[81]));
+    captions_.apply(ctx_.state.TextTable);
 }
 
 void kwelprea::showEvent(QShowEvent* event) {

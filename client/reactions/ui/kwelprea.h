@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include "client/core/ui/captions.h"
 
 class QGroupBox;
 class QLabel;
@@ -54,6 +55,7 @@ class kwelprea : public QWidget {
     void placeMonitor(QWidget* monitor);
 
     ClientContext& ctx_;
+    Captions captions_;  // which control shows which language text
 };
 
 }  // namespace qova

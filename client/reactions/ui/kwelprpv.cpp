@@ -19,12 +19,11 @@
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/placement.h"
-#include "client/core/ui/tick_hold.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/core/ui/window_timer.h"
 #include "client/core/window_command.h"
 #include "client/net/fetch.h"
-#include "client/net/request_gate.h"
 #include "client/net/requests.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/response_thread.h"
@@ -48,7 +47,7 @@ QString lineBreaksAsTyped(QString text, const std::string& lineBreak) {
 kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("kwelprpv"));
     setWindowTitle(QStringLiteral("QOVA     Response monitor"));
-    resize(twipsToPixels(5800), twipsToPixels(8200));
+    resize(twips(5800), twips(8200));
 
     auto* outer = new QVBoxLayout(this);
     fr_rsp = new QGroupBox(QStringLiteral("Response list"), this);
@@ -84,7 +83,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     lrsp = new QLabel(QStringLiteral("Place your reaction here"), fr_rsp);
     box->addWidget(lrsp);
     treact = new QPlainTextEdit(fr_rsp);
-    treact->setMaximumHeight(twipsToPixels(1200));
+    treact->setMaximumHeight(twips(1200));
     box->addWidget(treact);
 
     auto* buttons = new QHBoxLayout;
@@ -131,13 +130,10 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     if (texts.captionsEnabled()) {
         setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.ReactionLabel));
     }
+    captions_.add(lrsp, 26).add(fr_rsp, 27).add(csend, 29).add(cexit, 12).add(cbestel, 17);
     applyCaptions();
 
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(500);
-    holdWhileFetching(Timer2, ctx_.fetcher);
-    connect(Timer2, &QTimer::timeout, this, &kwelprpv::Timer2_Timer);
-    holdWhileBoxOpen(Timer2, ctx_.dialogs);
+    Timer2 = sendingTimer(this, ctx_, {"Timer2", 500}, [this] { Timer2_Timer(); });
     runWhileCommandPending(this, Timer2, ctx_, CommandWord::Monitor);
 }
 
@@ -216,13 +212,7 @@ void kwelprpv::rebuildList() {
 }
 
 void kwelprpv::applyCaptions() {
-    const TextTable& texts = ctx_.state.TextTable;
-    if (!texts.captionsEnabled()) return;
-    lrsp->setText(fromCp1252(texts[26]));
-    fr_rsp->setTitle(fromCp1252(texts[27]));
-    csend->setText(fromCp1252(texts[29]));
-    cexit->setText(fromCp1252(texts[12]));
-    cbestel->setText(fromCp1252(texts[17]));
+    captions_.apply(ctx_.state.TextTable);
 }
 
 void kwelprpv::showEvent(QShowEvent* event) {
@@ -332,8 +322,8 @@ void kwelprpv::cbestel_Click() {
     if (!form) return;
     form->show();
     const QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
-    const int width = main ? main->width() : twipsToPixels(ctx_.state.WindowWidth);
-    const int height = main ? main->height() : twipsToPixels(ctx_.state.WindowHeight);
+    const int width = main ? main->width() : twips(ctx_.state.WindowWidth);
+    const int height = main ? main->height() : twips(ctx_.state.WindowHeight);
     placeWindow(form, screenPoint(main, 100, 400), QSize(width, height + twips(200)), main);
     setCommand(ctx_, CommandWord::Offer, kCommandRebuild);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <string>
+#include "client/core/ui/captions.h"
 
 class QFrame;
 class QGroupBox;
@@ -67,6 +68,7 @@ class kwelprpv : public QWidget {
     void sendHandedRequest();
 
     ClientContext& ctx_;
+    Captions captions_;  // which control shows which language text
     // The conversation on screen: what Send, Transfer and the supplier details act on.
     std::string shownQuestionNumber_;
     std::string shownReactionId_;
