@@ -71,8 +71,8 @@ TEST_F(ReactionListWindow, FillsCaptionNumbersAndMarkers) {
     EXPECT_TRUE(w->chand[0]->isHidden());
     EXPECT_TRUE(w->cvink[1]->isHidden());
     EXPECT_FALSE(w->chand[1]->isHidden());
-    EXPECT_TRUE(w->lnr[1]->styleSheet().contains("232, 219, 136"));
-    EXPECT_TRUE(w->lnr[0]->styleSheet().contains("208, 208, 208"));
+    EXPECT_EQ(w->lnr[1]->palette().color(QPalette::Window), QColor(232, 219, 136));
+    EXPECT_EQ(w->lnr[0]->palette().color(QPalette::Window), QColor(208, 208, 208));
     for (QToolButton* b : w->cnew) EXPECT_TRUE(b->isHidden());
 }
 

@@ -97,7 +97,8 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     outer->addWidget(frchat);
     resize(twips(6600), twips(5600));
 
-    Timer1 = sendingTimer(this, ctx_, {"Timer1", 500, true}, [this] { Timer1_Timer(); });
+    Timer1 = sendingTimer(this, ctx_, {.name = "Timer1", .intervalMs = 500, .singleShot = true},
+                          [this] { Timer1_Timer(); });
     Timer2 = sendingTimer(this, ctx_, {"Timer2", 5000}, [this] { Timer2_Timer(); });
     connect(ccontact, &QPushButton::clicked, this, &kwelpchat::ccontact_Click);
     connect(csend, &QPushButton::clicked, this, &kwelpchat::csend_Click);

@@ -31,7 +31,8 @@ kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
 
     connect(cclr, &QPushButton::clicked, this, &kwelplog::cclr_Click);
     connect(cexit, &QPushButton::clicked, this, &kwelplog::cexit_Click);
-    Timer1 = windowTimer(this, {"Timer1", 1000, false, true}, [this] { Timer1_Timer(); });
+    Timer1 = windowTimer(this, {.name = "Timer1", .intervalMs = 1000, .startNow = true},
+                         [this] { Timer1_Timer(); });
 }
 
 void kwelplog::Timer1_Timer() {

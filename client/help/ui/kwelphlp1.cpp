@@ -54,7 +54,8 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
 
     resize(frameSize());
 
-    Timer1 = windowTimer(this, {"Timer1", 300, false, true}, [this] { Timer1_Timer(); });
+    Timer1 = windowTimer(this, {.name = "Timer1", .intervalMs = 300, .startNow = true},
+                         [this] { Timer1_Timer(); });
 }
 
 void kwelphlp1::Timer1_Timer() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <functional>
+#include <span>
 
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
@@ -14,6 +15,7 @@
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/row_label.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
@@ -47,41 +49,9 @@ constexpr int kFrameWidth = 5130;
 constexpr int kFrameHeight = kCommandsTop + 480;
 constexpr int kTipHeight = 225;
 
-const QColor kNumberColour(208, 208, 208);
-const QColor kTextColour(211, 211, 211);
-const QColor kTimeColour(210, 210, 210);
-const QColor kHighlightColour(232, 219, 136);
 const QColor kTipColour(255, 255, 192);
 
 const QString kNotifySound = QStringLiteral("Notify.wav");
-const QString kWholeTime = QStringLiteral(" 00-00-0000 00:00");
-
-// A label that reports clicks and, with tracking on, mouse moves.
-class RowLabel final : public QLabel {
-  public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-    std::function<void()> onMove;
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            onClick) {
-            onClick();
-        }
-        QLabel::mouseReleaseEvent(event);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (onMove) onMove();
-        QLabel::mouseMoveEvent(event);
-    }
-};
-
-// The width a bordered row label needs to show `sample` whole in its font.
-int widthFor(const QLabel* label, const QString& sample) {
-    const QFontMetrics m(label->font());
-    return m.horizontalAdvance(sample) + m.horizontalAdvance(QLatin1Char('x')) + 4;
-}
 
 void setBackground(QWidget* w, const QColor& colour) {
     QPalette palette = w->palette();
@@ -106,33 +76,25 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
     setMinimumSize(twips(kFrameWidth), twips(kFrameHeight));
 
     for (int i = 0; i < kQuestionRows; ++i) {
-        auto* number = new RowLabel(this);
-        number->onClick = [this, i] { lnr_Click(i); };
-        number->onMove = [this, i] { lnr_MouseMove(i); };
-        number->setMouseTracking(true);
-        auto* time = new RowLabel(this);
-        time->onClick = [this, i] { ltime_Click(i); };
-        auto* text = new RowLabel(this);
-        text->onClick = [this, i] { lvraag_Click(i); };
-        lnr[i] = number;
-        ltime[i] = time;
-        lvraag[i] = text;
-        number->setObjectName(QStringLiteral("lnr(%1)").arg(i));
-        time->setObjectName(QStringLiteral("ltime(%1)").arg(i));
-        text->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
-        for (QLabel* label : {static_cast<QLabel*>(number), static_cast<QLabel*>(time),
-                              static_cast<QLabel*>(text)}) {
-            label->setFont(designFont());
-        }
+        lnr[i] = new RowLabel(RowColumn::Number, this);
+        ltime[i] = new RowLabel(RowColumn::Time, this);
+        lvraag[i] = new RowLabel(RowColumn::Text, this);
+        lnr[i]->setObjectName(QStringLiteral("lnr(%1)").arg(i));
+        ltime[i]->setObjectName(QStringLiteral("ltime(%1)").arg(i));
+        lvraag[i]->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
+        for (RowLabel* cell : {lnr[i], ltime[i], lvraag[i]}) cell->setFont(designFont());
+        lnr[i]->setMouseTracking(true);
+        connect(lnr[i], &RowLabel::clicked, this, [this, i] { lnr_Click(i); });
+        connect(lnr[i], &RowLabel::hovered, this, [this, i] { lnr_MouseMove(i); });
+        connect(ltime[i], &RowLabel::clicked, this, [this, i] { ltime_Click(i); });
+        connect(lvraag[i], &RowLabel::clicked, this, [this, i] { lvraag_Click(i); });
         cvink[i] = makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); });
         chand[i] = makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); });
         cnew[i] = makeMarker(this, MarkerPicture::New, [this, i] { cnew_Click(i); });
         rowStoreIndex_[i] = i;
         applyLayout(i);
-        lnr[i]->hide();
-        ltime[i]->hide();
-        lvraag[i]->hide();
     }
+    hideColumns(lnr, ltime, lvraag);
 
     const char* pagingCaptions[] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
     for (int i = 0; i < 5; ++i) {
@@ -167,26 +129,12 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
 
 void QuestionListPanel::applyLayout(int i) {
     const int top = kRowTop + i * kRowStep;
-    lnr[i]->setGeometry(twipsRect(kNumberLeft, top, kNumberWidth, kRowHeight));
-    // The time column holds the service's whole time ("dd-mm-yyyy hh:mm") in the font used;
-    // the text column, whose whole text is a tooltip, gives up the room. Its right edge and
-    // the markers stay where the design has them.
-    const QRect time = twipsRect(kTimeLeft, top, kTimeWidth, kRowHeight);
-    const QRect text = twipsRect(kTextLeft, top, kTextWidth, kRowHeight);
-    const int timeWidth = std::max(time.width(), widthFor(ltime[i], kWholeTime));
-    ltime[i]->setGeometry(time.x(), time.y(), timeWidth, time.height());
-    const int textLeft = time.x() + timeWidth + (text.x() - time.right() - 1);
-    lvraag[i]->setGeometry(textLeft, text.y(), text.right() + 1 - textLeft, text.height());
-    for (QLabel* label : {lnr[i], ltime[i], lvraag[i]}) {
-        label->setFrameShape(QFrame::Box);
-        label->setLineWidth(1);
-    }
-    lnr[i]->setAlignment(Qt::AlignCenter);
-    ltime[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lvraag[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setBackground(lnr[i], kNumberColour);
-    setBackground(ltime[i], kTimeColour);
-    setBackground(lvraag[i], kTextColour);
+    // The markers stay where the design has them.
+    placeRowCells({lnr[i], ltime[i], lvraag[i]},
+                  twipsRect(kNumberLeft, top, kNumberWidth, kRowHeight),
+                  twipsRect(kTimeLeft, top, kTimeWidth, kRowHeight),
+                  twipsRect(kTextLeft, top, kTextWidth, kRowHeight));
+    lnr[i]->setHighlighted(false);
     // The three markers lie on top of each other, so at most one is seen.
     const QRect marker(twips(kMarkerLeft), twips(top), kMarkerWidth + 4, kMarkerHeight + 2);
     cvink[i]->setGeometry(marker);
@@ -198,16 +146,8 @@ void QuestionListPanel::clrvra() {
     ClientState& s = ctx_.state;
     s.QuestionsFound = 0;
     s.QuestionStore.clearReactionIds();
-    for (int i = 0; i < kQuestionRows; ++i) {
-        applyLayout(i);
-        cvink[i]->hide();
-        chand[i]->hide();
-        cnew[i]->hide();
-        lnr[i]->hide();
-        ltime[i]->hide();
-        lvraag[i]->hide();
-    }
-    for (int i = 0; i < 4; ++i) cvraag[i]->hide();
+    for (int i = 0; i < kQuestionRows; ++i) applyLayout(i);
+    hideColumns(lnr, ltime, lvraag, cvink, chand, cnew, std::span(cvraag).first(4));
 }
 
 void QuestionListPanel::getvraag() {
@@ -250,23 +190,16 @@ void QuestionListPanel::drawRows(const ListDraw& draw) {
     for (const RowDraw& row : draw.rows) {
         const int i = row.row;
         rowStoreIndex_[i] = row.storeIndex;
-        lnr[i]->show();
-        ltime[i]->show();
-        lvraag[i]->show();
-        cvink[i]->show();
-        lnr[i]->setText(QString::fromStdString(row.number));
+        lnr[i]->showText(QString::fromStdString(row.number));
+        ltime[i]->showText(fromCp1252(row.time));
+        lvraag[i]->showText(fromCp1252(row.text));
+        lnr[i]->setHighlighted(row.flagged);
+        cvink[i]->setVisible(!row.flagged);
+        chand[i]->setVisible(row.flagged);
         if (row.flagged) {
             if (row.playSound) ctx_.sound.play(kNotifySound);
-            cvink[i]->hide();
-            setBackground(lnr[i], kHighlightColour);
-            chand[i]->show();
             cnew[i]->hide();
         }
-        ltime[i]->setText(fromCp1252(row.time));
-        lvraag[i]->setText(fromCp1252(row.text));
-        // The columns are narrow: the whole text is a hover away.
-        ltime[i]->setToolTip(ltime[i]->text().trimmed());
-        lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
     }
     ctx_.state.SoundArmed = draw.soundArmed;
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "client/core/ui/captions.h"
+#include "client/core/ui/row_label.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/questions/question_rows.h"
 
@@ -53,9 +54,9 @@ class QuestionListPanel : public QGroupBox {
     void cdelete_Click();
 
     // Controls.
-    std::array<QLabel*, kQuestionRows> lnr{};
-    std::array<QLabel*, kQuestionRows> ltime{};
-    std::array<QLabel*, kQuestionRows> lvraag{};
+    std::array<RowLabel*, kQuestionRows> lnr{};
+    std::array<RowLabel*, kQuestionRows> ltime{};
+    std::array<RowLabel*, kQuestionRows> lvraag{};
     std::array<QToolButton*, kQuestionRows> cvink{};
     std::array<QToolButton*, kQuestionRows> chand{};
     std::array<QToolButton*, kQuestionRows> cnew{};

@@ -5,31 +5,24 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
+#include <span>
 
 #include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/row_label.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/ui/window_timer.h"
 #include "client/core/window_command.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/reaction_list_model.h"
-#include "client/reactions/ui/click_label.h"
 #include "shared/cp1252.h"
 
 namespace qova {
 namespace {
-
-QString labelStyle(int r, int g, int b) {
-    return QStringLiteral("background-color: rgb(%1, %2, %3); border: 1px solid black;")
-        .arg(r)
-        .arg(g)
-        .arg(b);
-}
 
 // Row geometry in twips.
 constexpr int kRowTop = 360;
@@ -37,18 +30,7 @@ constexpr int kRowStep = 330;
 constexpr int kRowHeight = 285;
 constexpr int kMarkerLeft = 4680;
 
-const QString kNumberColour = labelStyle(208, 208, 208);
-const QString kNumberHighlight = labelStyle(232, 219, 136);
-const QString kTextColour = labelStyle(211, 211, 211);
-const QString kTimeColour = labelStyle(210, 210, 210);
 const QString kLongestNumber = QStringLiteral("257.257");
-const QString kWholeTime = QStringLiteral(" 00-00-0000 00:00");
-
-// The width a bordered row label needs to show `sample` whole in its font.
-int widthFor(const QLabel* label, const QString& sample) {
-    const QFontMetrics m(label->font());
-    return m.horizontalAdvance(sample) + m.horizontalAdvance(QLatin1Char('x')) + 4;
-}
 
 }  // namespace
 
@@ -62,21 +44,18 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     fr_vraag->setGeometry(twipsRect(60, 60, 5100, 4500));
 
     for (int i = 0; i < kReactionRows; ++i) {
-        auto* number = new ClickLabel(fr_vraag);
-        auto* time = new ClickLabel(fr_vraag);
-        auto* text = new ClickLabel(fr_vraag);
-        lnr[i] = number;
-        ltime[i] = time;
-        lvraag[i] = text;
-        number->setObjectName(QStringLiteral("lnr(%1)").arg(i));
-        time->setObjectName(QStringLiteral("ltime(%1)").arg(i));
-        text->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
+        lnr[i] = new RowLabel(RowColumn::Number, fr_vraag);
+        ltime[i] = new RowLabel(RowColumn::Time, fr_vraag);
+        lvraag[i] = new RowLabel(RowColumn::Text, fr_vraag);
+        lnr[i]->setObjectName(QStringLiteral("lnr(%1)").arg(i));
+        ltime[i]->setObjectName(QStringLiteral("ltime(%1)").arg(i));
+        lvraag[i]->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
         cvink[i] = markerButton(fr_vraag, MarkerPicture::Tick);
         chand[i] = markerButton(fr_vraag, MarkerPicture::Hand);
         cnew[i] = markerButton(fr_vraag, MarkerPicture::New);
-        connect(number, &ClickLabel::clicked, this, [this, i] { lnr_Click(i); });
-        connect(time, &ClickLabel::clicked, this, [this, i] { ltime_Click(i); });
-        connect(text, &ClickLabel::clicked, this, [this, i] { lvraag_Click(i); });
+        connect(lnr[i], &RowLabel::clicked, this, [this, i] { lnr_Click(i); });
+        connect(ltime[i], &RowLabel::clicked, this, [this, i] { ltime_Click(i); });
+        connect(lvraag[i], &RowLabel::clicked, this, [this, i] { lvraag_Click(i); });
         connect(cvink[i], &QToolButton::clicked, this, [this, i] { cvink_Click(i); });
         connect(chand[i], &QToolButton::clicked, this, [this, i] { chand_Click(i); });
     }
@@ -109,32 +88,16 @@ void kwelprea::showEvent(QShowEvent* event) {
 void kwelprea::clrvra() {
     for (int i = 0; i < kReactionRows; ++i) {
         const int top = kRowTop + i * kRowStep;
-        // Number and time show whole in the font used ("257.257", "dd-mm-yyyy hh:mm"); the
-        // text column, whose whole text is a tooltip, gives up the room and keeps its right
-        // edge at the markers.
-        const QRect number = twipsRect(60, top, 450, kRowHeight);
-        const QRect time = twipsRect(540, top, 960, kRowHeight);
-        const QRect text = twipsRect(1515, top, 3135, kRowHeight);
-        const int numberWidth = std::max(number.width(), widthFor(lnr[i], kLongestNumber));
-        const int timeLeft = number.x() + numberWidth + (time.x() - number.right() - 1);
-        const int timeWidth = std::max(time.width(), widthFor(ltime[i], kWholeTime));
-        const int textLeft = timeLeft + timeWidth + (text.x() - time.right() - 1);
-        lnr[i]->setGeometry(number.x(), number.y(), numberWidth, number.height());
-        lnr[i]->setAlignment(Qt::AlignCenter);
-        lnr[i]->setStyleSheet(kNumberColour);
-        ltime[i]->setGeometry(timeLeft, time.y(), timeWidth, time.height());
-        ltime[i]->setStyleSheet(kTimeColour);
-        lvraag[i]->setGeometry(textLeft, text.y(), text.right() + 1 - textLeft, text.height());
-        lvraag[i]->setStyleSheet(kTextColour);
+        // The text column keeps its right edge at the markers.
+        placeRowCells({lnr[i], ltime[i], lvraag[i]}, twipsRect(60, top, 450, kRowHeight),
+                      twipsRect(540, top, 960, kRowHeight), twipsRect(1515, top, 3135, kRowHeight),
+                      kLongestNumber);
+        lnr[i]->setHighlighted(false);
         for (QToolButton* m : {cvink[i], chand[i], cnew[i]}) {
             m->setGeometry(twipsRect(kMarkerLeft, top, 300, kRowHeight));
-            m->hide();
         }
-        lnr[i]->hide();
-        ltime[i]->hide();
-        lvraag[i]->hide();
     }
-    for (int i = 0; i < 4; ++i) cvraag[i]->hide();
+    hideColumns(lnr, ltime, lvraag, cvink, chand, cnew, std::span(cvraag).first(4));
 }
 
 void kwelprea::makereac() {
@@ -150,24 +113,12 @@ void kwelprea::makereac() {
         const int i = static_cast<int>(k);
         const ReactionRow& row = rows[k];
         cnew[i]->hide();
-        lnr[i]->show();
-        ltime[i]->show();
-        lvraag[i]->show();
-        lnr[i]->setStyleSheet(kNumberColour);
-        lnr[i]->setText(fromCp1252(row.number));
-        if (row.flagged) {
-            chand[i]->show();
-            cvink[i]->hide();
-            lnr[i]->setStyleSheet(kNumberHighlight);
-        } else {
-            cvink[i]->show();
-            chand[i]->hide();
-        }
-        ltime[i]->setText(fromCp1252(row.time));
-        lvraag[i]->setText(fromCp1252(row.text));
-        // The columns are narrow: the whole text is a hover away.
-        ltime[i]->setToolTip(ltime[i]->text().trimmed());
-        lvraag[i]->setToolTip(lvraag[i]->text().trimmed());
+        lnr[i]->showText(fromCp1252(row.number));
+        ltime[i]->showText(fromCp1252(row.time));
+        lvraag[i]->showText(fromCp1252(row.text));
+        lnr[i]->setHighlighted(row.flagged);
+        cvink[i]->setVisible(!row.flagged);
+        chand[i]->setVisible(row.flagged);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 #include <array>
+
 #include "client/core/ui/captions.h"
+#include "client/core/ui/row_label.h"
 
 class QGroupBox;
 class QLabel;
@@ -37,9 +39,9 @@ class kwelprea : public QWidget {
 
     // Controls.
     QGroupBox* fr_vraag = nullptr;
-    std::array<QLabel*, 10> lnr{};
-    std::array<QLabel*, 10> ltime{};
-    std::array<QLabel*, 10> lvraag{};
+    std::array<RowLabel*, 10> lnr{};
+    std::array<RowLabel*, 10> ltime{};
+    std::array<RowLabel*, 10> lvraag{};
     std::array<QToolButton*, 10> cvink{};
     std::array<QToolButton*, 10> chand{};
     std::array<QToolButton*, 10> cnew{};
