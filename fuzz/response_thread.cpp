@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "client/questions/question_store.h"
+#include "client/core/question_store.h"
 #include "client/reactions/response_thread.h"
 
 namespace {

@@ -78,15 +78,15 @@ class kwelpsu : public QWidget {
     void cexit_Click();
 
     // Procedures.
-    void preset();
-    void taalhandle();
-    void padcheck();
-    void transf();
-    void checkini();
-    void ProgManGroupCreate();
-    void ProgManItemAdd();
-    void cmdRegMachine();
-    void AppPathSet();
+    void preset();              // reads the settings, picks the language, starts at home
+    void taalhandle();          // loads the texts of LanguageNumber and applies the captions
+    void padcheck();            // checks and makes the chosen folder; sets FolderCheck
+    void transf();              // copies the files, then registers; a failed copy is undone
+    void checkini();            // asks whether settings already in the folder are replaced
+    void ProgManGroupCreate();  // the program's menu folder
+    void ProgManItemAdd();      // the program's menu entry
+    void cmdRegMachine();       // the desktop shortcut
+    void AppPathSet();          // registers the program's path; Label1 shows the outcome
     // The record of what this run wrote, for the uninstall.
     void writeManifest();
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/questions/question_store.h"
+#include "client/core/question_store.h"
 #include "shared/text_table.h"
 
 namespace qova {
@@ -38,7 +38,6 @@ struct ClientState {
     std::string RequestUrl;
     std::string ResponseText;
     std::string CurrentAction;
-    std::string ParseBuffer;
 
     // Connection.
     int OnlineFlag = 0;
@@ -97,10 +96,8 @@ struct ClientState {
     std::string MonitorRequestUrl;  // the request handed over with MonitorCommand 98
     int OfferCommand = 0;
     std::vector<std::string> ResponseLines;
-    std::string OfferText;
     std::array<std::string, 7> OfferFields{};
     int OfferEdited = 0;
-    int WaitFlag = 0;
 
     // The supplier last shown.
     std::string SupplierName;
@@ -114,7 +111,6 @@ struct ClientState {
     // entry k of `cat` or `subc`; entry 0 (the prompt) stays empty.
     std::array<std::string, 61> CategoryCodes{};
     std::array<std::string, 41> SubcategoryCodes{};
-    std::string CategoryName;
 
     // Reactions and responses.
     int ReactionLast = -1;          // index of the last reaction of CurrentQuestion

@@ -84,8 +84,7 @@ LoadResult applyRecord(ClientState& s) {
     s.ClientId = id;
     s.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
 
-    s.ParseBuffer = std::string(view.substr(kHostAt, kHostLength));
-    s.ServerHost = stripsp(s.ParseBuffer);
+    s.ServerHost = stripsp(view.substr(kHostAt, kHostLength));
     if (view.substr(0, 3) != "www") s.ServerHost = s.HomeHost;
 
     const auto listB = parseList(view.substr(kListBAt, kListBLength), kListBItems);

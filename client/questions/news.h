@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/questions/question_store.h"
+#include "client/core/question_store.h"
 #include "shared/text_table.h"
 
 namespace qova {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "client/questions/question_store.h"
+#include "client/core/question_store.h"
 
 namespace qova {
 

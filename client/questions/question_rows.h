@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/questions/question_store.h"
+#include "client/core/question_store.h"
 
 namespace qova {
 

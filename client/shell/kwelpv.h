@@ -71,25 +71,25 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     QWidget* mainWidget() override { return this; }
     void showMainWindow() override;
     void toTray() override { ttray_Click(); }
-    void getvraag() override;
-    void clrvra() override;
-    void getchange() override;
+    void getvraag() override;   // the question list's fetch and redraw
+    void clrvra() override;     // empties the question list
+    void getchange() override;  // the change poll; a change refetches the questions
 
     // Procedures.
-    void preset();
-    void clrena();
-    void clrscr();
-    void loaddat();
-    void taalhandle();
-    void makelang();
-    void contest();
-    void pingst();
-    void getproxy();
-    void msghandle();
-    void deleteold();
-    void getcheck();
-    void getlev();
-    void getbranche();
+    void preset();      // design size again, panels laid out and the question panels hidden
+    void clrena();      // greys the menu items that need a connection
+    void clrscr();      // hides setup and question list, closes monitor, offer form and chat
+    void loaddat();     // reads the settings record into the state, then taalhandle
+    void taalhandle();  // loads the texts of LanguageNumber and applies the captions
+    void makelang();    // switches to SelectedLanguage: closes text windows, writes, reloads
+    void contest();     // connection test; offers the update when the service names one
+    void pingst();      // resolves and probes the home host; sets OnlineFlag
+    void getproxy();    // takes the system proxy as the proposed proxy address
+    void msghandle();   // shows the server message and acts on its kind
+    void deleteold();   // asks the service to remove the member's old questions
+    void getcheck();    // the setup panel's check for a new identification
+    void getlev();      // the setup panel's fetch of the account data
+    void getbranche();  // the new-question panel's fetch of the category list
 
     // Timers.
     void Timer1_Timer();

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "client/core/question_store.h"
 #include "client/questions/news.h"
-#include "client/questions/question_store.h"
 
 namespace qova {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/questions/question_store.h"
+#include "client/core/question_store.h"
 #include "client/reactions/response_thread.h"
 
 namespace qova {

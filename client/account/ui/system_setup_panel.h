@@ -72,8 +72,8 @@ class SystemSetupPanel : public QGroupBox {
     void chkgsm_Click();
 
     // The account procedures with this panel in their links, for the scheduler.
-    void getlev();
-    void getcheck();
+    void getlev();    // fetches the account data
+    void getcheck();  // asks whether the account has a new identification
     AccountLinks accountLinks();
 
     // The controls as makesys reads them, and filling them.

@@ -125,12 +125,12 @@ void NewQuestionPanel::cat_Click() {
     ClientState& s = ctx_.state;
     subc->show();
     const std::string& entry = codeOf(s.CategoryCodes, cat->currentIndex());
-    s.CategoryName = entry.size() > 4 ? entry.substr(4) : std::string();
+    const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
 
     prepare(s, requests::subcategories(firstChars(entry, 1), s.LanguageNumber));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     const std::vector<SubcategoryEntry> entries =
-        readSubcategoryAnswer(s.ResponseText, s.CategoryName);
+        readSubcategoryAnswer(s.ResponseText, categoryName);
     {
         const QSignalBlocker blocker(subc);
         subc->clear();

@@ -24,9 +24,9 @@ class kwelprea : public QWidget {
     explicit kwelprea(ClientContext& ctx, QWidget* parent = nullptr);
 
     // Procedures.
-    void clrvra();
-    void makereac();
-    void makeresp();
+    void clrvra();    // lays out the ten rows and hides them and the scroll buttons
+    void makereac();  // fills the rows from the reactions of CurrentQuestion
+    void makeresp();  // opens the response monitor for the row in CurrentReaction
 
     // Handlers.
     void Timer1_Timer();

@@ -203,8 +203,8 @@ void kwelprpv::rebuildList() {
     const std::pair<int, int> key{q, r};
     if (auto section = offerSection(s.ResponseText)) s.OfferSections[key] = std::move(*section);
     const auto stored = s.OfferSections.find(key);
-    s.OfferText = stored == s.OfferSections.end() ? std::string() : stored->second;
-    s.OfferFields = readOfferFields(s.OfferText);
+    s.OfferFields =
+        readOfferFields(stored == s.OfferSections.end() ? std::string_view() : stored->second);
     s.OfferReactionId = shownReactionId_;
     cbestel->setEnabled(transferEnabled(s.OfferFields));
 

@@ -26,8 +26,8 @@ class kwelprpv : public QWidget {
     explicit kwelprpv(ClientContext& ctx, QWidget* parent = nullptr);
 
     // Procedures.
-    void rebuildList();
-    void getlev();
+    void rebuildList();  // fetches and shows the chosen reaction's conversation and offer
+    void getlev();       // fetches the supplier's details and keeps them in the supplier file
 
     // Handlers.
     void Timer2_Timer();

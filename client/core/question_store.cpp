@@ -1,4 +1,4 @@
-#include "client/questions/question_store.h"
+#include "client/core/question_store.h"
 
 namespace qova {
 namespace {
