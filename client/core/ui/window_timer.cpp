@@ -2,11 +2,6 @@
 
 #include <QTimer>
 
-#include "client/core/tick_hold.h"
-#include "client/core/ui/client_context.h"
-#include "client/net/fetch.h"
-#include "platform/dialogs.h"
-
 namespace qova {
 
 QTimer* windowTimer(QObject* window, const TimerSpec& spec, std::function<void()> tick) {
@@ -15,21 +10,6 @@ QTimer* windowTimer(QObject* window, const TimerSpec& spec, std::function<void()
     timer->setInterval(spec.intervalMs);
     timer->setSingleShot(spec.singleShot);
     QObject::connect(timer, &QTimer::timeout, window, std::move(tick));
-    if (spec.startNow) timer->start();
-    return timer;
-}
-
-bool clientBusy(const ClientContext& ctx) {
-    return ctx.fetcher.inFlight() || ctx.dialogs.boxOpen();
-}
-
-QTimer* sendingTimer(QObject* window, const ClientContext& ctx, const TimerSpec& spec,
-                     std::function<void()> tick) {
-    // Installed before the start, so not even a first tick can slip through.
-    TimerSpec later = spec;
-    later.startNow = false;
-    QTimer* timer = windowTimer(window, later, std::move(tick));
-    holdTicksWhile(timer, [&ctx] { return clientBusy(ctx); });
     if (spec.startNow) timer->start();
     return timer;
 }
