@@ -8,7 +8,7 @@
 #include "client/core/client_state.h"
 #include "client/core/program_folder.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/logo.h"
+#include "shared/ui/logo.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"

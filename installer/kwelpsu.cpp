@@ -29,6 +29,7 @@
 #include "shared/byte_file.h"
 #include "shared/cp1252.h"
 #include "shared/settings_file.h"
+#include "shared/ui/logo.h"
 #include "shared/wait.h"
 
 namespace qova {
@@ -77,6 +78,8 @@ std::string localPath(const QString& path) {
 kwelpsu::kwelpsu(Dialogs& dialogs, DesktopRegistration& registration, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), registration_(registration) {
     setWindowTitle(QStringLiteral("QOVA Setup"));
+    // The program's own mark in the title bar and task list, as the client's windows have.
+    setWindowIcon(logoIcon());
 
     fr_stsrt = new QFrame(this);
     Picture1 = new QLabel(fr_stsrt);

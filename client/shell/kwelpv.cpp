@@ -24,7 +24,7 @@
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
 #include "client/core/ui/command_words.h"
-#include "client/core/ui/logo.h"
+#include "shared/ui/logo.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"

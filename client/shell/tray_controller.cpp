@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "client/core/tray_policy.h"
-#include "client/core/ui/logo.h"
+#include "shared/ui/logo.h"
 #include "platform/tray.h"
 
 namespace qova {

@@ -216,6 +216,13 @@ TEST_F(Installer, StartsInTheStoredLanguageAndStoresTheLanguageShown) {
     }
 }
 
+// The title bar and the task list show the program's mark, not the desktop's blank icon.
+TEST_F(Installer, CarriesTheProgramsIcon) {
+    kwelpsu w(dialogs, *registration);
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(w.windowIcon().pixmap(32, 32).toImage().isNull());
+}
+
 TEST_F(Installer, WithoutLanguageFileKeepsTheDesignCaptionsAndLeavesTheSettings) {
     kwelpsu w(dialogs, *registration);
     EXPECT_EQ(w.windowTitle(), "QOVA Setup");

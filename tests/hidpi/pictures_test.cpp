@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "client/core/ui/logo.h"
+#include "shared/ui/logo.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 
-#include "client/core/ui/painted_icon.h"
+#include "shared/ui/painted_icon.h"
 
 namespace qova {
 namespace {

@@ -1,11 +1,11 @@
-#include "client/core/ui/logo.h"
+#include "shared/ui/logo.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
-#include "client/core/ui/painted_icon.h"
+#include "shared/ui/painted_icon.h"
 
 namespace qova {
 namespace {

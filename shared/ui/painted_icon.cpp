@@ -1,4 +1,4 @@
-#include "client/core/ui/painted_icon.h"
+#include "shared/ui/painted_icon.h"
 
 #include <QIconEngine>
 #include <QPainter>
