@@ -36,6 +36,8 @@ namespace qova {
 
 namespace {
 
+constexpr int kFolderLabelText = 168;  // the label of the folder box
+
 QPixmap banner() {
     QPixmap pixmap(420, 64);
     QPainter p(&pixmap);
@@ -228,6 +230,8 @@ void kwelpsu::taalhandle() {
     cinstall->setText(text(182));
     ltaal->setText(text(48));
     chkst->setText(text(189));
+    // A language file without the folder label keeps the design's word rather than none.
+    if (!Texts[kFolderLabelText].empty()) lpad->setText(text(kFolderLabelText));
     Combo1->clear();
     Combo1->addItems(install::languageEntries(Texts));
     // A language without an entry in the list leaves no entry selected.

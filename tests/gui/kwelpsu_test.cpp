@@ -53,6 +53,8 @@ std::string section(int n) {
         {176, "No manifest " + s},
     };
     for (std::size_t k = 0; k < kNames.size(); ++k) texts[190 + static_cast<int>(k)] = kNames[k];
+    // Section 5 stands for an older file, without the folder label.
+    if (n != 5) texts[168] = "Folder " + s;
     std::string out = "[" + s + "]\r\n";
     for (int k = 0; k <= 200; ++k) out += std::to_string(k) + " <" + texts[k] + ">\r\n";
     return out;
@@ -198,6 +200,7 @@ TEST_F(Installer, StartsInTheStoredLanguageAndStoresTheLanguageShown) {
         kwelpsu w(dialogs, *registration);
         SCOPED_TRACE(c.title.toStdString());
         EXPECT_EQ(w.windowTitle(), c.title);
+        EXPECT_EQ(w.lpad->text(), c.stored == 5 ? "Folder" : "Folder " + c.title.last(1));
         EXPECT_EQ(w.Combo1->count(), 4);
         EXPECT_EQ(w.Combo1->currentIndex(), c.entry);
         ASSERT_TRUE(w.Timer1->isActive());
@@ -251,6 +254,7 @@ TEST_F(Installer, ChoosingALanguageReloadsTheCaptionsAndStoresIt) {
     EXPECT_EQ(w.cexit->text(), "Cancel 4");
     EXPECT_EQ(w.ltaal->text(), "Language 4");
     EXPECT_EQ(w.chkst->text(), "Shortcut 4");
+    EXPECT_EQ(w.lpad->text(), "Folder 4");
     EXPECT_EQ(w.Combo1->itemText(3), QString::fromUtf8("Fran\u00e7ais"));
     EXPECT_EQ(w.Combo1->currentIndex(), 3);
     EXPECT_EQ(start.read("zqiniv.dat")[38], '\x04');
