@@ -29,3 +29,5 @@ file(RELATIVE_PATH data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${QOVA_INSTALL_DATADIR})
 target_compile_definitions(qovaa PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin}"
                            QOVA_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/qova")
+# The installer, installed by the package, reads what it copies from the same place.
+target_compile_definitions(qova_installer PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin}")

@@ -1,6 +1,7 @@
 #include "installer/install_plan.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "shared/cp1252.h"
@@ -65,6 +66,22 @@ QString appFolderOf(const QString& installFolder) {
 QString itemCaption(const std::string& text3) {
     return QStringLiteral("QOVA ") +
            fromCp1252(text3.empty() ? std::string_view{} : std::string_view(text3).substr(1));
+}
+
+QString Distribution::file(const std::string& name) const {
+    const QString n = QString::fromStdString(name);
+    if (setupFolder()) return QDir(startFolder).filePath(n);
+    if (name == kDistributedProgram) return QDir(startFolder).filePath(QLatin1String(kExeName));
+    if (name == kInstallerName) return QDir(startFolder).filePath(n);
+    return QDir(packageData).filePath(n);
+}
+
+Distribution findDistribution(const QString& startFolder, const QString& packageData) {
+    const bool setup =
+        QFileInfo(QDir(startFolder).filePath(QLatin1String(kDistributedProgram))).isFile() ||
+        packageData.isEmpty() ||
+        !QFileInfo(QDir(packageData).filePath(QLatin1String(kLanguageFileName))).isFile();
+    return {startFolder, setup ? QString() : QDir::cleanPath(packageData)};
 }
 
 std::vector<CopyStep> copyPlan(bool copySettings) {

@@ -75,6 +75,22 @@ QString appFolderOf(const QString& installFolder);
 // The program item's caption: "QOVA " and text 3 without its first character.
 QString itemCaption(const std::string& text3);
 
+// Where the installer reads what it copies. Started from a setup folder (the dist folder),
+// everything lies beside it and the client is "Qovaa.ex_". Installed by the system's
+// package there is no setup folder: the client "qovaa" lies beside the installer and the
+// data files are in the package's data folder, which the installer never writes.
+struct Distribution {
+    QString startFolder;
+    QString packageData;  // empty: a setup folder
+    bool setupFolder() const { return packageData.isEmpty(); }
+    // The path of distribution file `name` (a name of the copy plan's sources).
+    QString file(const std::string& name) const;
+};
+
+// A setup folder when `startFolder` holds "Qovaa.ex_" or `packageData` holds no language
+// file; the package's layout otherwise.
+Distribution findDistribution(const QString& startFolder, const QString& packageData);
+
 struct CopyStep {
     std::string source;  // bare name in the start folder
     std::string target;  // bare name in the installation folder

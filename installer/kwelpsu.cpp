@@ -180,7 +180,7 @@ QString kwelpsu::textOr(int slot, const QString& fallback) const {
 }
 
 std::string kwelpsu::startFile(const char* name) const {
-    return localPath(StartDir + u'/' + QString::fromLatin1(name));
+    return localPath(distribution_.file(name));
 }
 
 QStringList kwelpsu::mountRoots() const {
@@ -201,11 +201,20 @@ void kwelpsu::Form_Load() {
     // The Windows and system folders have no counterpart: the client's libraries come from
     // the system's packages. The current folder needs no drive of its own.
     StartDir = QDir::currentPath();
+    distribution_ = install::findDistribution(
+        StartDir, QDir(StartDir).filePath(QStringLiteral(QOVA_DATA_DIR_FROM_BIN)));
     preset();
 }
 
 void kwelpsu::preset() {
-    SettingsRecord = settings::readRecordFile(startFile(settings::kFileName));
+    const std::string file = startFile(settings::kFileName);
+    if (distribution_.setupFolder()) {
+        SettingsRecord = settings::readRecordFile(file);
+    } else {
+        // The package's data folder is the system's: its settings are read, never made.
+        SettingsRecord = readBytes(file, 0, settings::kRecordSize);
+        SettingsRecord.resize(settings::kRecordSize, '\0');
+    }
     LanguageNumber = install::presetLanguage(SettingsRecord);
     SelectedLanguage = LanguageNumber;
     taalhandle();
@@ -257,8 +266,9 @@ void kwelpsu::Timer1_Timer() {
     install::storeLanguage(SettingsRecord, LanguageNumber);
     LanguageStored = true;
     // A read-only distribution folder keeps its file; the installed copy gets the language
-    // all the same.
-    settings::writeRecordFile(SettingsRecord, startFile(settings::kFileName));
+    // all the same. The package's data folder is the system's and is never written.
+    if (distribution_.setupFolder())
+        settings::writeRecordFile(SettingsRecord, startFile(settings::kFileName));
 }
 
 QString kwelpsu::Dir1Path() const {

@@ -107,7 +107,7 @@ class kwelpsu : public QWidget {
     // Text `slot`, or `fallback` when no language gave it one, so that no message or
     // caption of the run is ever blank.
     QString textOr(int slot, const QString& fallback) const;
-    std::string startFile(const char* name) const;
+    std::string startFile(const char* name) const;  // a file of the distribution
     ProgramItem programItem() const;
     void endProgram();
     void finish();
@@ -122,6 +122,7 @@ class kwelpsu : public QWidget {
     QStringList madeFolders_;  // folders that padcheck made, outermost first
     QStringList addedFiles_;   // files of the folder that this run added
     install::Manifest manifest_;
+    install::Distribution distribution_;  // where the files to copy are read
 };
 
 }  // namespace qova

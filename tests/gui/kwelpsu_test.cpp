@@ -350,6 +350,40 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
 
 INSTANTIATE_TEST_SUITE_P(Shortcut, InstallRun, ::testing::Bool());
 
+// Installed by the system's package, the installer has no setup folder beside it: it copies
+// the client beside it and the package's data files, and writes nothing of the package's.
+TEST_F(Installer, InstallsFromThePackagesLayout) {
+    const std::string bin = start.path() + "/usr/bin";
+    const std::string data = start.path() + "/usr/share/qova";
+    QDir().mkpath(QString::fromStdString(bin));
+    QDir().mkpath(QString::fromStdString(data));
+    writeFile(bin + "/qovaa", "#!/bin/sh\necho packaged client\n");
+    writeFile(bin + "/qovainst", "#!/bin/sh\necho packaged installer\n");
+    writeFile(data + "/zqlngv.dat", languageFile({1, 2, 3}));
+    for (const char* name : {"zqhlpv.dat", "Qova2.ico", "Notify.wav"})
+        writeFile(data + "/" + name, std::string("packaged ") + name);
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(bin)));
+
+    kwelpsu w(dialogs, *registration);
+    EXPECT_EQ(w.windowTitle(), "Setup 1") << "the package's language file";
+    w.Combo1->setCurrentIndex(2);
+    w.Timer1_Timer();
+    const std::string target = home + "/QOVA";
+    install(w, QString::fromStdString(target));
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(w.Installed);
+    EXPECT_EQ(installed(target, "qovaa"), readFile(bin + "/qovaa"));
+    EXPECT_EQ(installed(target, "qovainst"), readFile(bin + "/qovainst"));
+    for (const char* name : {"zqlngv.dat", "zqhlpv.dat", "Qova2.ico", "Notify.wav"})
+        EXPECT_EQ(installed(target, name), readFile(data + "/" + name)) << name;
+    const std::string settings = installed(target, "zqiniv.dat");
+    ASSERT_EQ(settings.size(), 1024u);
+    EXPECT_EQ(settings[38], '\x03');
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(data + "/zqiniv.dat")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(bin + "/zqiniv.dat")));
+}
+
 TEST_F(Installer, AsksBeforeReplacingInstalledSettings) {
     struct Case {
         const char* name;

@@ -7,6 +7,7 @@
 
 #include "shared/settings_file.h"
 #include "shared/text_table.h"
+#include "tests/support/temp_folder.h"
 
 namespace qova::install {
 namespace {
@@ -161,6 +162,46 @@ TEST(InstallPlan, CopyPlan) {
         for (const CopyStep& step : copyPlan(copySettings))
             plan.push_back({step.source, step.target, step.mode, step.settings, step.required});
         EXPECT_TRUE(plan == expected) << copySettings;
+    }
+}
+
+// A setup folder is read beside the installer; the package's layout reads the client beside
+// it and the data from the package's data folder, and only with a language file there.
+TEST(InstallPlan, DistributionBesideTheInstallerOrInThePackage) {
+    test::TempProgramFolder root;
+    const QString base = QString::fromStdString(root.path());
+    QDir(base).mkpath(QStringLiteral("setup"));
+    QDir(base).mkpath(QStringLiteral("usr/bin"));
+    QDir(base).mkpath(QStringLiteral("usr/share/qova"));
+    QDir(base).mkpath(QStringLiteral("empty/bin"));
+    root.write("setup/Qovaa.ex_", "client");
+    root.write("usr/share/qova/zqlngv.dat", "texts");
+
+    struct Case {
+        const char* start;
+        const char* data;
+        bool setup;
+        const char* program;   // where Qovaa.ex_ is read
+        const char* language;  // where zqlngv.dat is read
+        const char* installer;
+    } cases[] = {
+        {"setup", "setup/../share/qova", true, "setup/Qovaa.ex_", "setup/zqlngv.dat",
+         "setup/qovainst"},
+        {"usr/bin", "usr/bin/../share/qova", false, "usr/bin/qovaa", "usr/share/qova/zqlngv.dat",
+         "usr/bin/qovainst"},
+        // No language file in the package's folder: the files are looked for beside it.
+        {"empty/bin", "empty/bin/../share/qova", true, "empty/bin/Qovaa.ex_",
+         "empty/bin/zqlngv.dat", "empty/bin/qovainst"},
+        {"usr/bin", "", true, "usr/bin/Qovaa.ex_", "usr/bin/zqlngv.dat", "usr/bin/qovainst"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        const auto at = [&](const char* relative) { return base + u'/' + QLatin1String(relative); };
+        const Distribution d = findDistribution(at(c.start), *c.data ? at(c.data) : QString());
+        EXPECT_EQ(d.setupFolder(), c.setup);
+        EXPECT_EQ(d.file(kDistributedProgram), at(c.program));
+        EXPECT_EQ(d.file(kLanguageFileName), at(c.language));
+        EXPECT_EQ(d.file(kInstallerName), at(c.installer));
     }
 }
 

@@ -2,6 +2,7 @@
 // forms that the windows rely on.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ constexpr int kLanguages[] = {1, 2, 3, 4};
 const std::vector<std::pair<int, int>> kSlotsInUse = {
     {0, 3},     {5, 7},     {10, 24},   {26, 45},   {48, 48},   {50, 51},   {55, 56},
     {70, 74},   {80, 85},   {88, 96},   {98, 106},  {108, 108}, {115, 117}, {131, 137},
-    {150, 155}, {157, 158}, {160, 163}, {169, 193}, {199, 200},
+    {150, 155}, {157, 158}, {160, 163}, {168, 193}, {199, 200},
 };
 
 // Items of one section, counted straight from the file: the bracketed parts between the
@@ -74,6 +75,36 @@ TEST_F(ShippedFiles, EverySectionLoadsWith201ItemsAndAllTextsInUse) {
         EXPECT_TRUE(table[194].empty());
         EXPECT_EQ(table[200], "1");
     }
+}
+
+// The shipped file is made from data/src/zqlngv.txt by make_data.py; a source edited without
+// running it would ship the old texts.
+TEST_F(ShippedFiles, TheLanguageFileHoldsEveryTextOfItsSource) {
+    const std::string source =
+        readBytes(std::string(QOVA_SOURCE_DIR) + "/data/src/zqlngv.txt", 0, 1 << 20);
+    ASSERT_FALSE(source.empty());
+    TextTable table;
+    int language = 0;
+    int compared = 0;
+    std::size_t at = 0;
+    while (at < source.size()) {
+        std::size_t end = source.find('\n', at);
+        if (end == std::string::npos) end = source.size();
+        const std::string line = source.substr(at, end - at);
+        at = end + 1;
+        if (line.size() > 2 && line[0] == '[' && line[2] == ']') {
+            language = line[1] - '0';
+            table = TextTable();
+            ASSERT_TRUE(loadLanguageTexts(table, language, BuiltInTexts::Client)) << language;
+        } else if (line.size() > 5 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                   line[3] == ' ' && line[4] == '<' && line.back() == '>') {
+            const int slot = std::stoi(line.substr(0, 3));
+            const std::string text = toCp1252(QString::fromUtf8(line.substr(5, line.size() - 6)));
+            EXPECT_EQ(table[slot], text) << "language " << language << ", slot " << slot;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 4 * 100);
 }
 
 TEST_F(ShippedFiles, TextsHaveTheFormsTheWindowsCutThemInto) {
