@@ -4,14 +4,17 @@
 # side over the same interval: CPU time (utime + stime from /proc/<pid>/stat), wake-ups
 # (voluntary and involuntary context switches of all the process's threads, per second),
 # and resident memory (VmRSS at the start and end of the interval, VmHWM at the end, and
-# the private pages at the end: what the process alone costs, without the shared
-# libraries). The last lines give the client's figures as ratios to the bare window's.
+# the private pages at the end). The private memory of the ratio is measured with each
+# program running alone (a bare window before the client starts, the client after the
+# bare window has ended). The last lines give the client's figures as ratios to the bare
+# window's.
 #
 # Usage: bench/idle.sh [build-dir]
 #   IDLE_SECONDS  length of the measured interval (default 60)
 #   IDLE_SETTLE   seconds of start-up before it; the client goes to the tray after 30
 #                 idle poll ticks of 2 s, at its next poll (default 80)
 #   IDLE_DISPLAY  offscreen (default) or xvfb (one Xvfb server for both programs)
+#   IDLE_BARE_SETTLE  seconds the lone bare window runs before it is measured (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -93,6 +96,22 @@ listb+="<proxy><127.0.0.1:$port>"
 printf '%-30s%-8s\001%-761s%-224s' "" "$member" "" "$listb" >"$program/zqiniv.dat"
 chmod 600 "$program/zqiniv.dat"
 
+private_all_kib() {
+    awk '$1 == "Private_Dirty:" || $1 == "Private_Clean:" { n += $2 } END { print n + 0 }' \
+        "/proc/$1/smaps_rollup"
+}
+
+# Private memory is measured with each program alone: pages of a library that both
+# programs have touched count as shared for both while they run side by side, which would
+# make the figures depend on each other and on whatever else runs.
+(cd "$work" && exec "$build/bin/qova-bare-window") >"$work/bare-alone.log" 2>&1 &
+bare_alone=$!
+pids+=($bare_alone)
+sleep "${IDLE_BARE_SETTLE:-3}"
+bare_alone_priv=$(private_all_kib "$bare_alone")
+kill "$bare_alone"
+wait "$bare_alone" 2>/dev/null || true
+
 (cd "$program" && exec "$build/bin/qovaa") >"$work/client.log" 2>&1 &
 client=$!
 pids+=($client)
@@ -125,11 +144,6 @@ wakeups() {  # context switches of every thread, summed
         awk '$1 == "voluntary_ctxt_switches:" || $1 == "nonvoluntary_ctxt_switches:" { n += $2 }
              END { print n + 0 }'
 }
-private_all_kib() {
-    awk '$1 == "Private_Dirty:" || $1 == "Private_Clean:" { n += $2 } END { print n + 0 }' \
-        "/proc/$1/smaps_rollup"
-}
-
 declare -A cpu0 rss0 wake0
 for pid in "$client" "$bare"; do
     cpu0[$pid]=$(cpu_ticks "$pid")
@@ -154,6 +168,14 @@ for pid in "$client" "$bare"; do
         'BEGIN { ms = cpu * 1000 / hz;
                  printf "%-18s %12d %8.2f %10.2f %14d %12d %10d %12d\n", name, ms, ms / (s * 10), w, r0, r1, hwm, priv }'
 done
-awk -v cw="${wake[$client]}" -v bw="${wake[$bare]}" -v cp="${priv[$client]}" -v bp="${priv[$bare]}" \
+# The client alone, once the bare window of the side-by-side run has ended.
+kill "$bare"
+wait "$bare" 2>/dev/null || true
+sleep 1
+client_alone_priv=$(private_all_kib "$client")
+awk -v cw="${wake[$client]}" -v bw="${wake[$bare]}" -v cp="$client_alone_priv" \
+    -v bp="$bare_alone_priv" -v cs="${priv[$client]}" -v bs="${priv[$bare]}" \
     'BEGIN { printf "idle wake-ups/s: client %.2f, bare window %.2f (target: client <= 2)\n", cw, bw;
-             printf "private memory: client / bare window = %.2f (target <= 1.5)\n", cp / bp }'
+             printf "private memory, each alone: client %d KiB, bare window %d KiB\n", cp, bp;
+             printf "private memory: client / bare window = %.2f (target <= 1.5)\n", cp / bp;
+             printf "(side by side, where shared library pages leave both figures: %.2f)\n", cs / bs }'
