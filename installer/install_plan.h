@@ -92,7 +92,7 @@ struct Distribution {
 Distribution findDistribution(const QString& startFolder, const QString& packageData);
 
 struct CopyStep {
-    std::string source;  // bare name in the start folder
+    std::string source;  // bare name in the distribution (see Distribution)
     std::string target;  // bare name in the installation folder
     unsigned mode;
     bool settings = false;  // the member's settings record, kept by an uninstall
