@@ -4,13 +4,13 @@
 
 namespace qova {
 
-QTimer* windowTimer(QObject* window, const TimerSpec& spec, std::function<void()> tick) {
+QTimer* windowTimer(QObject* window, const TimerOptions& options, std::function<void()> tick) {
     auto* timer = new QTimer(window);
-    timer->setObjectName(QString::fromLatin1(spec.name));
-    timer->setInterval(spec.intervalMs);
-    timer->setSingleShot(spec.singleShot);
+    timer->setObjectName(QString::fromLatin1(options.name));
+    timer->setInterval(options.intervalMs);
+    timer->setSingleShot(options.singleShot);
     QObject::connect(timer, &QTimer::timeout, window, std::move(tick));
-    if (spec.startNow) timer->start();
+    if (options.startNow) timer->start();
     return timer;
 }
 

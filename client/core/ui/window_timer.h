@@ -9,7 +9,7 @@ namespace qova {
 
 // What a window's timer is: its name (tests find it by objectName), its interval, and
 // whether it fires once and is started at once.
-struct TimerSpec {
+struct TimerOptions {
     const char* name;
     int intervalMs;
     bool singleShot = false;
@@ -18,6 +18,6 @@ struct TimerSpec {
 
 // Makes a timer owned by `window` whose ticks call `tick`. A timer whose tick may send a
 // request is made with `sendingTimer` (net/ui/sending_timer.h) instead.
-QTimer* windowTimer(QObject* window, const TimerSpec& spec, std::function<void()> tick);
+QTimer* windowTimer(QObject* window, const TimerOptions& options, std::function<void()> tick);
 
 }  // namespace qova

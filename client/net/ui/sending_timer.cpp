@@ -13,14 +13,11 @@ bool clientBusy(const ClientContext& ctx) {
     return ctx.fetcher.inFlight() || ctx.dialogs.boxOpen();
 }
 
-QTimer* sendingTimer(QObject* window, const ClientContext& ctx, const TimerSpec& spec,
+QTimer* sendingTimer(QObject* window, const ClientContext& ctx, const TimerOptions& options,
                      std::function<void()> tick) {
-    // Held before it starts, so not even a first tick can slip through.
-    TimerSpec later = spec;
-    later.startNow = false;
-    QTimer* timer = windowTimer(window, later, std::move(tick));
+    QTimer* timer = windowTimer(window, options, std::move(tick));
+    // Installed before control returns to the event loop, so not even a first tick slips by.
     holdTicksWhile(timer, [&ctx] { return clientBusy(ctx); });
-    if (spec.startNow) timer->start();
     return timer;
 }
 

@@ -11,7 +11,7 @@ struct ClientContext;
 // A window timer whose tick may send a request: it holds its ticks while the client is
 // busy, so that no second request starts under the one in flight and none is sent under
 // an open message box (update offer, server message, Disconnect question).
-QTimer* sendingTimer(QObject* window, const ClientContext& ctx, const TimerSpec& spec,
+QTimer* sendingTimer(QObject* window, const ClientContext& ctx, const TimerOptions& options,
                      std::function<void()> tick);
 
 // Busy: a request is in flight or a message box of the client is open.
