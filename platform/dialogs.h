@@ -11,7 +11,7 @@ enum class DialogIcon { None, Information, Exclamation, Critical, Question };
 // Modal message boxes. Windows receive one instance; tests install a fake that records
 // what was shown and gives the answer the test chose. Every box goes through the public
 // calls, which count the boxes open: while one is, timers that would send a request hold
-// their ticks (see client/core/ui/tick_hold.h), whichever implementation shows the box.
+// their ticks (see client/core/tick_hold.h), whichever implementation shows the box.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;

@@ -44,11 +44,6 @@ Stmt& Stmt::bind(std::string_view text) {
     return *this;
 }
 
-Stmt& Stmt::bindNull() {
-    sqlite3_bind_null(stmt_, next_++);
-    return *this;
-}
-
 bool Stmt::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;

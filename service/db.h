@@ -35,7 +35,6 @@ class Stmt {
     // Binds in order of the "?" placeholders; returns *this so binds can be chained.
     Stmt& bind(std::int64_t value);
     Stmt& bind(std::string_view text);
-    Stmt& bindNull();
 
     // True while a row is available.
     bool step();

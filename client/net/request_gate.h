@@ -7,7 +7,7 @@
 namespace qova {
 
 // While a request is in flight the windows keep painting, but nothing may start a second
-// request (the sending timers hold their ticks, see core/ui/window_timer.h). Installed on
+// request (the sending timers hold their ticks, see client/net/ui/sending_timer.h). Installed on
 // the application for the length of one request:
 // - clicks and keys are ignored, except in menus, so that Control > Exit and the tray
 //   menu's Close client always work; moving, resizing and repainting go on;

@@ -12,10 +12,6 @@ void WindowRegistry::define(const QString& name, Factory factory) {
     factories_[name] = std::move(factory);
 }
 
-bool WindowRegistry::isDefined(const QString& name) const {
-    return factories_.count(name) > 0;
-}
-
 QWidget* WindowRegistry::get(const QString& name) {
     if (QWidget* w = existing(name)) return w;
     const auto f = factories_.find(name);

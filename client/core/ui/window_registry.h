@@ -34,7 +34,6 @@ class WindowRegistry {
     WindowRegistry& operator=(const WindowRegistry&) = delete;
 
     void define(const QString& name, Factory factory);
-    bool isDefined(const QString& name) const;
 
     // The window, created when missing; nullptr only for an undefined name.
     QWidget* get(const QString& name);

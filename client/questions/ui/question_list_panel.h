@@ -67,9 +67,6 @@ class QuestionListPanel : public QGroupBox {
     QLineEdit* tdel = nullptr;
     QLabel* ldp = nullptr;
 
-    // Which store entry each row showed when it was last drawn.
-    const std::array<int, kQuestionRows>& rowStoreIndex() const { return rowStoreIndex_; }
-
   signals:
     // Opening the reaction list hides the system setup panel of the main window.
     void systemPanelHideWanted();
@@ -89,7 +86,7 @@ class QuestionListPanel : public QGroupBox {
     ClientContext& ctx_;
     Captions captions_;  // which control shows which language text
     QPointer<NewQuestionPanel> frnieuw_;
-    std::array<int, kQuestionRows> rowStoreIndex_{};
+    std::array<int, kQuestionRows> rowStoreIndex_{};  // the store entry each row last showed
 };
 
 }  // namespace qova
