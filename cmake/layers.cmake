@@ -1,0 +1,25 @@
+# A library's headers are reached only through the libraries that link it: each library
+# lists its headers among its sources, and they are exposed to it and to what links it by a
+# folder of links in the build tree, laid out as in the source tree. The source root itself
+# is on no library's include path, so an include of a header from a layer above (or beside)
+# finds no file and the build fails where review could miss it.
+function(qova_expose_headers target)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(root ${CMAKE_BINARY_DIR}/layers/${target})
+    file(REMOVE_RECURSE ${root})
+    file(MAKE_DIRECTORY ${root})
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.h$")
+            continue()
+        endif()
+        if(NOT IS_ABSOLUTE ${source})
+            set(source ${dir}/${source})
+        endif()
+        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+        get_filename_component(folder ${root}/${name} DIRECTORY)
+        file(MAKE_DIRECTORY ${folder})
+        file(CREATE_LINK ${source} ${root}/${name} SYMBOLIC)
+    endforeach()
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
