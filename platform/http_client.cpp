@@ -53,7 +53,8 @@ CurlHttpClient::CurlHttpClient() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string CurlHttpClient::get(const std::string& url, const std::string& proxy) {
+std::string CurlHttpClient::get(const std::string& url, const std::string& proxy, bool* whole) {
+    if (whole) *whole = false;
     Transfer t;
     if (aborted_) return t.body;
     t.curl = curl_easy_init();
@@ -96,6 +97,14 @@ std::string CurlHttpClient::get(const std::string& url, const std::string& proxy
         while (running && !aborted_) {
             if (curl_multi_perform(multi, &running) != CURLM_OK || !running) break;
             if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+        }
+        // Ended normally: the transfer is done with no error (a reset, a limit or a cut
+        // at the largest answer all end it with one) and nobody aborted it.
+        int left = 0;
+        while (const CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl && whole) {
+                *whole = msg->data.result == CURLE_OK && !aborted_;
+            }
         }
         {
             std::lock_guard lock(mutex_);

@@ -23,7 +23,8 @@ PollTick pollTick(ClientState& s, bool newQuestionPanelShown) {
 }
 
 bool hideStatusLabel(const ClientState& s) {
-    return s.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0;
+    return s.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0 &&
+           s.QuestionAnswerCut == 0;
 }
 
 Step501 planStep501(const ClientState& s) {
@@ -46,7 +47,7 @@ Step500 planStep500(const ClientState& s) {
 }
 
 bool reportNoQuestions(const ClientState& s) {
-    return s.ConnectState == 2 && s.QuestionsFound == 0;
+    return s.ConnectState == 2 && s.QuestionsFound == 0 && s.QuestionAnswerCut == 0;
 }
 
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,

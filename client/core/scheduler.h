@@ -24,7 +24,7 @@ struct PollTick {
 PollTick pollTick(ClientState& s, bool newQuestionPanelShown);
 
 // Timer2: whether the status label goes away (nothing to do, member confirmed, questions
-// found).
+// found, and the last question answer came whole).
 bool hideStatusLabel(const ClientState& s);
 
 // What step 501 does besides its fixed actions.
@@ -46,8 +46,8 @@ struct Step500 {
 Step500 planStep500(const ClientState& s);
 
 // Step 500 shows text 36 ("No questions found") only when the connection test succeeded
-// and the fetch found none: after a failed test the status keeps saying why (texts 105
-// and 106).
+// and the fetch found none: after a failed test, or an answer that did not come whole, the
+// status keeps saying why (texts 105 and 106).
 bool reportNoQuestions(const ClientState& s);
 
 // Timer1: the logo is shown unless a panel covers it.

@@ -24,8 +24,8 @@
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
 #include "client/core/ui/command_words.h"
-#include "shared/ui/logo.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
@@ -57,6 +57,7 @@
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/numbers.h"
+#include "shared/ui/logo.h"
 
 namespace qova {
 namespace {
@@ -382,7 +383,7 @@ void kwelpv::makelang() {
     for (int i = 1; i <= 4; ++i) {
         menus_->lng[static_cast<std::size_t>(i)]->setChecked(i == s.SelectedLanguage);
     }
-    settings::savelang(s);
+    settingsWritten(ctx_, settings::savelang(s));
     taalhandle();
 }
 
@@ -418,6 +419,12 @@ void kwelpv::getvraag() {
 
 void kwelpv::clrvra() {
     fr_vraag->clrvra();
+}
+
+void kwelpv::showConnectionStatus() {
+    setLtest(ctx_.state.ConnectionStatusText);
+    ltest->show();
+    ltest->raise();
 }
 
 void kwelpv::getcheck() {
@@ -630,7 +637,7 @@ void kwelpv::ttray_Click() {
 void kwelpv::close_mirvo_Click() {
     ctx_.state.IdleTicks = 0;
     clrscr();
-    settings::savedat(ctx_.state);
+    settingsWritten(ctx_, settings::savedat(ctx_.state));
     Mnexit_Click();
 }
 

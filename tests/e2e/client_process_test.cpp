@@ -330,6 +330,35 @@ TEST_F(ClientProcess, AServiceThatNeverAnswersHoldsOneRequestAndTheClientStillEn
     EXPECT_EQ(client.stop(SIGTERM), -SIGTERM);
 }
 
+// The member was moved to a new identification before this client learnt of it, with list
+// A empty as after a login in a fresh folder and nothing read under the old identification:
+// the check reads the account under the new one and sends nothing over it.
+TEST_F(ClientProcess, ANewIdentificationLeavesTheServicesAccountAsItWas) {
+    const auto account = [this](const std::string& id) {
+        return http.get("http://" + host_ + "/qova_ctra.php?CD=04&ID_AV=" + id, "");
+    };
+    const std::string before = account(member_);
+    ASSERT_NE(before.find("QLEV="), std::string::npos) << before;
+    httplib::Client admin("127.0.0.1", port_);
+    const auto moved =
+        admin.Post("/admin/new-id", "member=" + member_, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(moved && moved->status == 200);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(moved->body, m, std::regex(R"(member=(\d+))")));
+    const std::string newId = m[1].str();
+    const std::uint64_t start = requests().back().number;
+
+    Child& client = startClient("client.out");
+    const std::uint64_t check = waitForKind("ctra 02", start);
+    ASSERT_NE(check, 0u) << readFile(root.path() + "/client.out");
+    // The category list follows the check and whatever it sent.
+    ASSERT_NE(waitForKind("ctrl 05", check), 0u);
+    for (const Logged& l : requests(start)) EXPECT_NE(l.kind, "ctra 09") << l.target;
+    EXPECT_EQ(account(newId), before);
+    EXPECT_NE(readFile(program_ + "/zqiniv.dat").substr(30, 8).find(newId), std::string::npos);
+    EXPECT_TRUE(client.running());
+}
+
 // Started outside a folder with the language file (as from the package's menu entry), the
 // client keeps its files in the user's data folder, made private and given the shipped data.
 TEST(ClientProgramFolder, StartedElsewhereTheClientUsesTheUsersDataFolder) {

@@ -13,6 +13,7 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "shared/cp1252.h"
@@ -198,7 +199,7 @@ void SystemSetupPanel::cexit_Click() {
         {s.SettingsExtras.begin(), s.SettingsExtras.begin() + settings::kListBItems});
     // A record that could not be written stays marked as changed, so the next save
     // tries again.
-    if (settings::writeRecordFile(s.SettingsRecord)) s.SettingsDirty = 0;
+    if (settingsWritten(ctx_, settings::writeRecordFile(s.SettingsRecord))) s.SettingsDirty = 0;
     hide();
     if (links_.hideQuestionFrame) links_.hideQuestionFrame();
     s.SchedulerStep = scheduler::kStartStep;
