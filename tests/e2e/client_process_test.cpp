@@ -346,7 +346,8 @@ TEST_F(ClientProcess, ANewIdentificationLeavesTheServicesAccountAsItWas) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(moved->body, m, std::regex(R"(member=(\d+))")));
     const std::string newId = m[1].str();
-    const std::uint64_t start = requests().back().number;
+    const auto earlier = requests();
+    const std::uint64_t start = earlier.empty() ? 0 : earlier.back().number;
 
     Child& client = startClient("client.out");
     const std::uint64_t check = waitForKind("ctra 02", start);
