@@ -33,8 +33,9 @@ target_compile_definitions(qovaa PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin
 target_compile_definitions(qova_installer PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin}")
 
 # The package's documentation: the copyright file, the changelog and the manual pages,
-# compressed as Debian wants them (gzip -9n: no name or time stamp inside), and the lintian
-# overrides, each argued in its comment.
+# compressed as Debian wants them (gzip -9n: no name or time stamp inside). Lintian
+# overrides, should the package ever need one, go to share/lintian/overrides/qova, each
+# argued in a comment above it (the package test holds them to that).
 set(doc_dir ${CMAKE_BINARY_DIR}/package-doc)
 set(doc_gz)
 foreach(name changelog qovaa.1 qovainst.1 qova-service.1)
@@ -54,5 +55,3 @@ install(FILES ${doc_dir}/changelog.gz ${PROJECT_SOURCE_DIR}/data/package/copyrig
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 install(FILES ${doc_dir}/qovaa.1.gz ${doc_dir}/qovainst.1.gz ${doc_dir}/qova-service.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
-install(FILES ${PROJECT_SOURCE_DIR}/data/package/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME qova COMPONENT docs)

@@ -46,7 +46,6 @@ expected=(
     ./usr/share/icons/hicolor/scalable/apps/$id.svg
     ./usr/share/doc/qova/changelog.gz
     ./usr/share/doc/qova/copyright
-    ./usr/share/lintian/overrides/qova
     ./usr/share/man/man1/qova-service.1.gz
     ./usr/share/man/man1/qovaa.1.gz
     ./usr/share/man/man1/qovainst.1.gz
@@ -103,13 +102,16 @@ for option in --port --db --simulate --bind; do
         fail "qova-service.1 does not name $option"
 done
 
-# Every override says why, in a comment right above it.
+# Every override the package carries says why, in a comment right above it; lintian then
+# reports no error or warning that is not overridden.
 overrides="$root/usr/share/lintian/overrides/qova"
-awk '/^[[:space:]]*$/ {argued=0; next}
-     /^#/ {argued=1; next}
-     !argued {print "unargued override: " $0; bad=1}
-     END {exit bad}' "$overrides" >&2 || fail "an override without its reason"
-if ! lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$build/lintian.log" 2>&1; then
+if [[ -e "$overrides" ]]; then
+    awk '/^[[:space:]]*$/ {argued=0; next}
+         /^#/ {argued=1; next}
+         !argued {print "unargued override: " $0; bad=1}
+         END {exit bad}' "$overrides" >&2 || fail "an override without its reason"
+fi
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$build/lintian.log" 2>&1; then
     cat "$build/lintian.log" >&2
     fail "lintian reports errors or warnings"
 fi
