@@ -66,21 +66,49 @@ void reply(httplib::Response& res, bool ok, const std::string& body) {
     res.set_content(ok ? body : "error\n", "text/plain; charset=windows-1252");
 }
 
-// The login code is the member's password: the request list shows "LOGINA=*".
-std::string masked(std::string target) {
-    static constexpr std::string_view kName = "LOGINA=";
-    std::size_t at = 0;
-    while (true) {
-        const auto it = std::search(
-            target.begin() + at, target.end(), kName.begin(), kName.end(),
-            [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-        if (it == target.end()) break;
-        const std::size_t start = (it - target.begin()) + kName.size();
-        const std::size_t end = std::min(target.find('&', start), target.size());
-        target.replace(start, end - start, "*");
-        at = start + 1;
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A parameter name as the service reads it: percent-escapes decoded, letters in upper case.
+std::string decodedName(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '%' && i + 2 < name.size() && hexDigit(name[i + 1]) >= 0 &&
+            hexDigit(name[i + 2]) >= 0) {
+            c = static_cast<char>(hexDigit(name[i + 1]) * 16 + hexDigit(name[i + 2]));
+            i += 2;
+        }
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    return target;
+    return out;
+}
+
+// The login code is the member's password: the request list shows "LOGINA=*", however
+// the name was written ("LOGIN%41" is read as the same parameter).
+std::string masked(const std::string& target) {
+    const std::size_t query = target.find('?');
+    if (query == std::string::npos) return target;
+    std::string out = target.substr(0, query + 1);
+    for (std::size_t at = query + 1;;) {
+        const std::size_t end = std::min(target.find('&', at), target.size());
+        const std::string_view pair(target.data() + at, end - at);
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string_view::npos && decodedName(pair.substr(0, equals)) == "LOGINA") {
+            out.append(pair.substr(0, equals));
+            out += "=*";
+        } else {
+            out.append(pair);
+        }
+        if (end == target.size()) break;
+        out += '&';
+        at = end + 1;
+    }
+    return out;
 }
 
 std::string endpoint(const sockaddr_storage& a, int& port) {
@@ -348,10 +376,10 @@ void HttpFront::routeAdmin() {
     });
 }
 
-int HttpFront::bind(const std::string& address, int port) {
-    error_.clear();
+int listenSocket(const std::string& address, int port, int backlog, std::string& error) {
+    error.clear();
     if (port < 0 || port > 65535) {
-        error_ = "no such port";
+        error = "no such port";
         return -1;
     }
     addrinfo hints{};
@@ -361,7 +389,7 @@ int HttpFront::bind(const std::string& address, int port) {
     addrinfo* found = nullptr;
     if (const int rc = ::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
         rc != 0) {
-        error_ = ::gai_strerror(rc);
+        error = ::gai_strerror(rc);
         return -1;
     }
     int fd = -1;
@@ -372,21 +400,29 @@ int HttpFront::bind(const std::string& address, int port) {
         // linger; unlike SO_REUSEPORT it never lets a second listener share it.
         const int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, limits_.backlog) != 0) {
-            error_ = std::strerror(errno);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, backlog) != 0) {
+            error = std::strerror(errno);
             ::close(fd);
             fd = -1;
         }
     }
     ::freeaddrinfo(found);
-    if (fd < 0) return -1;
+    return fd;
+}
+
+int HttpFront::bind(const std::string& address, int port) {
+    const int fd = listenSocket(address, port, limits_.backlog, error_);
+    return fd < 0 ? -1 : adopt(fd);
+}
+
+int HttpFront::adopt(int listenFd) {
     sockaddr_storage bound{};
     socklen_t len = sizeof bound;
     int boundPort = -1;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
+    ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&bound), &len);
     endpoint(bound, boundPort);
     if (listenFd_ >= 0) ::close(listenFd_);
-    listenFd_ = fd;
+    listenFd_ = listenFd;
     return boundPort;
 }
 

@@ -17,6 +17,10 @@ namespace qova::service {
 class Service;
 class Listener;
 
+// A listening socket on `address` (port 0 picks a free one), never shared with another
+// process. Returns the descriptor, or -1 with the reason in `error`.
+int listenSocket(const std::string& address, int port, int backlog, std::string& error);
+
 // Large answers (a full question list runs to megabytes) are built in fresh memory that
 // the allocator would hand back to the system after each request, to be faulted in again
 // by the next: keep freed memory for reuse instead, within a few arenas. For programs
@@ -55,6 +59,8 @@ class HttpFront {
     // Binds to `address`; port 0 picks a free one. Returns the port, or -1 on failure with
     // the reason in error(). A port in use is a failure, never shared.
     int bind(const std::string& address, int port);
+    // Serves on a socket from listenSocket(), which it then owns. Returns the port.
+    int adopt(int listenFd);
     const std::string& error() const { return error_; }
     // Serves until stop(); blocks.
     void listen();

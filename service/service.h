@@ -19,7 +19,7 @@ class Service {
   public:
     // Opens (creating and seeding when new) the database file; throws `DbError` when it
     // cannot.
-    explicit Service(const std::string& dbPath, Clock clock = {});
+    explicit Service(const std::string& dbPath, Clock clock = {}, DemoIds ids = DemoIds::Fixed);
 
     std::string answer(Script script, const Params& params) {
         return answers_.answer(script, params);

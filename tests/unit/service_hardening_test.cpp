@@ -255,6 +255,36 @@ TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
                  EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
              }
          }},
+        {"a database file others can read is made private at the next open, with its WAL "
+         "and shared-memory files",
+         [this] {
+             const std::string file = folder.path() + "/earlier.db";
+             { service::Service made(file); }
+             // An earlier version's file, held open so that its WAL and shared memory stay.
+             service::Db earlier(file);
+             earlier.exec("PRAGMA journal_mode = WAL");
+             earlier.exec("INSERT INTO settings (key, value) VALUES ('earlier', '1')");
+             for (const char* suffix : {"", "-wal", "-shm"})
+                 ASSERT_EQ(::chmod((file + suffix).c_str(), 0644), 0) << suffix;
+             service::Service reopened(file);
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 struct stat st {};
+                 ASSERT_EQ(::stat((file + suffix).c_str(), &st), 0) << suffix;
+                 EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+             }
+         }},
+        {"the request list masks the login code however its name is written",
+         [this] {
+             for (const std::string query :
+                  {"LOGINA=geheim2", "LOGIN%41=geheim2", "%4cogin%61=geheim2", "logina=geheim2"}) {
+                 roundTrip(port, rawGet("/qova_ctra.php?CD=13&" + query + "&X=1"));
+                 const auto received = front->received();
+                 ASSERT_FALSE(received.empty());
+                 const std::string& target = received.back().target;
+                 EXPECT_EQ(target.find("geheim2"), std::string::npos) << target;
+                 EXPECT_TRUE(target.ends_with("=*&X=1")) << target;
+             }
+         }},
         {"new members get random unused ids and random login codes",
          [this] {
              std::set<std::int64_t> ids;
