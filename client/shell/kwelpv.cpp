@@ -24,7 +24,6 @@
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
 #include "client/core/ui/command_words.h"
-#include "shared/ui/logo.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
@@ -57,6 +56,7 @@
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/numbers.h"
+#include "shared/ui/logo.h"
 
 namespace qova {
 namespace {
