@@ -27,6 +27,7 @@
 #include "client/core/ui/placement.h"
 #include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
+#include "client/core/ui/user_activity.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/diag/ui/diag_windows.h"
@@ -135,6 +136,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         connect(app, &QGuiApplication::commitDataRequest, this, [this] { sessionEndAsked(); });
         app->installEventFilter(this);
     }
+    // Keys and clicks in every window of the client count for the idle rule.
+    new UserActivityWatch(ctx_.state, this);
 
     ctx_.main = this;
 }
@@ -340,7 +343,7 @@ void kwelpv::loaddat() {
     s.SettingsRecord = settings::readRecordFile();
     menus_->testf->menuAction()->setVisible(s.TestMode == 1);
     const settings::LoadResult result = settings::applyRecord(s);
-    if (s.LanguageNumber >= 1 && s.LanguageNumber <= 4) {
+    if (s.LanguageNumber >= 1 && s.LanguageNumber <= settings::kLanguages) {
         menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
     }
     frlan->showStored();
@@ -352,10 +355,8 @@ void kwelpv::loaddat() {
 
 void kwelpv::taalhandle() {
     ClientState& s = ctx_.state;
-    if (s.LanguageNumber < 1 || s.LanguageNumber > 7) s.LanguageNumber = 1;
-    if (s.LanguageNumber <= 4) {
-        menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
-    }
+    if (s.LanguageNumber < 1 || s.LanguageNumber > settings::kLanguages) s.LanguageNumber = 1;
+    menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
     if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
     applyCaptions();
 }
@@ -565,7 +566,7 @@ bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
 
 void kwelpv::Timer3_Timer() {
     if (ended_) return;
-    if (ctx_.state.OnlineFlag != 1) recon_Click();
+    if (scheduler::retryConnection(ctx_.state)) recon_Click();
 }
 
 void kwelpv::Timer4_Timer() {
