@@ -10,13 +10,15 @@ namespace qova {
 
 // A synchronous HTTP GET that returns the whole body. The status is not examined: an
 // error page is an answer like any other. A URL that cannot be opened gives an empty
-// body; a read that breaks off, or that a limit ends, keeps the bytes read so far.
+// body; a read that breaks off, or that a limit ends, keeps the bytes read so far, and
+// `whole` (when given) tells the two apart: true only when the transfer ended normally.
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
 
     // `proxy` empty means a direct connection (the environment's proxy is not used).
-    virtual std::string get(const std::string& url, const std::string& proxy) = 0;
+    virtual std::string get(const std::string& url, const std::string& proxy,
+                            bool* whole = nullptr) = 0;
 
     // For the program's end, from any thread: the transfer in progress ends at once (get
     // returns what it read) and every later get returns an empty body without sending.
@@ -50,7 +52,8 @@ class CurlHttpClient final : public HttpClient {
     static constexpr const char* kUserAgent = "Wininet Test";
 
     CurlHttpClient();
-    std::string get(const std::string& url, const std::string& proxy) override;
+    std::string get(const std::string& url, const std::string& proxy,
+                    bool* whole = nullptr) override;
     void abortAll() override;
 
     // Tests set short limits.

@@ -1,7 +1,6 @@
 #include "client/account/account_data.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
@@ -40,12 +39,7 @@ std::vector<std::string> uploadItems(const std::array<std::string, 41>& values) 
 }
 
 std::string clampCycle(std::string_view typed) {
-    const double cycle = std::clamp(readNumber(typed), kMinCycle, kMaxCycle);
-    // Fifteen significant digits, as the old runtime printed numbers; the range never
-    // needs an exponent.
-    char text[32] = {};
-    std::snprintf(text, sizeof text, "%.15g", cycle);
-    return text;
+    return scheduler::cycleText(std::clamp(readNumber(typed), kMinCycle, kMaxCycle));
 }
 
 std::optional<std::string> readNewIdentification(std::string_view answer) {

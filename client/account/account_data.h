@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "client/core/scheduler.h"
+
 namespace qova {
 
 struct ClientState;
@@ -22,7 +24,7 @@ inline constexpr int kAccountValues = 15;  // items 0 to 14 come from the servic
 inline constexpr int kFirstUploaded = 4, kLastUploaded = 13;
 
 // Limits of the polling cycle, in scheduler ticks.
-inline constexpr double kMinCycle = 5, kMaxCycle = 65000;
+inline constexpr double kMinCycle = scheduler::kMinCycle, kMaxCycle = scheduler::kMaxCycle;
 
 inline const char* yesNo(bool ticked) {
     return ticked ? "ja" : "nee";

@@ -19,6 +19,11 @@ struct ClientState {
     std::array<std::string, 41> SettingsValues{};  // list A; 0 to 29 stored, 30 = ID_AV text
     std::array<std::string, 31> SettingsExtras{};  // list B; 0 to 20 stored
     int SettingsDirty = 0;
+    // 1 once this run read the account data (list A 0 to 14) from the service; before,
+    // list A holds only what the record kept, which after a login is nothing.
+    int AccountLoaded = 0;
+    // 1 once a failed write of the settings record was reported in this run.
+    int SettingsWriteReported = 0;
     long ClientId = 0;
     std::string ServerHost;
     std::string HomeHost = QOVA_HOME_HOST;
@@ -38,6 +43,10 @@ struct ClientState {
     std::string RequestUrl;
     std::string ResponseText;
     std::string CurrentAction;
+    // 1 when ResponseText is a whole answer to the last request: it was sent and its
+    // transfer ended normally. A cut answer (reset, limit, time-out) or one never sent
+    // must not be read over stored data.
+    int ResponseComplete = 0;
 
     // Connection.
     int OnlineFlag = 0;
@@ -77,6 +86,9 @@ struct ClientState {
     int PageOffset = 0;
     double QuestionTotal = 0;
     int QuestionsFound = 0;
+    // 1 after a question fetch whose answer did not come whole, until one does: the list
+    // keeps what it showed and the status label says the connection failed.
+    int QuestionAnswerCut = 0;
     int SoundArmed = 0;
 
     // Selection and command words between windows. The words are written only through
@@ -115,8 +127,9 @@ struct ClientState {
     // Reactions and responses.
     int ReactionLast = -1;          // index of the last reaction of CurrentQuestion
     int MonitorRequestPending = 0;  // 1 while the request in MonitorRequestUrl waits to be sent
-    // The raw offer section last read for each (question, reaction) pair.
-    std::map<std::pair<int, int>, std::string> OfferSections;
+    // The raw offer section last read for each reaction, by its ReactionId: store indexes
+    // pass to another reaction when the service lists a new question first.
+    std::map<std::string, std::string> OfferSections;
 };
 
 // Clamps the idle counter at the largest 16-bit signed value.

@@ -1,17 +1,45 @@
 #include "client/core/scheduler.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "client/core/client_state.h"
 #include "shared/numbers.h"
 
 namespace qova::scheduler {
 
+std::string cycleText(double cycle) {
+    // The range never needs an exponent.
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%.15g", cycle);
+    return text;
+}
+
+double pollCycle(const ClientState& s) {
+    const double stored = readNumber(s.SettingsExtras[0]);
+    if (stored > 0) return stored;
+    const double account = readNumber(s.SettingsValues[10]);
+    return std::clamp(account > 0 ? account : kDefaultCycle, kMinCycle, kMaxCycle);
+}
+
+double settlePollCycle(ClientState& s) {
+    const double cycle = pollCycle(s);
+    if (!(readNumber(s.SettingsExtras[0]) > 0)) s.SettingsExtras[0] = cycleText(cycle);
+    return cycle;
+}
+
+void userActed(ClientState& s) {
+    s.IdleTicks = 0;
+}
+
 PollTick pollTick(ClientState& s, bool newQuestionPanelShown) {
     PollTick tick;
     countIdleTick(s);
-    if (s.PollingSuspended != 1) s.CycleCountdown -= 1;
-    if (s.CycleCountdown != 0) return tick;
+    if (s.PollingSuspended == 1) return tick;  // the countdown stops
+    s.CycleCountdown -= 1;
+    if (s.CycleCountdown > 0) return tick;
 
-    s.CycleCountdown = readNumber(s.SettingsExtras[0]);
+    s.CycleCountdown = settlePollCycle(s);
     if (s.IdleTicks >= kIdleTicksForTray && s.TestMode != 1) {
         s.IdleTicks = kIdleTicksForTray;
         if (s.CycleCountdown < kIdleMinimumCycle) s.CycleCountdown = kIdleMinimumCycle;
@@ -22,8 +50,13 @@ PollTick pollTick(ClientState& s, bool newQuestionPanelShown) {
     return tick;
 }
 
+bool retryConnection(const ClientState& s) {
+    return s.OnlineFlag != 1 || (s.ConnectState == 0 && s.PollingSuspended != 1);
+}
+
 bool hideStatusLabel(const ClientState& s) {
-    return s.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0;
+    return s.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0 &&
+           s.QuestionAnswerCut == 0;
 }
 
 Step501 planStep501(const ClientState& s) {
@@ -46,7 +79,7 @@ Step500 planStep500(const ClientState& s) {
 }
 
 bool reportNoQuestions(const ClientState& s) {
-    return s.ConnectState == 2 && s.QuestionsFound == 0;
+    return s.ConnectState == 2 && s.QuestionsFound == 0 && s.QuestionAnswerCut == 0;
 }
 
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace qova {
 
 struct ClientState;
@@ -14,17 +16,43 @@ inline constexpr int kIdleTicksForTray = 30;
 inline constexpr int kIdleMinimumCycle = 60;
 inline constexpr int kActiveMinimumCycle = 5;
 
-// Timer5 without its two actions: counts an idle tick, counts the poll cycle down and, at
-// exactly 0, reloads it from the stored cycle with its minima. The caller moves to the
-// tray and polls as the result says.
+// The limits of a stored poll cycle, in Timer5 ticks, and the cycle a record without one
+// takes when the account names none either: a poll a minute.
+inline constexpr double kMinCycle = 5, kMaxCycle = 65000, kDefaultCycle = 30;
+
+// A cycle as the record stores it: decimal text without sign or leading blank, fifteen
+// significant digits ("12.5" stays "12.5").
+std::string cycleText(double cycle);
+
+// The poll cycle the timers count: list B item 0 when it is a positive number. An item
+// that is empty, 0 or no number would switch the change poll off for good, so it stands
+// for the account's cycle (SettingsValues 10, which the account fetch fills) when that is
+// a positive number, else kDefaultCycle, held to kMinCycle..kMaxCycle.
+double pollCycle(const ClientState& s);
+
+// pollCycle, and an item that stood for another cycle now holds it, so that the next
+// write of the record stores it.
+double settlePollCycle(ClientState& s);
+
+// Every key and click in any window of the client: the idle rule counts from 0 again.
+void userActed(ClientState& s);
+
+// Timer5 without its two actions: counts an idle tick, counts the poll cycle down and,
+// when it reaches 0 (or passes it, after a cycle with a fraction), reloads it from the
+// poll cycle with its minima. The caller moves to the tray and polls as the result says.
 struct PollTick {
     bool poll = false;
     bool toTray = false;
 };
 PollTick pollTick(ClientState& s, bool newQuestionPanelShown);
 
+// Timer3: the connection test is tried again while the home host did not resolve, and in
+// either mode while the service has not answered it, unless the member switched polling
+// off (Disconnect), which only Test connection undoes.
+bool retryConnection(const ClientState& s);
+
 // Timer2: whether the status label goes away (nothing to do, member confirmed, questions
-// found).
+// found, and the last question answer came whole).
 bool hideStatusLabel(const ClientState& s);
 
 // What step 501 does besides its fixed actions.
@@ -46,8 +74,8 @@ struct Step500 {
 Step500 planStep500(const ClientState& s);
 
 // Step 500 shows text 36 ("No questions found") only when the connection test succeeded
-// and the fetch found none: after a failed test the status keeps saying why (texts 105
-// and 106).
+// and the fetch found none: after a failed test, or an answer that did not come whole, the
+// status keeps saying why (texts 105 and 106).
 bool reportNoQuestions(const ClientState& s);
 
 // Timer1: the logo is shown unless a panel covers it.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/core/client_state.h"
+#include "client/core/scheduler.h"
 #include "shared/numbers.h"
 
 namespace qova::settings {
@@ -71,11 +72,13 @@ LoadResult applyRecord(ClientState& s) {
             static_cast<std::size_t>(i) < listA.size() ? listA[static_cast<std::size_t>(i)] : "";
     }
 
+    // Only 1 to 4 name a language of the client; any other number is taken as the first,
+    // and the record keeps it until a language is chosen.
     const auto code = static_cast<unsigned char>(rec[kLanguageAt]);
     int language = 1;
     if (code == 0) {
         rec[kLanguageAt] = '\x01';
-    } else if (code <= 8) {
+    } else if (code <= kLanguages) {
         language = code;
     }
     s.LanguageNumber = s.SelectedLanguage = language;
@@ -93,7 +96,9 @@ LoadResult applyRecord(ClientState& s) {
             static_cast<std::size_t>(i) < listB.size() ? listB[static_cast<std::size_t>(i)] : "";
     }
 
-    s.CycleCountdown = readNumber(s.SettingsExtras[0]);
+    // The first cycle is the stored one, or the one an empty item stands for; the item
+    // itself is filled at the first reload or write, when the account's cycle may be known.
+    s.CycleCountdown = scheduler::pollCycle(s);
     s.UseProxy = s.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
 
     LoadResult result;
@@ -111,6 +116,7 @@ LoadResult applyRecord(ClientState& s) {
 bool savedat(ClientState& s, const std::string& path) {
     if (s.SettingsDirty != 1) return true;
     s.SettingsExtras[kCheckNumberItem] = " " + std::to_string(s.ClientId + kCheckNumberOffset);
+    scheduler::settlePollCycle(s);
     writeList(s.SettingsRecord, kListBAt, kListBLength,
               {s.SettingsExtras.begin(), s.SettingsExtras.begin() + kListBItems});
     writeList(s.SettingsRecord, kListAAt, kListALength,

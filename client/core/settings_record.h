@@ -14,6 +14,9 @@ struct ClientState;
 // record's own, counted from 1; the code below counts from 0.
 namespace settings {
 
+// Language numbers the client has texts and a menu item for: 1 to 4.
+inline constexpr int kLanguages = 4;
+
 // Items of list B (SettingsExtras).
 inline constexpr int kCheckNumberItem = 18, kProxyModeItem = 19, kProxyAddressItem = 20;
 // The SettingsValues item that holds the identification sent as ID_AV.
@@ -49,13 +52,15 @@ struct LoadResult {
 
 // loaddat without its widget steps: parses the record in `s.SettingsRecord` into
 // SettingsValues, SettingsExtras, LanguageNumber/SelectedLanguage (position 39 becomes
-// code 1 when it is 0), ClientId and item 30, ServerHost with the "www" rule, the
-// CycleCountdown, UseProxy and the check number. On a mismatch ClientId becomes 0 and
+// code 1 when it is 0; a code outside 1 to 4 gives language 1), ClientId and item 30,
+// ServerHost with the "www" rule, the CycleCountdown (scheduler::pollCycle), UseProxy
+// and the check number. On a mismatch ClientId becomes 0 and
 // item 30 keeps the identification read from the record.
 LoadResult applyRecord(ClientState& s);
 
-// savedat: when SettingsDirty is 1, stores the check number in item 18, lays list B and
-// then list A over the record and writes the file. SettingsDirty is left as it is.
+// savedat: when SettingsDirty is 1, stores the check number in item 18 and the poll cycle
+// an empty item 0 stands for, lays list B and then list A over the record and writes the
+// file. SettingsDirty is left as it is.
 bool savedat(ClientState& s, const std::string& path = kFileName);
 
 // The language write of makelang: LanguageNumber becomes SelectedLanguage, its code goes to

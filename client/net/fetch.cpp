@@ -91,10 +91,12 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
         // time, so this one is not sent (nor logged) and its caller sees no answer.
         ++refused_;
         state.ResponseText.clear();
+        state.ResponseComplete = 0;
         return;
     }
     // Handlers that run during the wait may set RequestUrl for themselves.
     const std::string url = requested;
+    state.ResponseComplete = 0;
     if (state.OnlineFlag == 1 || policy.sendWhileOffline) {
         // libcurl would take a proxy without port to 1080 and a typed scheme or user name
         // as its own: only host and port reach it.
@@ -105,13 +107,15 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
         } else {
             const bool busy = policy.showBusy && state.CurrentAction != " GETCHANGE ";
             if (busy && busy_) busy_(true);
-            std::string body = transfer(state, url, *proxy);
+            bool whole = false;
+            std::string body = transfer(state, url, *proxy, whole);
             bool large = false;
             {
                 const std::string old = std::exchange(state.ResponseText, std::move(body));
                 large = old.capacity() >= kLargeAnswer;
             }
             if (large) releaseFreeMemory();
+            state.ResponseComplete = whole ? 1 : 0;
             if (busy && busy_) busy_(false);
         }
     } else if (policy.emptyWhenOffline) {
@@ -120,10 +124,11 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
     if (policy.writeLog && state.LogToFile == 1) loghandle(state, url, clock_());
 }
 
-std::string Fetcher::transfer(ClientState& state, const std::string& url,
-                              const std::string& proxy) {
+std::string Fetcher::transfer(ClientState& state, const std::string& url, const std::string& proxy,
+                              bool& whole) {
+    whole = false;
     if (ended_) return {};
-    if (!QCoreApplication::instance()) return http_.get(url, proxy);  // nothing to keep painting
+    if (!QCoreApplication::instance()) return http_.get(url, proxy, &whole);  // no painting
 
     inFlight_ = true;
     const RequestHold hold;
@@ -133,7 +138,7 @@ std::string Fetcher::transfer(ClientState& state, const std::string& url,
     std::string body;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        body = http_.get(url, proxy);
+        body = http_.get(url, proxy, &whole);
         done = true;
         wakeWaiter();
     });

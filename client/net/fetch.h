@@ -33,7 +33,7 @@ std::optional<std::string> proxyEndpoint(std::string_view address);
 
 // geturl: one GET of `url`, direct or through ProxyAddress in proxy mode, into
 // ResponseText (empty, and nothing sent, when ProxyAddress is no proxy address). The change
-// poll never shows the busy pointer.
+// poll never shows the busy pointer. ResponseComplete says whether the answer came whole.
 //
 // With an application object the transfer runs on a worker thread while the caller waits
 // in waitWhile, so the windows keep painting and the exits keep working. Requests stay one
@@ -65,7 +65,8 @@ class Fetcher {
     void fetchUrl(ClientState& state, const std::string& url, const FetchPolicy& policy);
 
   private:
-    std::string transfer(ClientState& state, const std::string& url, const std::string& proxy);
+    std::string transfer(ClientState& state, const std::string& url, const std::string& proxy,
+                         bool& whole);
 
     HttpClient& http_;
     BusyHook busy_;

@@ -17,6 +17,16 @@ std::string deliveryTimeText(std::string_view code, const TextTable& texts) {
     return std::string(code);
 }
 
+std::string deleteOfferQuestion(std::string_view ask, std::string_view supplier,
+                                std::string_view total) {
+    std::string text(ask.empty() ? std::string_view("Delete this offer?") : ask);
+    text += "\n\n";
+    text += supplier;
+    if (!supplier.empty() && !total.empty()) text += "  ";
+    text += total;
+    return text;
+}
+
 bool confirmAllowed(bool agreed, const std::array<std::string, kContactInputs>& contacts) {
     if (!agreed) return false;
     for (int i = 0; i <= 4; ++i) {

@@ -15,6 +15,12 @@ inline constexpr int kContactInputs = 7;
 // other value is shown unchanged.
 std::string deliveryTimeText(std::string_view code, const TextTable& texts);
 
+// The text that asks before an offer is deleted: text 25 (the design's words when the
+// language file lacks it), a blank line, the supplier's name and the offer's total.
+inline constexpr int kDeleteOfferText = 25;
+std::string deleteOfferQuestion(std::string_view ask, std::string_view supplier,
+                                std::string_view total);
+
 // Confirm is usable when "I agree" is ticked and name, address, zip code, place and e-mail
 // are filled in; GSM and telephone may be empty.
 bool confirmAllowed(bool agreed, const std::array<std::string, kContactInputs>& contacts);

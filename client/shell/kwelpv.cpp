@@ -24,9 +24,10 @@
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
 #include "client/core/ui/command_words.h"
-#include "shared/ui/logo.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
+#include "client/core/ui/user_activity.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/diag/ui/diag_windows.h"
@@ -57,6 +58,7 @@
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/numbers.h"
+#include "shared/ui/logo.h"
 
 namespace qova {
 namespace {
@@ -134,6 +136,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         connect(app, &QGuiApplication::commitDataRequest, this, [this] { sessionEndAsked(); });
         app->installEventFilter(this);
     }
+    // Keys and clicks in every window of the client count for the idle rule.
+    new UserActivityWatch(ctx_.state, this);
 
     ctx_.main = this;
 }
@@ -339,7 +343,7 @@ void kwelpv::loaddat() {
     s.SettingsRecord = settings::readRecordFile();
     menus_->testf->menuAction()->setVisible(s.TestMode == 1);
     const settings::LoadResult result = settings::applyRecord(s);
-    if (s.LanguageNumber >= 1 && s.LanguageNumber <= 4) {
+    if (s.LanguageNumber >= 1 && s.LanguageNumber <= settings::kLanguages) {
         menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
     }
     frlan->showStored();
@@ -351,10 +355,8 @@ void kwelpv::loaddat() {
 
 void kwelpv::taalhandle() {
     ClientState& s = ctx_.state;
-    if (s.LanguageNumber < 1 || s.LanguageNumber > 7) s.LanguageNumber = 1;
-    if (s.LanguageNumber <= 4) {
-        menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
-    }
+    if (s.LanguageNumber < 1 || s.LanguageNumber > settings::kLanguages) s.LanguageNumber = 1;
+    menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
     if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
     applyCaptions();
 }
@@ -382,7 +384,7 @@ void kwelpv::makelang() {
     for (int i = 1; i <= 4; ++i) {
         menus_->lng[static_cast<std::size_t>(i)]->setChecked(i == s.SelectedLanguage);
     }
-    settings::savelang(s);
+    settingsWritten(ctx_, settings::savelang(s));
     taalhandle();
 }
 
@@ -418,6 +420,12 @@ void kwelpv::getvraag() {
 
 void kwelpv::clrvra() {
     fr_vraag->clrvra();
+}
+
+void kwelpv::showConnectionStatus() {
+    setLtest(ctx_.state.ConnectionStatusText);
+    ltest->show();
+    ltest->raise();
 }
 
 void kwelpv::getcheck() {
@@ -558,7 +566,7 @@ bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
 
 void kwelpv::Timer3_Timer() {
     if (ended_) return;
-    if (ctx_.state.OnlineFlag != 1) recon_Click();
+    if (scheduler::retryConnection(ctx_.state)) recon_Click();
 }
 
 void kwelpv::Timer4_Timer() {
@@ -630,7 +638,7 @@ void kwelpv::ttray_Click() {
 void kwelpv::close_mirvo_Click() {
     ctx_.state.IdleTicks = 0;
     clrscr();
-    settings::savedat(ctx_.state);
+    settingsWritten(ctx_, settings::savedat(ctx_.state));
     Mnexit_Click();
 }
 

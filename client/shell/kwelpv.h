@@ -74,6 +74,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void getvraag() override;   // the question list's fetch and redraw
     void clrvra() override;     // empties the question list
     void getchange() override;  // the change poll; a change refetches the questions
+    void showConnectionStatus() override;
 
     // Procedures.
     void preset();      // design size again, panels laid out and the question panels hidden

@@ -11,6 +11,7 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
 #include "client/net/access_code.h"
 #include "shared/cp1252.h"
@@ -54,6 +55,7 @@ LanPanel::LanPanel(ClientContext& ctx, std::string accessCode, QWidget* parent)
     connect(tprx, &QLineEdit::textChanged, this, [this] { tprx_Change(); });
 
     closeprx = new QPushButton(QStringLiteral("&Close"), this);
+    closeprx->setObjectName(QStringLiteral("closeprx"));
     closeprx->setObjectName(QStringLiteral("closeprx"));
     closeprx->setGeometry(twips(3360), twips(2760), twips(1200), twips(420));
     connect(closeprx, &QPushButton::clicked, this, [this] { closeprx_Click(); });
@@ -119,7 +121,7 @@ void LanPanel::closeprx_Click() {
     s.SettingsExtras[settings::kProxyModeItem] = s.UseProxy == 1 ? "proxy" : "";
     s.SettingsExtras[settings::kProxyAddressItem] = s.ProxyAddress;
     s.SettingsDirty = 1;
-    settings::savedat(s);
+    settingsWritten(ctx_, settings::savedat(s));
     s.SchedulerStep = scheduler::kConnectionTestStep;
 }
 

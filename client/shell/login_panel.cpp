@@ -11,6 +11,7 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
@@ -62,7 +63,8 @@ void LoginPanel::tlogin_Enter() {
     prepare(s, requests::login(code));
     ctx_.fetcher.geturl(s);
 
-    const long id = login::readAnswer(s.ResponseText);
+    // A cut answer may hold the first digits of the identification only.
+    const long id = s.ResponseComplete == 1 ? login::readAnswer(s.ResponseText) : 0;
     if (id == 0) {
         ctx_.dialogs.inform(fromCp1252(" QOVA " + s.TextTable[55]), fromCp1252(s.TextTable[178]),
                             DialogIcon::Information);
@@ -72,7 +74,7 @@ void LoginPanel::tlogin_Enter() {
     s.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
     settings::writeClientId(s.SettingsRecord, id);
     s.SettingsDirty = 1;
-    settings::savedat(s);
+    settingsWritten(ctx_, settings::savedat(s));
     s.SchedulerStep = scheduler::kStartStep;
     hide();
 }

@@ -133,9 +133,48 @@ class ClientProcess : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::string bin = QOVA_BIN_DIR;
+        startService(0);
+        if (HasFatalFailure()) return;
+
+        program_ = root.path() + "/program";
+        runtime_ = root.path() + "/runtime";
+        home_ = root.path() + "/home";
+        for (const std::string& dir : {program_, runtime_, home_}) fs::create_directory(dir);
+        fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+        for (const char* file : {"zqlngv.dat", "zqhlpv.dat", "Notify.wav", "Qova2.ico"}) {
+            std::error_code ec;
+            fs::copy_file(bin + "/" + file, program_ + "/" + file, ec);
+        }
+        // A poll cycle of 8 ticks, long enough for the start-up sequence (one step a second)
+        // to end before the first poll even on a busy machine.
+        writeRecord(host_, "8");
+    }
+
+    // Host blank (the client asks for its home host, which the service answers as proxy),
+    // the demo member's id, English; list B: the poll cycle, then the proxy choice and
+    // address as items 19 and 20. With an empty cycle it is the record of a fresh
+    // installation (the installer writes only the language) after the member chose the
+    // proxy and logged in.
+    void writeRecord(const std::string& proxy, const std::string& cycle) {
+        std::string listB = "<" + cycle + ">";
+        for (int i = 1; i < 19; ++i) listB += "<>";
+        listB += "<proxy><" + proxy + ">";
+        const std::string record =
+            padded("", 30) + padded(member_, 8) + "\x01" + padded("", 761) + padded(listB, 224);
+        ASSERT_EQ(record.size(), 1024u);
+        FILE* f = fopen((program_ + "/zqiniv.dat").c_str(), "wb");
+        ASSERT_TRUE(f);
+        fwrite(record.data(), 1, record.size(), f);
+        fclose(f);
+        chmod((program_ + "/zqiniv.dat").c_str(), 0600);
+    }
+
+    // Starts the service on `port` (0: a free one) and reads what it announced.
+    void startService(int port) {
         service_ = std::make_unique<Child>(
-            bin + "/qova-service",
-            std::vector<std::string>{"--port", "0", "--db", root.path() + "/service.db"},
+            std::string(QOVA_BIN_DIR) + "/qova-service",
+            std::vector<std::string>{"--port", std::to_string(port), "--db",
+                                     root.path() + "/service.db"},
             root.path(), std::map<std::string, std::string>{}, root.path() + "/service.out");
         std::string out;
         std::smatch m;
@@ -148,31 +187,6 @@ class ClientProcess : public ::testing::Test {
         port_ = std::stoi(m[1].str());
         host_ = "127.0.0.1:" + m[1].str();
         member_ = m[2].str();
-
-        program_ = root.path() + "/program";
-        runtime_ = root.path() + "/runtime";
-        home_ = root.path() + "/home";
-        for (const std::string& dir : {program_, runtime_, home_}) fs::create_directory(dir);
-        fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
-        for (const char* file : {"zqlngv.dat", "zqhlpv.dat", "Notify.wav", "Qova2.ico"}) {
-            std::error_code ec;
-            fs::copy_file(bin + "/" + file, program_ + "/" + file, ec);
-        }
-        // Host blank (the client asks for its home host, which the service answers as
-        // proxy), the demo member's id, English; list B: a poll cycle of 8 ticks, long
-        // enough for the start-up sequence (one step a second) to end before the first
-        // poll even on a busy machine, then the proxy choice and address as items 19 and 20.
-        std::string listB = "<8>";
-        for (int i = 1; i < 19; ++i) listB += "<>";
-        listB += "<proxy><" + host_ + ">";
-        const std::string record =
-            padded("", 30) + padded(member_, 8) + "\x01" + padded("", 761) + padded(listB, 224);
-        ASSERT_EQ(record.size(), 1024u);
-        FILE* f = fopen((program_ + "/zqiniv.dat").c_str(), "wb");
-        ASSERT_TRUE(f);
-        fwrite(record.data(), 1, record.size(), f);
-        fclose(f);
-        chmod((program_ + "/zqiniv.dat").c_str(), 0600);
     }
 
     void TearDown() override {
@@ -281,6 +295,38 @@ TEST_F(ClientProcess, GoesThroughTheStartupInOrderThenPollsAndFetchesOnAChange) 
     EXPECT_TRUE(client.running());
 }
 
+// A fresh installation: no poll cycle in the record. The change poll runs all the same, and
+// a reaction added on the service after the start-up reaches the member within the first
+// cycle: the poll sees the new token and the questions are fetched.
+TEST_F(ClientProcess, AFreshInstallationPollsAndFetchesAReactionWithinACycle) {
+    writeRecord(host_, "");
+    Child& client = startClient("client.out");
+    const auto startup = waitForRequests(kStartup.size());
+    ASSERT_EQ(kinds(startup), kStartup) << readFile(root.path() + "/client.out");
+    const std::uint64_t last = startup.back().number;
+    ASSERT_TRUE(admin("/admin/reaction", "member=" + member_ + "&text=Offerte&total=EUR%2099"));
+    const std::uint64_t poll = waitForKind("chka 03", last);
+    ASSERT_NE(poll, 0u) << "no change poll after the start-up";
+    ASSERT_NE(waitForKind("chka 02", poll), 0u);
+    EXPECT_TRUE(client.running());
+}
+
+// In proxy mode, with the service not running when the client starts: the failed
+// connection test is retried, and once the service runs the start-up completes up to the
+// catalogue and the questions, which only a confirmed member gets.
+TEST_F(ClientProcess, AServiceThatStartsLaterIsFoundByTheRetry) {
+    const int port = port_;
+    ASSERT_EQ(service_->stop(SIGTERM), 0);
+    Child& client = startClient("client.out");
+    // Its start-up meets no service: the connection test and the first poll fail.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    startService(port);
+    ASSERT_EQ(port_, port);
+    ASSERT_NE(waitForKind("ctra 01", 0), 0u) << readFile(root.path() + "/client.out");
+    EXPECT_NE(waitForKind("ctrl 05", 0), 0u) << "the start-up after the retry";
+    EXPECT_TRUE(client.running());
+}
+
 TEST_F(ClientProcess, ASecondClientInTheSameRuntimeFolderSendsNothing) {
     Child& first = startClient("first.out");
     const auto startup = waitForRequests(kStartup.size());
@@ -310,15 +356,7 @@ TEST_F(ClientProcess, ASecondClientInTheSameRuntimeFolderSendsNothing) {
 TEST_F(ClientProcess, AServiceThatNeverAnswersHoldsOneRequestAndTheClientStillEnds) {
     // The proxy accepts and never answers: the connection test hangs within its limits.
     StallingServer silent(StallingServer::Mode::Silent);
-    std::string listB = "<8>";
-    for (int i = 1; i < 19; ++i) listB += "<>";
-    listB += "<proxy><" + silent.hostPort() + ">";
-    const std::string record =
-        padded("", 30) + padded(member_, 8) + "\x01" + padded("", 761) + padded(listB, 224);
-    FILE* f = fopen((program_ + "/zqiniv.dat").c_str(), "wb");
-    ASSERT_TRUE(f);
-    fwrite(record.data(), 1, record.size(), f);
-    fclose(f);
+    writeRecord(silent.hostPort(), "8");
 
     Child& client = startClient("client.out");
     ASSERT_TRUE(waitFor([&] { return silent.connections() > 0 || !client.running(); }));
@@ -328,6 +366,36 @@ TEST_F(ClientProcess, AServiceThatNeverAnswersHoldsOneRequestAndTheClientStillEn
     EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
     // The session's end reaches a client that waits for its request.
     EXPECT_EQ(client.stop(SIGTERM), -SIGTERM);
+}
+
+// The member was moved to a new identification before this client learnt of it, with list
+// A empty as after a login in a fresh folder and nothing read under the old identification:
+// the check reads the account under the new one and sends nothing over it.
+TEST_F(ClientProcess, ANewIdentificationLeavesTheServicesAccountAsItWas) {
+    const auto account = [this](const std::string& id) {
+        return http.get("http://" + host_ + "/qova_ctra.php?CD=04&ID_AV=" + id, "");
+    };
+    const std::string before = account(member_);
+    ASSERT_NE(before.find("QLEV="), std::string::npos) << before;
+    httplib::Client admin("127.0.0.1", port_);
+    const auto moved =
+        admin.Post("/admin/new-id", "member=" + member_, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(moved && moved->status == 200);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(moved->body, m, std::regex(R"(member=(\d+))")));
+    const std::string newId = m[1].str();
+    const auto earlier = requests();
+    const std::uint64_t start = earlier.empty() ? 0 : earlier.back().number;
+
+    Child& client = startClient("client.out");
+    const std::uint64_t check = waitForKind("ctra 02", start);
+    ASSERT_NE(check, 0u) << readFile(root.path() + "/client.out");
+    // The category list follows the check and whatever it sent.
+    ASSERT_NE(waitForKind("ctrl 05", check), 0u);
+    for (const Logged& l : requests(start)) EXPECT_NE(l.kind, "ctra 09") << l.target;
+    EXPECT_EQ(account(newId), before);
+    EXPECT_NE(readFile(program_ + "/zqiniv.dat").substr(30, 8).find(newId), std::string::npos);
+    EXPECT_TRUE(client.running());
 }
 
 // Started outside a folder with the language file (as from the package's menu entry), the

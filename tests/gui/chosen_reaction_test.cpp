@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <mutex>
 
+#include "client/core/ui/command_words.h"
 #include "client/core/ui/window_registry.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
@@ -49,6 +51,11 @@ class ListingService {
         std::lock_guard lock(mutex_);
         silent_ = silent;
     }
+    // The conversation of this reaction brings no offer.
+    void withoutOffer(const std::string& id) {
+        std::lock_guard lock(mutex_);
+        withoutOffer_.push_back(id);
+    }
 
     std::string answer(const LocalHttpServer::Received& r) {
         std::lock_guard lock(mutex_);
@@ -59,9 +66,14 @@ class ListingService {
         const std::string cd = param("CD");
         if (silent_) return {};
         if (cd == "02") return list();
+        if (cd == "07") {
+            std::erase_if(questions_, [&](const Question& q) { return q.number == param("VNR"); });
+        }
         if (cd == "04") {
-            return "OK VNR<br>[beantwoord op 01-06-2024][About " + param("VNR") +
-                   "]QEND[Plan][100][21][cash][14][post]QETE";
+            const std::string thread =
+                "OK VNR<br>[beantwoord op 01-06-2024][About " + param("VNR") + "]QEND";
+            if (std::ranges::count(withoutOffer_, param("VNR")) != 0) return thread;
+            return thread + "[Plan " + param("VNR") + "][100][21][cash][14][post]QETE";
         }
         if (cd == "12") return "[Shop " + param("RNE") + "][a][b][c][d][e][f][g][h@x.nl][]";
         return "OK";
@@ -83,6 +95,7 @@ class ListingService {
 
     std::mutex mutex_;
     std::vector<Question> questions_;
+    std::vector<std::string> withoutOffer_;
     bool silent_ = false;
 };
 
@@ -96,6 +109,8 @@ class ListMain final : public MainWindowHooks {
     void getvraag() override { list->getvraag(); }
     void clrvra() override { list->clrvra(); }
     void getchange() override {}
+    void showConnectionStatus() override { ++statusShown; }
+    int statusShown = 0;
 };
 
 // Ten questions, newest first: 610 down to 601. Question 601 (row 10) has four reactions,
@@ -311,6 +326,89 @@ TEST_F(ChosenReactionFlow, AFailedFetchKeepsTheWindowsAndAsksForNoOtherReaction)
     monitor()->csend_Click();
     ASSERT_FALSE(sent("05").empty());
     EXPECT_EQ(sent("05").front().first, "V601-4");
+}
+
+TEST_F(ChosenReactionFlow, TransferNeverCarriesAnotherReactionsOffer) {
+    // A: the second reaction of question 601 (row 10), with an offer.
+    list.getvraag();
+    open(9, 1);
+    ASSERT_TRUE(monitor()->cbestel->isEnabled());
+    monitor()->cexit_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A new question moves every question down a row: B, the second reaction of 602, now
+    // sits where A sat, and its conversation brings no offer.
+    service.placeFirst({"611", {}});
+    service.withoutOffer("V602-2");
+    list.getvraag();
+    server.clearReceived();
+    open(9, 1);
+    EXPECT_EQ(sent("04"), (Sent{{"V602-2", "602"}}));
+    QPushButton* transfer = monitor()->findChild<QPushButton*>(QStringLiteral("cbestel"));
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_FALSE(transfer->isEnabled());
+    transfer->click();
+    EXPECT_FALSE(shown(window::kOfferForm));
+
+    // Even a form made to fill itself has nothing to accept.
+    setCommand(client.context, CommandWord::Offer, kCommandRebuild);
+    form()->Timer1_Timer();
+    form()->chkagree->setChecked(true);
+    form()->Timer1_Timer();
+    form()->cconfirm_Click();
+    EXPECT_TRUE(sent("09").empty());
+}
+
+TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
+    s.TextTable.set(105, "No Internet connection");
+    list.getvraag();
+    open(9, 3);
+    const QString row = list.lvraag[9]->text();
+    const QString thread = monitor()->list1->toPlainText();
+    ASSERT_TRUE(monitor()->cbestel->isEnabled());
+
+    server.cutAnswers(true);
+    list.getvraag();
+    EXPECT_FALSE(list.lvraag[9]->isHidden());
+    EXPECT_EQ(list.lvraag[9]->text(), row);
+    EXPECT_EQ(s.QuestionsFound, 1);
+    EXPECT_EQ(s.QuestionStore.reaction(9, 3).ReactionId, "V601-4");
+    EXPECT_TRUE(shown(window::kResponseMonitor));
+    EXPECT_TRUE(client.dialogs.shown.empty());
+    EXPECT_EQ(main.statusShown, 1);
+    EXPECT_EQ(s.ConnectionStatusText, "No Internet connection");
+
+    // The conversation asked for again comes cut too: what was shown stays, offer and all.
+    setCommand(client.context, CommandWord::Monitor, kCommandRebuild);
+    monitor()->Timer2_Timer();
+    EXPECT_EQ(monitor()->list1->toPlainText(), thread);
+    EXPECT_TRUE(monitor()->cbestel->isEnabled());
+    EXPECT_EQ(s.OfferReactionId, "V601-4");
+
+    server.cutAnswers(false);
+    list.getvraag();
+    EXPECT_EQ(s.QuestionAnswerCut, 0);
+}
+
+TEST_F(ChosenReactionFlow, DeletingTheOpenQuestionClosesItsWindowsWithoutAMessage) {
+    list.getvraag();
+    open(9, 3);
+    monitor()->cbestel_Click();
+    form()->Timer1_Timer();
+    ASSERT_TRUE(shown(window::kOfferForm));
+
+    list.tdel->setText(QStringLiteral("10"));
+    client.dialogs.answers = {true};
+    QPushButton* del = list.findChild<QPushButton*>(QStringLiteral("cdelete"));
+    ASSERT_NE(del, nullptr);
+    del->click();
+    EXPECT_EQ(sent("07"), (Sent{{"601", "-"}}));
+    EXPECT_FALSE(shown(window::kReactionList));
+    EXPECT_FALSE(shown(window::kResponseMonitor));
+    EXPECT_FALSE(shown(window::kOfferForm));
+    // Only the question before the deletion: the member knows the question is gone.
+    ASSERT_EQ(client.dialogs.shown.size(), 1u);
+    EXPECT_EQ(client.dialogs.shown[0].kind, QStringLiteral("yesno"));
 }
 
 }  // namespace

@@ -3,16 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "client/account/ui/system_setup_panel.h"
 #include "client/core/settings_record.h"
@@ -354,6 +358,140 @@ TEST_F(MainWindowTest, ConnectionTestRequestRunsTestConnectionAndStep503InOneTic
     EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01"}));
 }
 
+// In proxy mode the probe always counts as online; a connection test that failed is tried
+// again by the retry timer all the same, until the service answers, and the start-up then
+// completes: status lines, menus and the questions.
+TEST_F(MainWindowTest, AFailedConnectionTestIsRetriedInProxyModeUntilTheServiceAnswers) {
+    writeProxyRecord();
+    answer("ctra 01", "");  // the service is not there yet
+    kwelpv& win = start();
+    for (int i = 0; i < 5; ++i) win.Timer2_Timer();
+    ASSERT_EQ(s().OnlineFlag, 1);
+    EXPECT_EQ(s().ConnectState, 0);
+    EXPECT_FALSE(menuEnabled(test::control<QMenu>(win, "helps")));
+    EXPECT_FALSE(menuEnabled(test::control<QMenu>(win, "extra")));
+
+    answer("ctra 01", "cnt=:01");  // and now it is
+    server.clearReceived();
+    win.Timer3_Timer();
+    EXPECT_EQ(s().SchedulerStep, 503);
+    for (int i = 0; i < 5; ++i) win.Timer2_Timer();
+    EXPECT_EQ(s().ConnectState, 2);
+    EXPECT_EQ(win.ltestCaption(), "T36");
+    EXPECT_TRUE(menuEnabled(test::control<QMenu>(win, "helps")));
+    EXPECT_TRUE(menuEnabled(test::control<QMenu>(win, "extra")));
+    const auto sent = requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "ctra 01");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "chka 02"), 1) << "the questions";
+
+    // Answered: no more retries.
+    win.Timer3_Timer();
+    EXPECT_EQ(s().SchedulerStep, 0);
+}
+
+// A stored proxy that is no host[:port] sends nothing; the test fails and is retried, so a
+// proxy put right in the LAN panel is used. A member's Disconnect is not undone by it.
+TEST_F(MainWindowTest, TheRetryCoversABadProxyAndLeavesADisconnectAlone) {
+    folder.write(settings::kFileName,
+                 makeRecord("", "1234", {{0, "30"}, {19, "proxy"}, {20, "http://proxy lan/"}}));
+    kwelpv& win = start();
+    for (int i = 0; i < 5; ++i) win.Timer2_Timer();
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(s().ConnectState, 0);
+    win.Timer3_Timer();
+    EXPECT_EQ(s().SchedulerStep, 503);
+
+    s().SchedulerStep = 0;
+    client->dialogs.answers = {true};
+    win.discon_Click();
+    ASSERT_EQ(s().PollingSuspended, 1);
+    win.Timer3_Timer();
+    EXPECT_EQ(s().SchedulerStep, 0);
+    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
+}
+
+// Every key and click in any window of the client is a user action: the idle rule never
+// sends the window to the tray while the member types in one of the panels.
+TEST_F(MainWindowTest, KeysAndClicksInEveryWindowAreUserActions) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    win.sqova_Click();
+    win.lan_Click();
+    test::control<LanPanel>(win, "frlan")->lqova_Click();
+    win.login_Click();
+    QWidget* reactions = client->windows.get(window::kReactionList);
+    ASSERT_NE(reactions, nullptr);
+    reactions->show();
+    const auto key = [](QWidget* target) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QApplication::sendEvent(target, &press);
+    };
+    const auto click = [](QWidget* target) {
+        const QPointF at(2, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    struct Case {
+        const char* name;
+        QWidget* target;
+        std::function<void(QWidget*)> act;
+    };
+    const Case cases[] = {
+        {"key in System-QOVA", test::control<SystemSetupPanel>(win, "frsystem")->tsys[0], key},
+        {"key in the LAN panel", test::control<LanPanel>(win, "frlan")->tprx, key},
+        {"key in the access code", test::control<LanPanel>(win, "frlan")->ttst, key},
+        {"key in the login", test::control<LoginPanel>(win, "frlogin")->tlogin, key},
+        {"click in the main window", win.centralWidget(), click},
+        {"click in the reaction list", reactions, click},
+    };
+    for (const Case& c : cases) {
+        s().IdleTicks = 29;
+        c.act(c.target);
+        EXPECT_EQ(s().IdleTicks, 0) << c.name;
+    }
+
+    // A key every tick: the end of the cycle finds the member at work.
+    s().TestMode = 0;
+    s().SettingsExtras[0] = "30";
+    for (int i = 0; i < 61; ++i) {
+        if (i % 2 == 0) key(test::control<LoginPanel>(win, "frlogin")->tlogin);
+        win.Timer5_Timer();
+    }
+    EXPECT_FALSE(win.isMinimized());
+}
+
+// A language number the client has no texts for is language 1, like a blank: English
+// texts, its menu item ticked, and LNG=1 asked of the service.
+TEST_F(MainWindowTest, ALanguageNumberOutsideOneToFourIsTheFirst) {
+    for (const char code : {'\x05', '\x06', '\x07', '\x08'}) {
+        SCOPED_TRACE(int(code));
+        w.reset();
+        client = std::make_unique<test::TestClient>();
+        server.clearReceived();
+        std::string rec =
+            makeRecord("", "1234", {{0, "30"}, {19, "proxy"}, {20, server.hostPort()}});
+        rec[settings::kLanguageAt] = code;
+        folder.write(settings::kFileName, rec);
+        answer("ctra 01", "cnt=:01");
+        kwelpv& win = start();
+        EXPECT_EQ(s().LanguageNumber, 1);
+        EXPECT_EQ(s().SelectedLanguage, 1);
+        EXPECT_TRUE(test::control<QAction>(win, "lng(1)")->isChecked());
+        for (int i = 0; i < 5; ++i) win.Timer2_Timer();
+        bool asked = false;
+        for (const auto& r : server.received()) {
+            if (requestKey(r) != "ctrl 05") continue;
+            EXPECT_EQ(r.params.at("LNG"), "1");
+            asked = true;
+        }
+        EXPECT_TRUE(asked);
+    }
+}
+
 TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     writeProxyRecord();
     kwelpv& win = start();
@@ -383,14 +521,65 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     EXPECT_EQ(s().IdleTicks, 0);
 }
 
-TEST_F(MainWindowTest, PollCycleZeroNeverPolls) {
-    folder.write(settings::kFileName,
-                 makeRecord("", "1234", {{0, "0"}, {19, "proxy"}, {20, server.hostPort()}}));
-    kwelpv& win = start();
-    EXPECT_EQ(s().CycleCountdown, 0);
-    for (int i = 0; i < 200; ++i) win.Timer5_Timer();
-    EXPECT_TRUE(requests().empty());
-    EXPECT_EQ(s().IdleTicks, 200);
+// A new member starts from the installer's record, from none at all, or logs in in an empty
+// folder; none of them holds a poll cycle. The change poll runs all the same: on the
+// account's cycle when the record holds one, else every 30 ticks, and the next write of
+// the record (here the LAN panel's, or the login's) stores the cycle.
+TEST_F(MainWindowTest, EveryRecordAMemberStartsFromPollsOnACycle) {
+    std::string installers(settings::kRecordSize, '\0');
+    installers[settings::kLanguageAt] = '\x01';
+    std::string accounts = makeRecord("", "1234");
+    settings::writeList(accounts, settings::kListAAt, settings::kListALength,
+                        {"", "", "", "", "", "", "", "", "", "", "8"});
+    struct Case {
+        const char* name;
+        std::optional<std::string> record;
+        bool login;
+        int cycle;
+    };
+    const Case cases[] = {
+        {"the installer's record", installers, false, 30},
+        {"no record: the client makes an empty one", std::nullopt, false, 30},
+        {"login in an empty folder", std::nullopt, true, 30},
+        {"a cycle of 0", makeRecord("", "1234", {{0, "0"}}), false, 30},
+        {"the account's cycle in the record", accounts, false, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.reset();
+        client = std::make_unique<test::TestClient>();
+        std::filesystem::remove(folder.path() + "/" + settings::kFileName);
+        if (c.record) folder.write(settings::kFileName, *c.record);
+        kwelpv& win = start();
+
+        // The member points the client at the service through the LAN panel.
+        auto* lan = test::control<LanPanel>(win, "frlan");
+        win.lan_Click();
+        lan->optlan_Click(1);
+        lan->tprx->setText(QString::fromStdString(server.hostPort()));
+        lan->closeprx_Click();
+        win.Timer2_Timer();  // Test connection
+        if (c.login) {
+            answer("ctra 13", "ID_AV=4321");
+            win.login_Click();
+            test::control<LoginPanel>(win, "frlogin")->tlogin->setText("code");
+            test::control<LoginPanel>(win, "frlogin")->tlogin_Enter();
+            ASSERT_EQ(s().ClientId, 4321);
+        }
+        ClientState onDisk;
+        onDisk.SettingsRecord = folder.read(settings::kFileName);
+        settings::applyRecord(onDisk);
+        EXPECT_EQ(onDisk.SettingsExtras[0], std::to_string(c.cycle));
+
+        // A member at work: a change poll every cycle.
+        server.clearReceived();
+        for (int i = 0; i < 120; ++i) {
+            s().IdleTicks = 0;
+            win.Timer5_Timer();
+        }
+        const auto sent = requests();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "chka 03"), 120 / c.cycle);
+    }
 }
 
 struct ChangeCase {

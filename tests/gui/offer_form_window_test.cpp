@@ -176,15 +176,34 @@ TEST_F(OfferFormWindow, ConfirmIsRefusedWithoutAgreement) {
     EXPECT_NE(client.windows.existing(window::kOfferForm), nullptr);
 }
 
-TEST_F(OfferFormWindow, DeleteSendsTheDeletionWithoutAQuestion) {
-    openFlow();
-    kwelpofv* w = filled();
-    w->cdelete_Click();
-    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?10"}));
-    EXPECT_EQ(server.received().front().target, "/qova_chka.php?CD=10&ID_AV=4711&VNR=R5");
-    EXPECT_TRUE(client.dialogs.shown.empty());
-    expectFlowClosed();
-    settle();
+TEST_F(OfferFormWindow, DeleteAsksNamingTheSupplierAndTheTotalFirst) {
+    state.SupplierName = "Acme";
+    state.TextTable.set(25, "Deze offerte verwijderen?");
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        openFlow();
+        kwelpofv* w = filled();
+        w->show();
+        client.dialogs.shown.clear();
+        client.dialogs.answers = {yes};
+        QPushButton* del = w->findChild<QPushButton*>(QStringLiteral("cdelete"));
+        ASSERT_NE(del, nullptr);
+        del->click();
+        ASSERT_EQ(client.dialogs.shown.size(), 1u);
+        EXPECT_EQ(client.dialogs.shown[0].kind, QStringLiteral("yesno"));
+        EXPECT_EQ(client.dialogs.shown[0].text,
+                  QStringLiteral("Deze offerte verwijderen?\n\nAcme  1200"));
+        if (!yes) {
+            EXPECT_TRUE(server.received().empty());
+            EXPECT_NE(client.windows.existing(window::kOfferForm), nullptr);
+            EXPECT_NE(client.windows.existing(window::kResponseMonitor), nullptr);
+            continue;
+        }
+        EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?10"}));
+        EXPECT_EQ(server.received().front().target, "/qova_chka.php?CD=10&ID_AV=4711&VNR=R5");
+        expectFlowClosed();
+        settle();
+    }
 }
 
 TEST_F(OfferFormWindow, WaitEndsEvenWhenTheMonitorWasClosed) {

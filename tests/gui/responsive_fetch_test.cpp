@@ -5,14 +5,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
+#include "client/account/ui/system_setup_panel.h"
 #include "client/core/settings_record.h"
 #include "client/core/tick_hold.h"
 #include "client/net/requests.h"
 #include "client/shell/kwelpv.h"
+#include "shared/wait.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/stalling_server.h"
@@ -31,6 +37,20 @@ HttpLimits longLimits() {
     l.minimumRate = 1;
     l.slowTime = 600s;
     return l;
+}
+
+// A settings record in proxy mode through `hostPort`, English, a poll cycle of 30 and the
+// identification `id` (none when empty).
+std::string proxyRecord(const std::string& hostPort, const std::string& id) {
+    std::string rec(settings::kRecordSize, '\0');
+    std::copy(id.begin(), id.end(), rec.begin() + settings::kIdAt);
+    rec[settings::kLanguageAt] = '\x01';
+    std::vector<std::string> items(settings::kListBItems);
+    items[0] = "30";
+    items[settings::kProxyModeItem] = "proxy";
+    items[settings::kProxyAddressItem] = hostPort;
+    settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
+    return rec;
 }
 
 // Runs `tick` every 20 ms on the event loop while it exists.
@@ -137,16 +157,7 @@ struct ExitWhileHanging : ::testing::Test {
         client = std::make_unique<test::TestClient>();
         endCalls = 0;
         client->http.setLimits(longLimits());
-        std::string rec(settings::kRecordSize, '\0');
-        const std::string id = "1234";
-        std::copy(id.begin(), id.end(), rec.begin() + settings::kIdAt);
-        rec[settings::kLanguageAt] = '\x01';
-        std::vector<std::string> items(settings::kListBItems);
-        items[0] = "30";
-        items[19] = "proxy";
-        items[20] = peer.hostPort();
-        settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
-        folder.write(settings::kFileName, rec);
+        folder.write(settings::kFileName, proxyRecord(peer.hostPort(), "1234"));
 
         KwelpvOptions options;
         options.accessCode = "lumenparck";
@@ -196,19 +207,74 @@ TEST_F(ExitWhileHanging, EachExitEndsTheRequestAndTheProgramAsItsRulesSay) {
     EXPECT_EQ(peer.connections(), 2);
 }
 
+// Setup > System-QOVA opened from the menu while a change poll hangs: its connection test
+// is not refused and read as no connection, but waits for the poll and then runs, so the
+// member stays confirmed and typing offers the Update again.
+TEST(SystemPanelDuringARequest, ItsConnectionTestWaitsForTheRequestThenRuns) {
+    test::TempProgramFolder folder;
+    test::LocalHttpServer server;
+    std::atomic<bool> hold{false};
+    std::atomic<int> tests{0};
+    server.setHandler([&](const test::LocalHttpServer::Received& r) -> std::string {
+        const auto cd = r.params.find("CD");
+        const std::string code = cd == r.params.end() ? "" : cd->second;
+        if (r.path.find("qova_ctra.php") != std::string::npos && code == "01") {
+            ++tests;
+            return "cnt=:01";
+        }
+        if (r.path.find("qova_chka.php") != std::string::npos && code == "03") {
+            while (hold) std::this_thread::sleep_for(5ms);
+        }
+        return {};
+    });
+    test::TestClient client;
+    client.http.setLimits(longLimits());
+    folder.write(settings::kFileName, proxyRecord(server.hostPort(), "1234"));
+
+    KwelpvOptions options;
+    options.accessCode = "lumenparck";
+    options.endProgram = [] {};
+    kwelpv w(client.context, std::move(options));
+    ASSERT_TRUE(w.Form_Load());
+    for (int i = 0; i < 5; ++i) w.Timer2_Timer();  // the start-up, confirmed
+    ASSERT_EQ(client.state.ConnectState, 2);
+    auto* sqova = w.findChild<QAction*>(QStringLiteral("sqova"));
+    ASSERT_NE(sqova, nullptr);
+    ASSERT_TRUE(sqova->isEnabled());
+
+    const int testsBefore = tests;
+    hold = true;
+    bool opened = false;
+    TestTimer test([&](int) {
+        if (opened || !client.fetcher.inFlight()) return;
+        opened = true;
+        sqova->trigger();  // menus work during a request
+        hold = false;
+    });
+    w.getchange();
+    test.timer.stop();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(client.fetcher.refused(), 0);
+
+    waitWhile([&] { return tests == testsBefore; }, 10s);  // the test runs after the poll
+    EXPECT_EQ(tests, testsBefore + 1);
+    EXPECT_EQ(client.state.ConnectState, 2);
+    auto* panel = w.findChild<SystemSetupPanel*>(QStringLiteral("frsystem"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isHidden());
+    w.Timer4_Timer();  // the ticks of filling the panel do not count
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QApplication::sendEvent(panel->tsys[0], &key);
+    w.Timer1_Timer();
+    EXPECT_TRUE(panel->cupdate->isVisibleTo(panel)) << "Update to QOVA server";
+}
+
 TEST(StartUp, TheFirstStepRunsOnTheFirstPassOfTheEventLoop) {
     test::TempProgramFolder folder;
     test::LocalHttpServer server;
     server.setBody("cnt=:01");
     test::TestClient client;
-    std::string rec(settings::kRecordSize, '\0');
-    rec[settings::kLanguageAt] = '\x01';
-    std::vector<std::string> items(settings::kListBItems);
-    items[0] = "30";
-    items[19] = "proxy";
-    items[20] = server.hostPort();
-    settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
-    folder.write(settings::kFileName, rec);
+    folder.write(settings::kFileName, proxyRecord(server.hostPort(), ""));
 
     KwelpvOptions options;
     options.accessCode = "lumenparck";

@@ -113,15 +113,18 @@ TEST_F(SystemSetupTest, GetlevReplacesAsManyValuesAsTheAnswerHolds) {
     struct Case {
         const char* name;
         std::string answer;
+        bool cut;                           // the answer breaks off halfway
         std::vector<std::string> expected;  // items 0 to 3
     } cases[] = {
-        {"three values", "QLEV=<br>a<br>b<br>c<br>", {"a", "b", "c", "old3"}},
-        {"error page", "<html>Not Found</html>", {"old0", "old1", "old2", "old3"}},
+        {"three values", "QLEV=<br>a<br>b<br>c<br>", false, {"a", "b", "c", "old3"}},
+        {"error page", "<html>Not Found</html>", false, {"old0", "old1", "old2", "old3"}},
+        {"cut halfway", accountAnswer(kAccount), true, {"old0", "old1", "old2", "old3"}},
     };
     for (const auto& c : cases) {
         for (int i = 0; i < 15; ++i) s.SettingsValues[i] = "old" + std::to_string(i);
         answer(c.answer, "");
         server.clearReceived();
+        server.cutAnswers(c.cut);
         getlev(client.context, {});
         EXPECT_EQ(std::vector<std::string>(s.SettingsValues.begin(), s.SettingsValues.begin() + 4),
                   c.expected)
@@ -208,35 +211,66 @@ TEST_F(SystemSetupTest, UpdatePacksTheUserSettingsAfterTheTelephone) {
     EXPECT_EQ(s.SettingsValues[7], "nee");        // then read back from the service
 }
 
-TEST_F(SystemSetupTest, ANewIdentificationSendsTheStoredAccountAgain) {
-    // Once with a panel that was never opened, once with no panel at all.
+TEST_F(SystemSetupTest, ANewIdentificationReadsTheAccountThereAndSendsOnlyValuesReadBefore) {
+    const std::vector<std::string> none(15);
+    const std::string held = "<jan@x.nl><0612345678><0201234567><nee><SMS><ja><30><ja><ja><ja>";
+    struct Case {
+        const char* name;
+        std::vector<std::string> listA;  // what the client holds before the check
+        bool readBefore;                 // read from the service earlier in this run
+        bool serviceHolds;               // the service answers the account under 42
+        std::vector<Sent> sent;
+        std::string email;  // value 4 afterwards
+    } cases[] = {
+        {"the account moved with the identification",
+         none,
+         false,
+         true,
+         {{"02", "17", ""}, {"04", "42", ""}},
+         "jan@x.nl"},
+        {"a fresh login's empty list, nothing under the new identification",
+         none,
+         false,
+         false,
+         {{"02", "17", ""}, {"04", "42", ""}},
+         ""},
+        {"values read before this check, nothing under the new identification",
+         kAccount,
+         true,
+         false,
+         {{"02", "17", ""}, {"04", "42", ""}, {"09", "42", held}, {"04", "42", ""}},
+         "jan@x.nl"},
+    };
+    // With a panel that was never opened and with no panel at all.
     for (bool withPanel : {true, false}) {
-        s.ClientId = 17;
-        s.SettingsValues[30] = "17";
-        for (std::size_t i = 0; i < kAccount.size(); ++i) s.SettingsValues[i] = kAccount[i];
-        panel = makePanel();
-        answer(accountAnswer(kAccount), "ok<NEW><LEVUP=42>");
-        server.clearReceived();
-        categoryChoices = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withPanel ? ", panel" : ", no panel"));
+            s.ClientId = 17;
+            s.SettingsValues[30] = "17";
+            for (std::size_t i = 0; i < c.listA.size(); ++i) s.SettingsValues[i] = c.listA[i];
+            s.AccountLoaded = c.readBefore ? 1 : 0;
+            panel = makePanel();
+            const std::string account = c.serviceHolds ? accountAnswer(kAccount) : "";
+            server.setHandler([account](const test::LocalHttpServer::Received& r) {
+                const std::string code = r.params.count("CD") ? r.params.at("CD") : "";
+                if (code == "02") return std::string("ok<NEW><LEVUP=42>");
+                return code == "04" ? account : std::string("OK");
+            });
+            server.clearReceived();
+            categoryChoices = 0;
 
-        getcheck(client.context,
-                 {withPanel ? panel.get() : nullptr, [this] { ++categoryChoices; }});
+            getcheck(client.context,
+                     {withPanel ? panel.get() : nullptr, [this] { ++categoryChoices; }});
 
-        EXPECT_EQ(s.ClientId, 42);
-        EXPECT_EQ(s.SettingsValues[30], "42");
-        EXPECT_EQ(s.SettingsRecord.substr(settings::kIdAt, 8), "42      ");
-        // Stored as they are, but with the sound ticked: a new identification turns it on.
-        const std::string packed =
-            "<jan@x.nl><0612345678><0201234567><ja><SMS><ja><30><ja><ja><ja>";
-        EXPECT_EQ(sent(),
-                  (std::vector<Sent>{{"02", "17", ""}, {"09", "42", packed}, {"04", "42", ""}}))
-            << withPanel;
-        EXPECT_EQ(categoryChoices, 1);
-        const ClientState file = stored();
-        EXPECT_EQ(file.ClientId, 42);  // and its check number matches
-        EXPECT_EQ(file.SettingsExtras[0], "30");
-        if (withPanel) {
-            EXPECT_TRUE(panel->chksnd->isChecked());
+            EXPECT_EQ(s.ClientId, 42);
+            EXPECT_EQ(s.SettingsValues[30], "42");
+            EXPECT_EQ(s.SettingsRecord.substr(settings::kIdAt, 8), "42      ");
+            EXPECT_EQ(stored().ClientId, 42);  // and its check number matches
+            EXPECT_EQ(sent(), c.sent);
+            EXPECT_EQ(s.SettingsValues[4], c.email);
+            // The sound is the member's choice, as the service holds it.
+            EXPECT_EQ(s.SettingsValues[7],
+                      c.listA[7].empty() && c.serviceHolds ? "nee" : c.listA[7]);
         }
     }
 }
@@ -298,6 +332,8 @@ TEST_F(SystemSetupTest, ACloseThatCannotWriteLeavesTheChangesPending) {
     panel->cexit_Click();
     EXPECT_EQ(s.SettingsDirty, 1);
     EXPECT_EQ(s.SchedulerStep, 503);
+    ASSERT_EQ(client.dialogs.shown.size(), 1u);
+    EXPECT_NE(client.dialogs.shown[0].text.indexOf(QStringLiteral("zqiniv.dat")), -1);
 }
 
 TEST_F(SystemSetupTest, CaptionsComeFromTheTextTableOnlyWhenItIsComplete) {

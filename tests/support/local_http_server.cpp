@@ -8,22 +8,33 @@ namespace qova::test {
 
 LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {
     handler_ = [](const Received&) { return std::string(); };
-    server_->Get(R"((?:https?://[^/]+)?/.*)",
-                 [this](const httplib::Request& req, httplib::Response& res) {
-                     Received r;
-                     r.target = req.target;
-                     r.path = req.path;
-                     for (const auto& [k, v] : req.params) r.params[k] = v;
-                     r.userAgent = req.get_header_value("User-Agent");
-                     r.cacheControl = req.get_header_value("Cache-Control");
-                     Handler handler;
-                     {
-                         std::lock_guard lock(mutex_);
-                         received_.push_back(r);
-                         handler = handler_;
-                     }
-                     res.set_content(handler(r), "text/html");
-                 });
+    server_->Get(R"((?:https?://[^/]+)?/.*)", [this](const httplib::Request& req,
+                                                     httplib::Response& res) {
+        Received r;
+        r.target = req.target;
+        r.path = req.path;
+        for (const auto& [k, v] : req.params) r.params[k] = v;
+        r.userAgent = req.get_header_value("User-Agent");
+        r.cacheControl = req.get_header_value("Cache-Control");
+        Handler handler;
+        bool cut = false;
+        {
+            std::lock_guard lock(mutex_);
+            received_.push_back(r);
+            handler = handler_;
+            cut = cut_;
+        }
+        if (!cut) return res.set_content(handler(r), "text/html");
+        auto body = std::make_shared<std::string>(handler(r));
+        res.set_content_provider(body->size() + 1, "text/html",
+                                 [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     // Half the body, then the provider gives up and the
+                                     // connection closes short of the announced length.
+                                     if (offset != 0 || body->size() < 2) return false;
+                                     sink.write(body->data(), body->size() / 2);
+                                     return true;
+                                 });
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -41,6 +52,11 @@ std::string LocalHttpServer::hostPort() const {
 void LocalHttpServer::setHandler(Handler handler) {
     std::lock_guard lock(mutex_);
     handler_ = std::move(handler);
+}
+
+void LocalHttpServer::cutAnswers(bool cut) {
+    std::lock_guard lock(mutex_);
+    cut_ = cut;
 }
 
 void LocalHttpServer::setBody(std::string body) {

@@ -41,6 +41,9 @@ class LocalHttpServer {
     void setHandler(Handler handler);
     // Answers every request with the same body.
     void setBody(std::string body);
+    // While set, every answer announces its whole length, sends the first half of its body
+    // and breaks off, as a connection reset halfway does.
+    void cutAnswers(bool cut);
 
     std::vector<Received> received() const;
     void clearReceived();
@@ -51,6 +54,7 @@ class LocalHttpServer {
     int port_ = 0;
     mutable std::mutex mutex_;
     Handler handler_;
+    bool cut_ = false;
     std::vector<Received> received_;
 };
 

@@ -51,7 +51,18 @@ TEST_F(FetchTest, ReadsTheWholeBodyOfAnySize) {
         server.setBody(body);
         fetcher.geturl(s);
         EXPECT_EQ(s.ResponseText, body) << size;
+        EXPECT_EQ(s.ResponseComplete, 1) << size;
     }
+}
+
+TEST_F(FetchTest, AnAnswerCutHalfwayIsNotComplete) {
+    server.setBody("QXS<br>[1][2][3][4][5][6]QXA<br>1<br>");
+    fetcher.geturl(s);
+    ASSERT_EQ(s.ResponseComplete, 1);
+    server.cutAnswers(true);
+    fetcher.geturl(s);
+    EXPECT_EQ(s.ResponseText, "QXS<br>[1][2][3][4");
+    EXPECT_EQ(s.ResponseComplete, 0);
 }
 
 TEST_F(FetchTest, ARefusedConnectionGivesAnEmptyAnswer) {
@@ -78,9 +89,12 @@ TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
         server.clearReceived();
         s.OnlineFlag = 0;
         s.ResponseText = "previous";
+        s.ResponseComplete = 1;
         fetcher.geturl(s, c.policy);
         EXPECT_EQ(server.received().size(), c.sends ? 1u : 0u) << c.caller;
         EXPECT_EQ(s.ResponseText, c.answer) << c.caller;
+        // An answer kept from before, or none, is no answer to this request.
+        EXPECT_EQ(s.ResponseComplete, c.sends ? 1 : 0) << c.caller;
     }
 }
 
@@ -176,11 +190,13 @@ TEST(Fetch, AnAnswerThatBreaksOffKeepsWhatWasRead) {
         close(c);
     });
     CurlHttpClient http;
+    bool whole = true;
     const std::string body =
-        http.get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x", "");
+        http.get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x", "", &whole);
     peer.join();
     close(listener);
     EXPECT_EQ(body, "QXS<br>[1][");
+    EXPECT_FALSE(whole);
 }
 
 TEST(Fetch, OnlyWebAddressesAreFetched) {

@@ -64,7 +64,9 @@ TEST(HttpLimits, EachLimitEndsTheRequestAndKeepsWhatWasRead) {
         HttpLimits limits = generous();
         c.limit(limits);
         http.setLimits(limits);
-        const std::string body = http.get(peer.url(), "");
+        bool whole = true;
+        const std::string body = http.get(peer.url(), "", &whole);
+        EXPECT_FALSE(whole);
         EXPECT_EQ(peer.connections(), 1);
         EXPECT_EQ(!body.empty(), c.readSome) << body.size();
         EXPECT_TRUE(isEndlessPrefix(body));
@@ -83,12 +85,15 @@ TEST(HttpLimits, AnAnswerLargerThanTheLargestIsCutAtItsContentLengthToo) {
     HttpLimits limits = generous();
     limits.largestAnswer = 65536;
     http.setLimits(limits);
-    EXPECT_EQ(http.get(peer.url(), ""), big.substr(0, 65536));
+    bool whole = true;
+    EXPECT_EQ(http.get(peer.url(), "", &whole), big.substr(0, 65536));
+    EXPECT_FALSE(whole);
 
     // Within the limit the whole answer arrives.
     limits.largestAnswer = big.size();
     http.setLimits(limits);
-    EXPECT_EQ(http.get(peer.url(), ""), big);
+    EXPECT_EQ(http.get(peer.url(), "", &whole), big);
+    EXPECT_TRUE(whole);
 }
 
 TEST(HttpLimits, TheDefaultsAreNamedAndLeaveRoomForTheBiggestAnswer) {

@@ -30,8 +30,10 @@ TEST(PollTick, CountsDownAndReloadsTheCycleWithItsMinima) {
         {"idle keeps a long cycle", "90", 1, 100, 0, 0, false, true, true, 90, 30},
         {"idle in test mode stays", "30", 1, 29, 1, 0, false, true, false, 30, 30},
         {"idle while typing a question", "30", 1, 40, 0, 0, true, true, false, 60, 30},
-        {"cycle 0 never polls", "0", 0, 0, 0, 0, false, false, false, -1, 1},
-        {"empty cycle never polls", "", -7, 0, 0, 0, false, false, false, -8, 1},
+        {"cycle 0 polls a minute", "0", 1, 0, 0, 0, false, true, false, 30, 1},
+        {"empty cycle polls a minute", "", 1, 0, 0, 0, false, true, false, 30, 1},
+        {"a countdown past 0 reloads", "30", -7, 0, 0, 0, false, true, false, 30, 1},
+        {"a fraction passes 0", "2.5", 0.5, 0, 0, 0, false, true, false, 5, 1},
         {"suspended stops the countdown", "30", 1, 0, 0, 1, false, false, false, 1, 1},
         {"idle stops at 32767", "30", 9, 32767, 0, 0, false, false, false, 8, 32767},
     };
@@ -50,10 +52,48 @@ TEST(PollTick, CountsDownAndReloadsTheCycleWithItsMinima) {
     }
 }
 
-TEST(PollTick, ACycleOfZeroNeverPollsAgain) {
-    ClientState s;
-    s.SettingsExtras[0] = "0";
-    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(scheduler::pollTick(s, false).poll);
+// Whatever the cycle item holds, the poll comes back on a cycle, for an active member.
+TEST(PollTick, EveryCycleItemKeepsPolling) {
+    struct Case {
+        const char* cycle;
+        int polls;  // in 300 ticks
+    } const cases[] = {{"", 10}, {"0", 10}, {"-5", 10}, {"x", 10}, {"12.5", 24}, {"60", 5}};
+    for (const Case& c : cases) {
+        ClientState s;
+        s.SettingsExtras[0] = c.cycle;
+        s.CycleCountdown = 1;
+        int polls = 0;
+        for (int i = 0; i < 300; ++i) {
+            s.IdleTicks = 0;
+            polls += scheduler::pollTick(s, false).poll ? 1 : 0;
+        }
+        EXPECT_EQ(polls, c.polls) << c.cycle;
+    }
+}
+
+// The retry timer tries Test connection again while the home host does not resolve, and in
+// either mode while the service has not answered the test; a member's Disconnect stays
+// unless the host is unknown, as before.
+TEST(RetryTimer, RetriesWhileOfflineOrUnansweredUnlessDisconnected) {
+    struct Case {
+        const char* name;
+        int online, connectState, suspended;
+        bool retry;
+    } const cases[] = {
+        {"offline", 0, 0, 0, true},
+        {"offline, disconnected", 0, 0, 1, true},
+        {"no answer (proxy mode, or the service down)", 1, 0, 0, true},
+        {"no answer, disconnected by the member", 1, 0, 1, false},
+        {"the service answered", 1, 1, 0, false},
+        {"membership confirmed", 1, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        ClientState s;
+        s.OnlineFlag = c.online;
+        s.ConnectState = c.connectState;
+        s.PollingSuspended = c.suspended;
+        EXPECT_EQ(scheduler::retryConnection(s), c.retry) << c.name;
+    }
 }
 
 struct StepCase {

@@ -39,7 +39,7 @@ TEST(SettingsRecord, AnEmptyRecordGivesTheDefaults) {
     EXPECT_EQ(s.LanguageNumber, 1);
     EXPECT_EQ(s.SettingsRecord[kLanguageAt], '\x01');
     EXPECT_EQ(s.UseProxy, 0);
-    EXPECT_EQ(s.CycleCountdown, 0);
+    EXPECT_EQ(s.CycleCountdown, 30);  // a poll a minute, not none
 }
 
 TEST(SettingsRecord, HostFollowsTheWwwRule) {
@@ -62,8 +62,15 @@ TEST(SettingsRecord, LanguageCodeAtPosition39) {
         int language;
         char storedAfter;
     } cases[] = {
-        {'\0', 1, '\x01'},   {'\x02', 2, '\x02'}, {'\x04', 4, '\x04'}, {'\x07', 7, '\x07'},
-        {'\x08', 8, '\x08'}, {'\x09', 1, '\x09'}, {' ', 1, ' '},
+        {'\0', 1, '\x01'},
+        {'\x02', 2, '\x02'},
+        {'\x04', 4, '\x04'},
+        // Numbers the client has no texts for are language 1; the record keeps them.
+        {'\x05', 1, '\x05'},
+        {'\x07', 1, '\x07'},
+        {'\x08', 1, '\x08'},
+        {'\x09', 1, '\x09'},
+        {' ', 1, ' '},
     };
     for (const auto& c : cases) {
         ClientState s = load(record("", "", c.code, "", ""));
@@ -156,6 +163,42 @@ TEST(SettingsRecord, SavedatWritesOnlyWhenDirtyAndKeepsBytesAfterTheRecord) {
     EXPECT_FALSE(result.checkNumberMismatch);
     EXPECT_EQ(again.ClientId, 55);
     EXPECT_EQ(again.SettingsValues[14], "CODE1234");
+}
+
+// A cycle item that is empty, 0 or no positive number would stop the change poll: the
+// record takes the account's cycle (list A item 10) when that is a positive number, else
+// 30, held to 5..65000. It is counted from the start and stored with the next write.
+TEST(SettingsRecord, AMissingPollCycleTakesTheAccountsOrThirtyAndIsStored) {
+    struct Case {
+        const char* item0;
+        const char* item10;
+        double countdown;
+        const char* stored;
+    } const cases[] = {
+        {"", "", 30, "30"},         {"0", "", 30, "30"},
+        {"-4", "", 30, "30"},       {"abc", "", 30, "30"},
+        {"", "15", 15, "15"},       {"0", "8", 8, "8"},
+        {"", "2", 5, "5"},          {"", "100000", 65000, "65000"},
+        {"", "0", 30, "30"},        {"", "nee", 30, "30"},
+        {"", "12.5", 12.5, "12.5"}, {"20", "15", 20, "20"},
+        {"3", "", 3, "3"},  // a cycle of its own is the member's, whatever it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item0) + " / " + c.item10);
+        test::TempProgramFolder folder;
+        std::string listA;
+        for (int i = 0; i < 10; ++i) listA += "<>";
+        listA += std::string("<") + c.item10 + ">";
+        ClientState s = load(record("", "", 1, listA, std::string("<") + c.item0 + ">"));
+        EXPECT_DOUBLE_EQ(s.CycleCountdown, c.countdown);
+        s.SettingsDirty = 1;
+        ASSERT_TRUE(savedat(s));
+        ClientState back;
+        back.SettingsRecord = readRecordFile();
+        applyRecord(back);
+        EXPECT_EQ(back.SettingsExtras[0], c.stored);
+        EXPECT_EQ(back.SettingsValues[10], c.item10);  // the account's own value stays
+    }
 }
 
 TEST(SettingsRecord, TheFileIsCreatedForItsOwnerOnly) {

@@ -7,18 +7,24 @@
 #include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/settings_write.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "shared/numbers.h"
 
 namespace qova {
 
-void getlev(ClientContext& ctx, const AccountLinks& links) {
+bool getlev(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
     prepare(s, requests::accountData(s.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    account::readAccountValues(s.ResponseText, s.SettingsValues);
+    // A cut answer would put part of a value, or the values of the slots after the cut,
+    // in place of whole ones.
+    const bool loaded =
+        s.ResponseComplete == 1 && account::readAccountValues(s.ResponseText, s.SettingsValues) > 0;
+    if (loaded) s.AccountLoaded = 1;
     if (links.panel) links.panel->cupdate->hide();
+    return loaded;
 }
 
 void makesys(ClientContext& ctx, const AccountLinks& links) {
@@ -26,18 +32,27 @@ void makesys(ClientContext& ctx, const AccountLinks& links) {
     const account::SetupForm form = links.panel ? links.panel->form() : account::formFromValues(s);
     account::applyForm(s, form);
     s.SettingsDirty = 1;
-    settings::savedat(s);
+    settingsWritten(ctx, settings::savedat(s));
 }
 
-void updateAccount(ClientContext& ctx, const AccountLinks& links) {
+namespace {
+
+// Sends values 4 to 13 as they are held; the answer is not read.
+void sendAccount(ClientContext& ctx) {
     ClientState& s = ctx.state;
-    if (links.panel) links.panel->cupdate->hide();
-    if (links.chooseFirstCategory) links.chooseFirstCategory();
     s.CurrentAction = " UPDATE SYSTEM ";
-    makesys(ctx, links);
     prepare(s, requests::accountUpload(s.SettingsValues[settings::kIdentificationItem],
                                        account::uploadItems(s.SettingsValues)));
     ctx.fetcher.geturl(s, kMainWindowFetch);
+}
+
+}  // namespace
+
+void updateAccount(ClientContext& ctx, const AccountLinks& links) {
+    if (links.panel) links.panel->cupdate->hide();
+    if (links.chooseFirstCategory) links.chooseFirstCategory();
+    makesys(ctx, links);
+    sendAccount(ctx);
     getlev(ctx, links);
 }
 
@@ -45,6 +60,7 @@ void getcheck(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
     prepare(s, requests::identificationCheck(s.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
+    if (s.ResponseComplete != 1) return;
     const auto id = account::readNewIdentification(s.ResponseText);
     if (!id) return;
 
@@ -52,15 +68,19 @@ void getcheck(ClientContext& ctx, const AccountLinks& links) {
     s.ClientId = readWholeNumber(*id);
     account::putIdentification(s.SettingsRecord, *id);
     s.SettingsDirty = 1;
-    settings::savedat(s);
+    settingsWritten(ctx, settings::savedat(s));
 
-    // The account data go out again under the new identification as they are stored: the
-    // panel is filled from the values whole, so that boxes it never showed are not sent
-    // as a cycle of 5, empty and "nee". Only the sound is ticked, as a new identification
-    // has always done; without a panel the value stands for the box.
-    s.SettingsValues[account::kSound] = account::yesNo(true);
-    if (links.panel) links.panel->fill(account::formFromValues(s));
-    updateAccount(ctx, links);
+    // The service moves the account with the identification, so what it holds under the
+    // new one is read first. Sending the values held here instead would put a fresh
+    // login's empty list A, or a panel never filled, over the member's account.
+    const bool heldBefore = s.AccountLoaded == 1;
+    if (getlev(ctx, links)) return;
+    // The service answered and has no account data under the new identification: the
+    // ones read from it earlier in this run go there again. Without such, nothing is sent.
+    if (s.ResponseComplete != 1 || !heldBefore) return;
+    if (links.chooseFirstCategory) links.chooseFirstCategory();
+    sendAccount(ctx);
+    getlev(ctx, links);
 }
 
 }  // namespace qova

@@ -19,7 +19,8 @@ struct AccountLinks {
 
 // getlev: asks the service for the account data and puts what it sends into
 // SettingsValues 0 to 14, then hides `cupdate`. The values are saved with the next save.
-void getlev(ClientContext& ctx, const AccountLinks& links);
+// True when the service sent the account data whole.
+bool getlev(ClientContext& ctx, const AccountLinks& links);
 
 // makesys: copies the panel's controls into the settings values and saves them.
 void makesys(ClientContext& ctx, const AccountLinks& links);
@@ -29,7 +30,9 @@ void makesys(ClientContext& ctx, const AccountLinks& links);
 void updateAccount(ClientContext& ctx, const AccountLinks& links);
 
 // getcheck: asks whether the account has a new identification; if so, stores it, saves
-// the settings and sends the account data again under it.
+// the settings and reads the account data under it. The account data are sent again under
+// it only when the service holds none there and this run read them from the service
+// before: values the client never loaded are never sent over the service's.
 void getcheck(ClientContext& ctx, const AccountLinks& links);
 
 }  // namespace qova

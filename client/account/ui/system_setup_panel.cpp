@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <span>
 
@@ -13,8 +14,10 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/net/ui/sending_timer.h"
 #include "shared/cp1252.h"
 
 namespace qova {
@@ -95,6 +98,7 @@ void SystemSetupPanel::build() {
     connect(chkgsm, &QCheckBox::toggled, this, [this] { chkgsm_Click(); });
     connect(cupdate, &QPushButton::clicked, this, [this] { cupdate_Click(); });
     connect(cexit, &QPushButton::clicked, this, [this] { cexit_Click(); });
+    testLater_ = sendingTimer(this, ctx_, {"testLater", 100, true}, [this] { testAndFill(); });
 }
 
 void SystemSetupPanel::designCaptions() {
@@ -167,6 +171,17 @@ void SystemSetupPanel::sqova_Click() {
     llab[5]->hide();
     llab[6]->hide();
 
+    if (clientBusy(ctx_)) {
+        fill(account::formFromValues(s));
+        testLater_->start();
+        return;
+    }
+    testAndFill();
+}
+
+void SystemSetupPanel::testAndFill() {
+    if (isHidden()) return;  // closed before the request it waited for ended
+    ClientState& s = ctx_.state;
     if (links_.contest) links_.contest();
     if (s.ConnectState == 2) getlev();
 
@@ -192,13 +207,14 @@ void SystemSetupPanel::cupdate_Click() {
 
 void SystemSetupPanel::cexit_Click() {
     ClientState& s = ctx_.state;
+    testLater_->stop();
     qova::makesys(ctx_, accountLinks());
     settings::writeList(
         s.SettingsRecord, settings::kListBAt, settings::kListBLength,
         {s.SettingsExtras.begin(), s.SettingsExtras.begin() + settings::kListBItems});
     // A record that could not be written stays marked as changed, so the next save
     // tries again.
-    if (settings::writeRecordFile(s.SettingsRecord)) s.SettingsDirty = 0;
+    if (settingsWritten(ctx_, settings::writeRecordFile(s.SettingsRecord))) s.SettingsDirty = 0;
     hide();
     if (links_.hideQuestionFrame) links_.hideQuestionFrame();
     s.SchedulerStep = scheduler::kStartStep;

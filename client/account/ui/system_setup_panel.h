@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace qova {
 
@@ -53,7 +54,10 @@ class SystemSetupPanel : public QGroupBox {
     void applyCaptions();
 
     // Setup > System-QOVA: opens the panel, runs the connection test, fetches the account
-    // data when membership is confirmed, fills the controls and enables Timer4.
+    // data when membership is confirmed, fills the controls and enables Timer4. Opened
+    // while a request is in flight (menus work then), the panel shows the stored values and
+    // the rest waits for the request: run under it, the test would be refused and read as
+    // no connection.
     void sqova_Click();
     // The main window's Timer4 calls this on its first tick after opening (and disables
     // itself): hides `cupdate` and clears SettingsDirty, so that the ticks made while
@@ -84,6 +88,7 @@ class SystemSetupPanel : public QGroupBox {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void testAndFill();  // the connection test, the account data and the controls filled
     void fitLabels();
     void build();
     void designCaptions();
@@ -91,6 +96,7 @@ class SystemSetupPanel : public QGroupBox {
     ClientContext& ctx_;
     Captions captions_;  // which control shows which language text
     Links links_;
+    QTimer* testLater_ = nullptr;  // single shot, held while the client is busy
 };
 
 }  // namespace qova

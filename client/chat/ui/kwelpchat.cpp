@@ -237,7 +237,9 @@ void kwelpchat::tchat_KeyPress() {
 void kwelpchat::getchat() {
     ClientState& s = ctx_.state;
     send(requests::chatTranscript(s.SettingsValues[settings::kIdentificationItem]));
-    std::vector<std::string> fields = chat::splitChatFields(s.ResponseText);
+    // A cut transcript would replace the whole one shown.
+    std::vector<std::string> fields;
+    if (s.ResponseComplete == 1) fields = chat::splitChatFields(s.ResponseText);
     if (!fields.empty()) {
         tchat->show();
         lchat->show();

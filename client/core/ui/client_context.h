@@ -23,6 +23,8 @@ class MainWindowHooks {
     virtual void getvraag() = 0;        // the question fetch and redraw of the list
     virtual void clrvra() = 0;          // empties the question list
     virtual void getchange() = 0;       // the change poll
+    // An answer did not come whole: the status label shows ConnectionStatusText.
+    virtual void showConnectionStatus() {}
 };
 
 // Everything a window needs: the shared state, the fetch and the platform operations. The

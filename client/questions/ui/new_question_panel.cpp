@@ -106,6 +106,8 @@ void NewQuestionPanel::getbranche() {
     ClientState& s = ctx_.state;
     prepare(s, requests::categories(s.LanguageNumber));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    // Part of the catalogue would replace the whole one: the lists stay as they are.
+    if (s.ResponseComplete != 1) return;
     const std::vector<CategoryEntry> entries = readCategoryAnswer(s.ResponseText);
     {
         // Filling the list is not a choice; the choice of the prompt follows below.
@@ -129,6 +131,7 @@ void NewQuestionPanel::cat_Click() {
 
     prepare(s, requests::subcategories(firstChars(entry, 1), s.LanguageNumber));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    if (s.ResponseComplete != 1) return;
     const std::vector<SubcategoryEntry> entries =
         readSubcategoryAnswer(s.ResponseText, categoryName);
     {
@@ -163,6 +166,7 @@ void NewQuestionPanel::getplaats() {
     ClientState& s = ctx_.state;
     prepare(s, requests::places(firstChars(toCp1252(cat->currentText()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    if (s.ResponseComplete != 1) return;
     const std::vector<std::string> places = readPlaceAnswer(s.ResponseText);
     const QSignalBlocker blocker(plaats);
     plaats->clear();

@@ -153,9 +153,18 @@ void QuestionListPanel::clrvra() {
 void QuestionListPanel::getvraag() {
     ClientState& s = ctx_.state;
     s.CurrentAction = " GETVRAAG ";
-    clrvra();
     prepare(s, requests::questions(s.SettingsValues[settings::kIdentificationItem]));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    if (s.ResponseComplete != 1) {
+        // Part of an answer would read as fewer questions, or none: the list and the store
+        // keep what the member saw, and the status says why nothing new came.
+        s.QuestionAnswerCut = 1;
+        s.ConnectionStatusText = s.TextTable[105];
+        if (ctx_.main) ctx_.main->showConnectionStatus();
+        return;
+    }
+    s.QuestionAnswerCut = 0;
+    clrvra();
 
     // Records are written from store entry 0, so that the pages beyond the first show the
     // later questions: the request carries no page.
@@ -382,6 +391,13 @@ void QuestionListPanel::cdelete_Click() {
             break;
     }
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    // The member deleted the question whose windows are open: they close now, and the
+    // fetch below has no reason to say that it is gone.
+    if (target.kind == DeleteTarget::Kind::All || target.questionNumber == s.ChosenQuestionNumber) {
+        ctx_.windows.close(window::kOfferForm);
+        ctx_.windows.close(window::kResponseMonitor);
+        ctx_.windows.close(window::kReactionList);
+    }
     // A second press must not delete the question that moved up into the same row.
     tdel->clear();
     getvraag();

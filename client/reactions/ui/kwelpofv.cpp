@@ -24,6 +24,7 @@
 #include "client/reactions/offer_form_model.h"
 #include "client/reactions/ui/monitor_channel.h"
 #include "client/reactions/ui/reaction_windows.h"
+#include "platform/dialogs.h"
 #include "shared/cp1252.h"
 
 namespace qova {
@@ -111,6 +112,8 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     cconfirm = new QPushButton(QStringLiteral("Con&firm"), fr_offer);
     cdelete = new QPushButton(QStringLiteral("&Delete"), fr_offer);
     cexit = new QPushButton(QStringLiteral("&Close"), fr_offer);
+    cconfirm->setObjectName(QStringLiteral("cconfirm"));
+    cdelete->setObjectName(QStringLiteral("cdelete"));
     for (QPushButton* b : {cconfirm, cdelete, cexit}) {
         b->setStyleSheet(QStringLiteral("font-weight: normal; color: black;"));
         buttons->addWidget(b);
@@ -158,6 +161,7 @@ void kwelpofv::Timer1_Timer() {
             ttrans[i]->setText(fromCp1252(s.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
         offerReactionId_ = s.OfferReactionId;
+        offerSupplier_ = s.SupplierName;
         setCommand(ctx_, CommandWord::Offer, kCommandNone);
     }
     cconfirm->setEnabled(confirmAllowed(chkagree->isChecked(), contacts()));
@@ -209,10 +213,19 @@ void kwelpofv::cconfirm_Click() {
 
 void kwelpofv::cdelete_Click() {
     if (offerReactionId_.empty()) return;
+    // The question and the wait let events run; this form may be closed meanwhile: from
+    // here on only the context and values taken now are used.
     ClientContext& ctx = ctx_;
     ClientState& s = ctx.state;
-    sendThroughMonitor(ctx, requests::deleteOffer(s.SettingsValues[settings::kIdentificationItem],
-                                                  offerReactionId_));
+    const std::string reactionId = offerReactionId_;
+    // A deleted offer is gone for good: ask first, naming it as the form shows it.
+    const std::string ask = deleteOfferQuestion(s.TextTable[kDeleteOfferText], offerSupplier_,
+                                                toCp1252(llev[1]->text()));
+    if (!ctx.dialogs.askYesNo(fromCp1252(s.TextTable[89]), fromCp1252(ask), DialogIcon::Question)) {
+        return;
+    }
+    sendThroughMonitor(
+        ctx, requests::deleteOffer(s.SettingsValues[settings::kIdentificationItem], reactionId));
     s.SchedulerStep = scheduler::kQuestionRefreshStep;
     closeReactionFlow(ctx.windows);
 }

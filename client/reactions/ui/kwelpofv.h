@@ -54,6 +54,7 @@ class kwelpofv : public QWidget {
     ClientContext& ctx_;
     Captions captions_;            // which control shows which language text
     std::string offerReactionId_;  // the reaction whose offer the form shows
+    std::string offerSupplier_;    // the supplier who made it
 };
 
 }  // namespace qova

@@ -90,6 +90,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     csend = new QPushButton(QStringLiteral("&Send your reaction"), fr_rsp);
     cbestel = new QPushButton(QStringLiteral("&Transfer"), fr_rsp);
     cexit = new QPushButton(QStringLiteral("&Close"), fr_rsp);
+    cbestel->setObjectName(QStringLiteral("cbestel"));
     // Usable once a rebuild shows a complete offer.
     cbestel->setEnabled(false);
     buttons->addWidget(csend);
@@ -178,13 +179,13 @@ void kwelprpv::rebuildList() {
         setCommand(ctx_, CommandWord::Monitor, kCommandNone);
         return;
     }
+    const bool sameReaction = reactionId == shownReactionId_;
     shownQuestionNumber_ = question.QuestionNumber;
     shownReactionId_ = reactionId;
 
     setWindowTitle(fromCp1252(monitorCaption(texts[28], s.ReactionLabel, question)));
     cbestel->setEnabled(false);
     setCommand(ctx_, CommandWord::Monitor, kCommandNone);
-    s.ResponseLines.clear();
     lvraag->setText(fromCp1252(question.QuestionText));
     ldetails->setText(fromCp1252(question.QuestionDetails));
     cbestel->hide();
@@ -192,21 +193,38 @@ void kwelprpv::rebuildList() {
     prepare(s, requests::conversation(s.SettingsValues[settings::kIdentificationItem],
                                       shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
+    cbestel->show();
+    if (s.ResponseComplete != 1) {
+        // Part of a conversation would show as all of it and lose the offer at its end:
+        // this reaction's conversation stays as shown, another's is not shown at all, and
+        // Transfer takes only the offer read for this reaction.
+        s.ConnectionStatusText = texts[105];
+        if (!sameReaction) {
+            s.ResponseLines.clear();
+            list1->setPlainText(fromCp1252(s.ConnectionStatusText));
+        }
+        cbestel->setEnabled(s.OfferReactionId == shownReactionId_ &&
+                            transferEnabled(s.OfferFields));
+        return;
+    }
 
     s.ResponseLines = splitThread(s.ResponseText);
     showThread(renderThread(s.ResponseLines, texts[98], texts[99], "\n"));
 
-    cbestel->show();
     ldetails->setText(fromCp1252(question.QuestionTime + " Details: " + question.QuestionDetails));
 
-    // An answer without a complete offer section keeps the one read before for this reaction.
-    const std::pair<int, int> key{q, r};
-    if (auto section = offerSection(s.ResponseText)) s.OfferSections[key] = std::move(*section);
-    const auto stored = s.OfferSections.find(key);
+    // An answer without a complete offer section keeps the one read before for this
+    // reaction; a reaction with none read has no offer to transfer.
+    if (auto section = offerSection(s.ResponseText)) {
+        s.OfferSections[shownReactionId_] = std::move(*section);
+    }
+    const auto stored = s.OfferSections.find(shownReactionId_);
     s.OfferFields =
         readOfferFields(stored == s.OfferSections.end() ? std::string_view() : stored->second);
-    s.OfferReactionId = shownReactionId_;
-    cbestel->setEnabled(transferEnabled(s.OfferFields));
+    // Only a whole offer read for this reaction can be transferred and accepted.
+    const bool offer = transferEnabled(s.OfferFields);
+    s.OfferReactionId = offer ? shownReactionId_ : std::string();
+    cbestel->setEnabled(offer);
 
     getlev();
 }
@@ -252,6 +270,8 @@ void kwelprpv::getlev() {
     s.SupplierName.clear();
     s.SupplierEmail.clear();
     llev->clear();
+    // Part of the details is not the supplier's address.
+    if (s.ResponseComplete != 1) return;
 
     const SupplierDetails details = readSupplierDetails(s.ResponseText);
     llev->setText(fromCp1252(supplierPanelText(details, "\n")));

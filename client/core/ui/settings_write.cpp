@@ -1,0 +1,30 @@
+#include "client/core/ui/settings_write.h"
+
+#include <QDir>
+
+#include "client/core/client_state.h"
+#include "client/core/settings_record.h"
+#include "client/core/ui/client_context.h"
+#include "platform/dialogs.h"
+#include "shared/cp1252.h"
+
+namespace qova {
+
+bool settingsWritten(ClientContext& ctx, bool written) {
+    ClientState& s = ctx.state;
+    if (written || s.SettingsWriteReported == 1) return written;
+    s.SettingsWriteReported = 1;
+    const std::string& text = s.TextTable[kSettingsUnwrittenText];
+    const QString message = text.empty()
+                                ? QStringLiteral(
+                                      "The settings could not be written to %1. Your changes "
+                                      "stay in use until QOVA is closed.")
+                                : fromCp1252(text);
+    const QString file = QDir::toNativeSeparators(
+        QDir::current().absoluteFilePath(QString::fromLatin1(settings::kFileName)));
+    ctx.dialogs.inform(fromCp1252(s.TextTable[89]), QString(message).replace("%1", file),
+                       DialogIcon::Exclamation);
+    return written;
+}
+
+}  // namespace qova

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qova {
+
+struct ClientContext;
+
+// Text that says the settings record could not be written; %1 is the file.
+inline constexpr int kSettingsUnwrittenText = 57;
+
+// Takes the result of a write of the settings record. A failed write is said once in a
+// run, naming the file (the member would otherwise find the old settings at the next start
+// without a word); the values stay in use in memory. Returns `written`.
+bool settingsWritten(ClientContext& ctx, bool written);
+
+}  // namespace qova

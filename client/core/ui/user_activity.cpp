@@ -1,0 +1,32 @@
+#include "client/core/ui/user_activity.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "client/core/scheduler.h"
+
+namespace qova {
+
+UserActivityWatch::UserActivityWatch(ClientState& state, QObject* parent)
+    : QObject(parent), state_(state) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+UserActivityWatch::~UserActivityWatch() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool UserActivityWatch::eventFilter(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            scheduler::userActed(state_);
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(receiver, event);
+}
+
+}  // namespace qova
