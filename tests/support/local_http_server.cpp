@@ -17,10 +17,19 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
                      r.userAgent = req.get_header_value("User-Agent");
                      r.cacheControl = req.get_header_value("Cache-Control");
                      Handler handler;
+                     std::string location;
                      {
                          std::lock_guard lock(mutex_);
                          received_.push_back(r);
                          handler = handler_;
+                         if (auto at = redirects_.find(r.path); at != redirects_.end()) {
+                             location = at->second;
+                         }
+                     }
+                     if (!location.empty()) {
+                         res.set_redirect(location, 302);
+                         res.set_content("moved", "text/html");
+                         return;
                      }
                      res.set_content(handler(r), "text/html");
                  });
@@ -45,6 +54,15 @@ void LocalHttpServer::setHandler(Handler handler) {
 
 void LocalHttpServer::setBody(std::string body) {
     setHandler([body = std::move(body)](const Received&) { return body; });
+}
+
+void LocalHttpServer::setRedirect(const std::string& path, std::string location) {
+    std::lock_guard lock(mutex_);
+    if (location.empty()) {
+        redirects_.erase(path);
+    } else {
+        redirects_[path] = std::move(location);
+    }
 }
 
 std::vector<LocalHttpServer::Received> LocalHttpServer::received() const {

@@ -41,6 +41,8 @@ class LocalHttpServer {
     void setHandler(Handler handler);
     // Answers every request with the same body.
     void setBody(std::string body);
+    // Requests for `path` are answered "302 Found" to `location` (empty: no longer).
+    void setRedirect(const std::string& path, std::string location);
 
     std::vector<Received> received() const;
     void clearReceived();
@@ -51,6 +53,7 @@ class LocalHttpServer {
     int port_ = 0;
     mutable std::mutex mutex_;
     Handler handler_;
+    std::map<std::string, std::string> redirects_;
     std::vector<Received> received_;
 };
 
