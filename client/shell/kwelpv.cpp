@@ -24,7 +24,6 @@
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
 #include "client/core/ui/command_words.h"
-#include "shared/ui/logo.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
@@ -57,6 +56,8 @@
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/numbers.h"
+#include "shared/ui/logo.h"
+#include "shared/wait.h"
 
 namespace qova {
 namespace {
@@ -266,7 +267,9 @@ bool kwelpv::Form_Load() {
     s.LineBreak = "\r\n";
     preset();
     getproxy();
-    if (s.UseProxy == 0) pingst();
+    // The probe's answer is taken up by the scheduler's first tick, so that a name server
+    // that does not answer keeps the window from neither appearing nor answering.
+    if (s.UseProxy == 0) startProbe();
     if (s.UseProxy == 1) {
         s.OnlineFlag = 1;
         s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
@@ -400,8 +403,10 @@ void kwelpv::endNow() {
     ended_ = true;
     tray_->stop();
     stopTimers();
-    // A request in flight ends now, and no other is sent on the way out.
+    // A request in flight ends now, and no other is sent on the way out; nobody waits for a
+    // resolver that has not answered.
     if (ctx_.fetcher.inFlight()) ctx_.fetcher.endAll();
+    probe_.abandon();
     options_.endProgram();
 }
 
@@ -455,7 +460,22 @@ void kwelpv::contest() {
 }
 
 void kwelpv::pingst() {
-    connection::pingst(ctx_.state, ctx_.network);
+    startProbe();
+    finishProbe();
+}
+
+void kwelpv::startProbe() {
+    probe_.start(ctx_.network, connection::probedHost(ctx_.state), wakeWaiter);
+}
+
+void kwelpv::finishProbe() {
+    if (!probe_.running()) return;
+    // The window waits for the resolver as for a request. Refused under a request in
+    // flight, or ended by an exit: the probe stays with its result for the next tick.
+    if (!probe_.finished() && !ctx_.fetcher.waitAside([this] { return probe_.finished(); })) {
+        return;
+    }
+    if (const auto reach = probe_.take()) connection::applyProbe(ctx_.state, *reach);
 }
 
 void kwelpv::getproxy() {
@@ -542,6 +562,8 @@ void kwelpv::Timer2_Timer() {
         sessionEnding_ = SessionEnd::AskedLastTick;
     else if (sessionEnding_ == SessionEnd::AskedLastTick)
         sessionEnding_ = SessionEnd::None;
+    // A probe begun at start-up (or refused its wait) ends before the steps that need it.
+    finishProbe();
     startup_->tick();
 }
 
