@@ -23,14 +23,14 @@ class Dialogs {
         showInform(title, text, icon);
     }
     // True for OK.
-    bool askOkCancel(const QString& title, const QString& text,
-                     DialogIcon icon = DialogIcon::None, QWidget* owner = nullptr) {
+    bool askOkCancel(const QString& title, const QString& text, DialogIcon icon = DialogIcon::None,
+                     QWidget* owner = nullptr) {
         const Open open(*this, owner);
         return showOkCancel(title, text, icon);
     }
     // True for Yes.
-    bool askYesNo(const QString& title, const QString& text,
-                  DialogIcon icon = DialogIcon::Question, QWidget* owner = nullptr) {
+    bool askYesNo(const QString& title, const QString& text, DialogIcon icon = DialogIcon::Question,
+                  QWidget* owner = nullptr) {
         const Open open(*this, owner);
         return showYesNo(title, text, icon);
     }
