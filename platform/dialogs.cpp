@@ -30,16 +30,17 @@ int run(QWidget* parent, const QString& title, const QString& text, DialogIcon i
 }  // namespace
 
 void MessageBoxDialogs::showInform(const QString& title, const QString& text, DialogIcon icon) {
-    run(parent_, title, text, icon, QMessageBox::Ok);
+    run(owner() ? owner() : parent_, title, text, icon, QMessageBox::Ok);
 }
 
 bool MessageBoxDialogs::showOkCancel(const QString& title, const QString& text, DialogIcon icon) {
-    return run(parent_, title, text, icon, QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    return run(owner() ? owner() : parent_, title, text, icon,
+               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool MessageBoxDialogs::showYesNo(const QString& title, const QString& text, DialogIcon icon) {
-    return run(parent_, title, text, icon, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return run(owner() ? owner() : parent_, title, text, icon,
+               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace qova

@@ -15,20 +15,23 @@ enum class DialogIcon { None, Information, Exclamation, Critical, Question };
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
-    void inform(const QString& title, const QString& text, DialogIcon icon = DialogIcon::None) {
-        const Open open(*this);
+    // `owner` is the window the box asks about: the box stands over it and gives it the focus
+    // back. Without one the box belongs to the program's main window.
+    void inform(const QString& title, const QString& text, DialogIcon icon = DialogIcon::None,
+                QWidget* owner = nullptr) {
+        const Open open(*this, owner);
         showInform(title, text, icon);
     }
     // True for OK.
-    bool askOkCancel(const QString& title, const QString& text,
-                     DialogIcon icon = DialogIcon::None) {
-        const Open open(*this);
+    bool askOkCancel(const QString& title, const QString& text, DialogIcon icon = DialogIcon::None,
+                     QWidget* owner = nullptr) {
+        const Open open(*this, owner);
         return showOkCancel(title, text, icon);
     }
     // True for Yes.
-    bool askYesNo(const QString& title, const QString& text,
-                  DialogIcon icon = DialogIcon::Question) {
-        const Open open(*this);
+    bool askYesNo(const QString& title, const QString& text, DialogIcon icon = DialogIcon::Question,
+                  QWidget* owner = nullptr) {
+        const Open open(*this, owner);
         return showYesNo(title, text, icon);
     }
 
@@ -36,6 +39,9 @@ class Dialogs {
     bool boxOpen() const { return open_ > 0; }
 
   protected:
+    // The owner given for the box being shown (null: the main window).
+    QWidget* owner() const { return owner_; }
+
     virtual void showInform(const QString& title, const QString& text, DialogIcon icon) = 0;
     virtual bool showOkCancel(const QString& title, const QString& text, DialogIcon icon) = 0;
     virtual bool showYesNo(const QString& title, const QString& text, DialogIcon icon) = 0;
@@ -43,15 +49,23 @@ class Dialogs {
   private:
     class Open {
       public:
-        explicit Open(Dialogs& d) : d_(d) { ++d_.open_; }
-        ~Open() { --d_.open_; }
+        Open(Dialogs& d, QWidget* owner) : d_(d), outer_(d.owner_) {
+            ++d_.open_;
+            d_.owner_ = owner;
+        }
+        ~Open() {
+            --d_.open_;
+            d_.owner_ = outer_;
+        }
         Open(const Open&) = delete;
         Open& operator=(const Open&) = delete;
 
       private:
         Dialogs& d_;
+        QWidget* outer_;
     };
     int open_ = 0;
+    QWidget* owner_ = nullptr;
 };
 
 class MessageBoxDialogs final : public Dialogs {

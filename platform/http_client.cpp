@@ -8,7 +8,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 namespace qova {
 namespace {
@@ -55,7 +58,68 @@ struct Transfer {
     std::size_t largest = 0;
     const std::atomic<bool>* aborted = nullptr;
     bool sized = false;
+    std::string origin;  // host and port of the URL asked for
+    long status = 0;     // of the answer whose headers are being read
+    bool refused = false;
 };
+
+bool startsWithNoCase(std::string_view text, std::string_view start) {
+    if (text.size() < start.size()) return false;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
+    }
+    return true;
+}
+
+// "host:port" of `url`, resolved against `base` when it is relative; the host in lower case
+// and the scheme's port when none is written. Empty when it names no host.
+std::string originOf(const std::string& url, const char* base = nullptr) {
+    std::string origin;
+    CURLU* u = curl_url();
+    if (!u) return origin;
+    const bool parsed = (!base || curl_url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+                        curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (parsed && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        origin = host;
+        for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        origin += ':';
+        origin += port;
+    }
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(u);
+    return origin;
+}
+
+// The service never redirects: a redirect to another host than the one asked for ends the
+// transfer, before anything is sent there.
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    const std::string_view line(data, n);
+    if (startsWithNoCase(line, "http/")) {
+        const std::size_t blank = line.find(' ');
+        t->status = blank == std::string_view::npos
+                        ? 0
+                        : std::atol(std::string(line.substr(blank + 1, 3)).c_str());
+    } else if (t->status >= 300 && t->status < 400 && startsWithNoCase(line, "location:")) {
+        std::string_view target = line.substr(9);
+        while (!target.empty() && (target.front() == ' ' || target.front() == '\t'))
+            target.remove_prefix(1);
+        while (!target.empty() && std::isspace(static_cast<unsigned char>(target.back())))
+            target.remove_suffix(1);
+        char* current = nullptr;
+        curl_easy_getinfo(t->curl, CURLINFO_EFFECTIVE_URL, &current);
+        if (!target.empty() && originOf(std::string(target), current) != t->origin) {
+            t->refused = true;
+            return 0;
+        }
+    }
+    return n;
+}
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -101,6 +165,7 @@ std::string CurlHttpClient::get(const std::string& url, const std::string& proxy
     if (!t.curl) return t.body;
     t.largest = limits_.largestAnswer;
     t.aborted = &aborted_;
+    t.origin = originOf(url);
 
     CURL* curl = t.curl;
     curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
@@ -119,6 +184,9 @@ std::string CurlHttpClient::get(const std::string& url, const std::string& proxy
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
@@ -142,9 +210,10 @@ std::string CurlHttpClient::get(const std::string& url, const std::string& proxy
         // at the largest answer all end it with one) and nobody aborted it.
         int left = 0;
         while (const CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl && whole) {
-                *whole = msg->data.result == CURLE_OK && !aborted_;
-            }
+            if (msg->msg != CURLMSG_DONE || msg->easy_handle != curl) continue;
+            // Redirected too often, or elsewhere: the transfer failed, whatever came with it.
+            if (msg->data.result == CURLE_TOO_MANY_REDIRECTS) t.refused = true;
+            if (whole) *whole = msg->data.result == CURLE_OK && !aborted_ && !t.refused;
         }
         {
             std::lock_guard lock(mutex_);
@@ -157,6 +226,10 @@ std::string CurlHttpClient::get(const std::string& url, const std::string& proxy
 
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
+    if (t.refused) {
+        if (whole) *whole = false;
+        return {};
+    }
     // An answer without Content-Length grew by doubling: give the spare half back.
     if (t.body.capacity() - t.body.size() > (1u << 20)) t.body.shrink_to_fit();
     return std::move(t.body);

@@ -9,9 +9,10 @@
 namespace qova {
 
 // A synchronous HTTP GET that returns the whole body. The status is not examined: an
-// error page is an answer like any other. A URL that cannot be opened gives an empty
-// body; a read that breaks off, or that a limit ends, keeps the bytes read so far, and
-// `whole` (when given) tells the two apart: true only when the transfer ended normally.
+// error page is an answer like any other. A URL that cannot be opened, or that redirects
+// to another host, gives an empty body; a read that breaks off, or that a limit ends,
+// keeps the bytes read so far, and `whole` (when given) tells the two apart: true only
+// when the transfer ended normally.
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
@@ -50,6 +51,9 @@ class CurlHttpClient final : public HttpClient {
     // Fewer, larger reads than libcurl's 16 KB default for the big question answers.
     static constexpr long kReceiveBufferSize = 256 * 1024;
     static constexpr const char* kUserAgent = "Wininet Test";
+    // Redirects are followed only on the host asked for, over http and https, this many
+    // times at most; any other is a failed transfer.
+    static constexpr long kMaxRedirects = 5;
 
     CurlHttpClient();
     std::string get(const std::string& url, const std::string& proxy,

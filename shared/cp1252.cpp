@@ -48,4 +48,15 @@ std::string toCp1252(const QString& text) {
     return out;
 }
 
+std::string typedText(const QString& text) {
+    const std::string bytes = toCp1252(text);
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        if (ch == '\n') out.push_back('\r');
+        out.push_back(ch);
+    }
+    return out;
+}
+
 }  // namespace qova

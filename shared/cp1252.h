@@ -15,4 +15,8 @@ namespace qova {
 QString fromCp1252(std::string_view bytes);
 std::string toCp1252(const QString& text);
 
+// What a multi-line box holds, as the old platform's text boxes held it and as the service
+// receives typed text: single-byte, each line break as CR LF.
+std::string typedText(const QString& text);
+
 }  // namespace qova

@@ -1,5 +1,6 @@
 #include "client/net/connection_test.h"
 
+#include <atomic>
 #include <cctype>
 
 #include "client/core/client_state.h"
@@ -42,18 +43,68 @@ TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
     return t;
 }
 
-void pingst(ClientState& s, Network& network) {
+std::string probedHost(const ClientState& s) {
     std::string host = s.HomeHost;
     host.erase(0, host.find_first_not_of(' '));
     host.erase(host.find_last_not_of(' ') + 1);
+    return host;
+}
 
+Reach probeHost(Network& network, const std::string& host) {
     if (isDottedIPv4(host)) {
         network.ping(host);
-        return;
+        return Reach::Dotted;
     }
     const auto address = network.resolve(host);
-    s.OnlineFlag = address ? 1 : 0;
-    if (address) network.ping(*address);
+    if (!address) return Reach::Unresolved;
+    network.ping(*address);
+    return Reach::Resolved;
+}
+
+void applyProbe(ClientState& s, Reach reach) {
+    if (reach != Reach::Dotted) s.OnlineFlag = reach == Reach::Resolved ? 1 : 0;
+}
+
+void pingst(ClientState& s, Network& network) {
+    applyProbe(s, probeHost(network, probedHost(s)));
+}
+
+struct BackgroundProbe::Shared {
+    std::atomic<bool> done{false};
+    Reach reach = Reach::Unresolved;  // written by the worker before `done`
+};
+
+BackgroundProbe::~BackgroundProbe() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void BackgroundProbe::start(Network& network, std::string host, std::function<void()> finished) {
+    if (shared_) return;
+    if (worker_.joinable()) worker_.join();
+    shared_ = std::make_shared<Shared>();
+    worker_ = std::thread(
+        [shared = shared_, &network, host = std::move(host), finished = std::move(finished)] {
+            shared->reach = probeHost(network, host);
+            shared->done = true;
+            if (finished) finished();
+        });
+}
+
+bool BackgroundProbe::finished() const {
+    return shared_ && shared_->done;
+}
+
+std::optional<Reach> BackgroundProbe::take() {
+    if (!finished()) return std::nullopt;
+    const Reach reach = shared_->reach;
+    shared_.reset();
+    if (worker_.joinable()) worker_.join();  // it only has `finished` left to call
+    return reach;
+}
+
+void BackgroundProbe::abandon() {
+    shared_.reset();
+    if (worker_.joinable()) worker_.detach();
 }
 
 void getproxy(ClientState& s, SystemProxy& proxy) {

@@ -152,6 +152,21 @@ std::string Fetcher::transfer(ClientState& state, const std::string& url, const 
     return body;
 }
 
+bool Fetcher::waitAside(const std::function<bool()>& done) {
+    if (inFlight_) {
+        ++refused_;
+        return false;
+    }
+    if (ended_) return false;
+    inFlight_ = true;
+    {
+        const RequestHold hold;
+        waitWhile([&] { return !ended_ && !done(); }, std::chrono::milliseconds::max());
+    }
+    inFlight_ = false;
+    return !ended_;
+}
+
 void Fetcher::endAll() {
     ended_ = true;
     http_.abortAll();

@@ -64,6 +64,12 @@ class Fetcher {
     // Fetches a prepared URL that another window handed over; RequestUrl is not used.
     void fetchUrl(ClientState& state, const std::string& url, const FetchPolicy& policy);
 
+    // Waits as for a request until `done` is true, for work of another thread that the
+    // caller needs (the reachability probe): events run, clicks outside menus are ignored,
+    // sending timers hold, and the exits end the wait. False when the program ended
+    // meanwhile, or when a request is in flight (nothing is waited for then).
+    bool waitAside(const std::function<bool()>& done);
+
   private:
     std::string transfer(ClientState& state, const std::string& url, const std::string& proxy,
                          bool& whole);

@@ -13,6 +13,12 @@ bool inMenu(QObject* receiver) {
     return false;
 }
 
+// On an X11 notification area the icon is a widget of Qt's own. Its clicks only show the
+// window or the icon's menu, whose Close client must work at every moment.
+bool isTrayIcon(QObject* receiver) {
+    return receiver->inherits("QSystemTrayIconSys");
+}
+
 }  // namespace
 
 RequestHold::RequestHold() {
@@ -37,7 +43,7 @@ bool RequestHold::eventFilter(QObject* receiver, QEvent* event) {
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            return receiver->isWidgetType() && !inMenu(receiver);
+            return receiver->isWidgetType() && !inMenu(receiver) && !isTrayIcon(receiver);
         default:
             return false;
     }

@@ -59,6 +59,7 @@
 #include "shared/help_reader.h"
 #include "shared/numbers.h"
 #include "shared/ui/logo.h"
+#include "shared/wait.h"
 
 namespace qova {
 namespace {
@@ -270,7 +271,9 @@ bool kwelpv::Form_Load() {
     s.LineBreak = "\r\n";
     preset();
     getproxy();
-    if (s.UseProxy == 0) pingst();
+    // The probe's answer is taken up by the scheduler's first tick, so that a name server
+    // that does not answer keeps the window from neither appearing nor answering.
+    if (s.UseProxy == 0) startProbe();
     if (s.UseProxy == 1) {
         s.OnlineFlag = 1;
         s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
@@ -402,8 +405,10 @@ void kwelpv::endNow() {
     ended_ = true;
     tray_->stop();
     stopTimers();
-    // A request in flight ends now, and no other is sent on the way out.
+    // A request in flight ends now, and no other is sent on the way out; nobody waits for a
+    // resolver that has not answered.
     if (ctx_.fetcher.inFlight()) ctx_.fetcher.endAll();
+    probe_.abandon();
     options_.endProgram();
 }
 
@@ -463,7 +468,22 @@ void kwelpv::contest() {
 }
 
 void kwelpv::pingst() {
-    connection::pingst(ctx_.state, ctx_.network);
+    startProbe();
+    finishProbe();
+}
+
+void kwelpv::startProbe() {
+    probe_.start(ctx_.network, connection::probedHost(ctx_.state), wakeWaiter);
+}
+
+void kwelpv::finishProbe() {
+    if (!probe_.running()) return;
+    // The window waits for the resolver as for a request. Refused under a request in
+    // flight, or ended by an exit: the probe stays with its result for the next tick.
+    if (!probe_.finished() && !ctx_.fetcher.waitAside([this] { return probe_.finished(); })) {
+        return;
+    }
+    if (const auto reach = probe_.take()) connection::applyProbe(ctx_.state, *reach);
 }
 
 void kwelpv::getproxy() {
@@ -550,6 +570,8 @@ void kwelpv::Timer2_Timer() {
         sessionEnding_ = SessionEnd::AskedLastTick;
     else if (sessionEnding_ == SessionEnd::AskedLastTick)
         sessionEnding_ = SessionEnd::None;
+    // A probe begun at start-up (or refused its wait) ends before the steps that need it.
+    finishProbe();
     startup_->tick();
 }
 

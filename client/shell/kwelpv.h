@@ -9,6 +9,7 @@
 
 #include "client/core/ui/captions.h"
 #include "client/core/ui/client_context.h"
+#include "client/net/connection_test.h"
 #include "platform/tray_click.h"
 
 class QAction;
@@ -143,6 +144,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void setQuestionListCaption(const std::string& caption);
     void endNow();
     void sendOnly(const Request& request);
+    void startProbe();
+    void finishProbe();
 
     ClientContext& ctx_;
     Captions captions_;  // the shell's own controls; the panels and menus keep theirs
@@ -153,6 +156,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     NewsWatch* news_;
     std::unique_ptr<MenuTree> menus_;
     std::unique_ptr<StartupSequence> startup_;
+    connection::BackgroundProbe probe_;
 
     // The container and its panels; tests find them by objectName.
     QFrame* fr_start;

@@ -175,6 +175,7 @@ TEST_F(ChatWindowTest, ContactDuringAChatAsksFirst) {
         EXPECT_EQ(client.dialogs.shown[0].kind, "yesno");
         EXPECT_EQ(client.dialogs.shown[0].title, "    QOVA CHAT");
         EXPECT_EQ(client.dialogs.shown[0].text, "End the current chat?");
+        EXPECT_EQ(client.dialogs.shown[0].owner, w);  // over the chat, not the main window
         const std::vector<std::string> expected =
             yes ? std::vector<std::string>{"13", "15"} : std::vector<std::string>{};
         EXPECT_EQ(codesSent(), expected) << yes;
@@ -193,6 +194,7 @@ TEST_F(ChatWindowTest, CloseDuringAChatOffersToDisconnect) {
         ASSERT_EQ(client.dialogs.shown.size(), 1u);
         EXPECT_EQ(client.dialogs.shown[0].title, " QOVA DIRECT CHAT");
         EXPECT_EQ(client.dialogs.shown[0].text, "Disconnect ?");
+        EXPECT_EQ(client.dialogs.shown[0].owner, w);
         if (yes) {
             ASSERT_EQ(codesSent(), std::vector<std::string>{"13"});
             EXPECT_EQ(server.received()[0].params.at("EMAIL"), "");
@@ -212,14 +214,24 @@ TEST_F(ChatWindowTest, CloseWithoutAChatAsksNothing) {
     EXPECT_EQ(client.windows.existing(window::kChat), nullptr);
 }
 
-TEST_F(ChatWindowTest, SendPostsTheLineAndPollsAgain) {
+TEST_F(ChatWindowTest, SendPostsTheLineAsTypedAndPollsAgain) {
+    // Line breaks travel as CR LF, as in the follow-up and details boxes.
+    const std::pair<QString, std::string> cases[] = {
+        {"Price & delivery?", "Price & delivery?"},
+        {"Two\nlines", "Two\r\nlines"},
+        {"a\n\nb\n", "a\r\n\r\nb\r\n"},
+    };
     kwelpchat* w = openInChat();
-    w->tchat->setPlainText("Price & delivery?");
-    w->csend_Click();
-    EXPECT_EQ(codesSent(), (std::vector<std::string>{"14", "15"}));
-    EXPECT_EQ(server.received()[0].params.at("TXT"), "Price & delivery?");
-    EXPECT_EQ(server.received()[0].params.at("ID_AV"), "42");
-    EXPECT_TRUE(w->tchat->toPlainText().isEmpty());
+    for (const auto& [typed, sent] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        server.clearReceived();
+        w->tchat->setPlainText(typed);
+        w->csend_Click();
+        EXPECT_EQ(codesSent(), (std::vector<std::string>{"14", "15"}));
+        EXPECT_EQ(server.received()[0].params.at("TXT"), sent);
+        EXPECT_EQ(server.received()[0].params.at("ID_AV"), "42");
+        EXPECT_TRUE(w->tchat->toPlainText().isEmpty());
+    }
 }
 
 // The colour of each line of the transcript, in order.

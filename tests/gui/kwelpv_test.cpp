@@ -192,9 +192,11 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     folder.write(settings::kFileName, makeRecord("", "1234"));
     client->network.address.reset();  // the home host does not resolve
     kwelpv& win = start();
+    // The probe runs beside the start-up; its first tick takes its answer.
+    win.Timer2_Timer();
     EXPECT_EQ(client->network.resolved, std::vector<std::string>{s().HomeHost});
     EXPECT_EQ(s().OnlineFlag, 0);
-    for (int i = 0; i < 3; ++i) win.Timer2_Timer();
+    for (int i = 0; i < 2; ++i) win.Timer2_Timer();
     EXPECT_EQ(win.ltestCaption(), "T101\r\nT105\r\nT106");
     win.Timer2_Timer();
     EXPECT_EQ(win.ltestCaption(), "T105");
@@ -768,6 +770,7 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
     client->systemProxy.value = "proxy.lan";
     {
         kwelpv& win = start();
+        win.pingst();                                    // waits for the start-up's probe
         EXPECT_EQ(client->network.resolved.size(), 1u);  // direct mode probes
         EXPECT_EQ(s().ProxyAddress, "proxy.lan");
         win.lan_Click();

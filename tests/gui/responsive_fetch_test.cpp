@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +24,16 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/stalling_server.h"
 #include "tests/support/temp_folder.h"
+
+// Stands for the widget Qt draws the tray icon with on an X11 notification area.
+class QSystemTrayIconSys final : public QWidget {
+    Q_OBJECT
+  public:
+    int presses = 0;
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
 
 namespace qova {
 namespace {
@@ -41,13 +52,14 @@ HttpLimits longLimits() {
 
 // A settings record in proxy mode through `hostPort`, English, a poll cycle of 30 and the
 // identification `id` (none when empty).
-std::string proxyRecord(const std::string& hostPort, const std::string& id) {
+std::string proxyRecord(const std::string& hostPort, const std::string& id,
+                        bool proxyMode = true) {
     std::string rec(settings::kRecordSize, '\0');
     std::copy(id.begin(), id.end(), rec.begin() + settings::kIdAt);
     rec[settings::kLanguageAt] = '\x01';
     std::vector<std::string> items(settings::kListBItems);
     items[0] = "30";
-    items[settings::kProxyModeItem] = "proxy";
+    if (proxyMode) items[settings::kProxyModeItem] = "proxy";
     items[settings::kProxyAddressItem] = hostPort;
     settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
     return rec;
@@ -93,6 +105,8 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
     button.show();
+    QSystemTrayIconSys trayIcon;
+    trayIcon.show();
 
     bool nestedAnswerEmpty = false;
     TestTimer test([&](int fired) {
@@ -103,6 +117,7 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
             client.fetcher.geturl(client.state);
             nestedAnswerEmpty = client.state.ResponseText.empty();
             click(&button);
+            click(&trayIcon);
         }
         if (fired == 5 && peer.connections() == 1) client.fetcher.endAll();
         if (fired == 5 && peer.connections() != 1) test.fired = 4;  // not connected yet
@@ -112,6 +127,8 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
     EXPECT_GE(test.fired, 5);
     EXPECT_EQ(sendingTicks, 0);
     EXPECT_EQ(clicks, 0);
+    // The tray icon answers: its menu must be reachable to end the program.
+    EXPECT_EQ(trayIcon.presses, 1);
     EXPECT_TRUE(nestedAnswerEmpty);
     EXPECT_EQ(client.fetcher.refused(), 1);
     EXPECT_EQ(peer.connections(), 1);
@@ -145,7 +162,8 @@ TEST_F(ResponsiveFetch, ALimitEndsATricklingRequestWhileTheLoopRuns) {
     for (std::size_t i = 0; i < body.size(); ++i) ASSERT_EQ(body[i], StallingServer::bodyByte(i));
 }
 
-// The main window in proxy mode towards a peer that never answers.
+// The main window towards a peer that never answers (proxy mode), or in direct mode with a
+// name server that never answers.
 struct ExitWhileHanging : ::testing::Test {
     test::TempProgramFolder folder;
     StallingServer peer{StallingServer::Mode::Silent};
@@ -153,11 +171,16 @@ struct ExitWhileHanging : ::testing::Test {
     std::unique_ptr<kwelpv> w;
     int endCalls = 0;
 
-    void begin() {
+    void begin(bool resolverHangs) {
         client = std::make_unique<test::TestClient>();
         endCalls = 0;
         client->http.setLimits(longLimits());
-        folder.write(settings::kFileName, proxyRecord(peer.hostPort(), "1234"));
+        if (resolverHangs) {
+            client->network.hang();
+            client->network.address.reset();  // nothing is left to do once it answers
+        }
+        // Direct mode when the resolver hangs, so the start-up probe meets it.
+        folder.write(settings::kFileName, proxyRecord(peer.hostPort(), "1234", !resolverHangs));
 
         KwelpvOptions options;
         options.accessCode = "lumenparck";
@@ -165,32 +188,70 @@ struct ExitWhileHanging : ::testing::Test {
         w = std::make_unique<kwelpv>(client->context, std::move(options));
         ASSERT_TRUE(w->Form_Load());
     }
+
+    // Close client as the member reaches it: the tray icon's right click pops up its menu
+    // (no notification area here, so the window shows it), and the item is clicked there.
+    void closeFromTrayMenu() {
+        w->trayClicked(TrayClick::Context);
+        auto* menu = w->findChild<QMenu*>(QStringLiteral("MnBar"));
+        auto* item = w->findChild<QAction*>(QStringLiteral("Mnexit"));
+        ASSERT_TRUE(menu && item);
+        ASSERT_TRUE(menu->isVisible());
+        const QPointF at = menu->actionGeometry(item).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(menu, &e);
+        }
+    }
 };
 
-TEST_F(ExitWhileHanging, EachExitEndsTheRequestAndTheProgramAsItsRulesSay) {
+TEST_F(ExitWhileHanging, EachExitEndsTheWaitAndTheProgramAsItsRulesSay) {
+    enum class Hang { Service, Resolver };
+    enum class Exit { ControlMenu, TrayMenu };
     struct Case {
-        const char* action;
+        const char* name;
+        Hang hang;
+        void (kwelpv::*tick)();  // the timer whose work waits
+        Exit exit;
         bool writesPending;
-    } cases[] = {{"close_mirvo", true}, {"Mnexit", false}};
+    } cases[] = {
+        {"Exit during the connection test", Hang::Service, &kwelpv::Timer2_Timer, Exit::ControlMenu,
+         true},
+        {"Close client during the connection test", Hang::Service, &kwelpv::Timer2_Timer,
+         Exit::TrayMenu, false},
+        {"Exit during the start-up's probe", Hang::Resolver, &kwelpv::Timer2_Timer,
+         Exit::ControlMenu, true},
+        {"Close client during the retry's probe", Hang::Resolver, &kwelpv::Timer3_Timer,
+         Exit::TrayMenu, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
-        begin();
+        SCOPED_TRACE(c.name);
+        begin(c.hang == Hang::Resolver);
         w->showCentred();
         const std::string before = folder.read(settings::kFileName);
         client->state.SettingsDirty = 1;
         client->state.SettingsValues[0] = "Pending Name";
-        auto* action = w->findChild<QAction*>(QString::fromLatin1(c.action));
-        ASSERT_NE(action, nullptr);
+        auto* exitItem = w->findChild<QAction*>(QStringLiteral("close_mirvo"));
+        ASSERT_NE(exitItem, nullptr);
 
-        // The test's timer chooses the command while the connection test hangs.
+        // The test's timer chooses the command while the request or the resolver hangs.
         const int connected = peer.connections();
+        bool closed = false;
         TestTimer test([&](int) {
-            if (client->fetcher.inFlight() && peer.connections() > connected && endCalls == 0) {
-                action->trigger();
+            const bool hanging = c.hang == Hang::Service ? peer.connections() > connected
+                                                         : client->network.resolving() > 0;
+            if (!client->fetcher.inFlight() || !hanging || closed) return;
+            closed = true;
+            if (c.exit == Exit::ControlMenu) {
+                exitItem->trigger();
+            } else {
+                closeFromTrayMenu();
             }
         });
-        w->Timer2_Timer();  // step 503: the connection test
+        (w.get()->*c.tick)();
 
+        EXPECT_TRUE(closed);
         EXPECT_EQ(endCalls, 1);
         EXPECT_TRUE(w->ended());
         EXPECT_FALSE(client->fetcher.inFlight());
@@ -202,6 +263,7 @@ TEST_F(ExitWhileHanging, EachExitEndsTheRequestAndTheProgramAsItsRulesSay) {
         // No further request once the program ends.
         w->Timer2_Timer();
         w->getchange();
+        client->network.release();
         w.reset();
     }
     EXPECT_EQ(peer.connections(), 2);
@@ -296,3 +358,5 @@ TEST(StartUp, TheFirstStepRunsOnTheFirstPassOfTheEventLoop) {
 
 }  // namespace
 }  // namespace qova
+
+#include "responsive_fetch_test.moc"

@@ -4,8 +4,11 @@
 // real server on 127.0.0.1 (LocalHttpServer or qova-service).
 
 #include <QString>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@ class FakeDialogs final : public Dialogs {
         QString title;
         QString text;
         DialogIcon icon;
+        QWidget* owner;  // the window the box asks about; null for the main window
     };
     std::vector<Shown> shown;
     std::deque<bool> answers;
@@ -39,16 +43,16 @@ class FakeDialogs final : public Dialogs {
 
   protected:
     void showInform(const QString& title, const QString& text, DialogIcon icon) override {
-        shown.push_back({"inform", title, text, icon});
+        shown.push_back({"inform", title, text, icon, owner()});
         runWhileOpen();
     }
     bool showOkCancel(const QString& title, const QString& text, DialogIcon icon) override {
-        shown.push_back({"okcancel", title, text, icon});
+        shown.push_back({"okcancel", title, text, icon, owner()});
         runWhileOpen();
         return next();
     }
     bool showYesNo(const QString& title, const QString& text, DialogIcon icon) override {
-        shown.push_back({"yesno", title, text, icon});
+        shown.push_back({"yesno", title, text, icon, owner()});
         runWhileOpen();
         return next();
     }
@@ -87,17 +91,57 @@ class FakeSound final : public Sound {
     }
 };
 
-// Resolves only the names it was given; the echo is recorded.
+// Resolves every name to `address` (none when it is empty); the echo is recorded. The probe
+// calls it from a worker: read the records once the window took the probe's result.
+// hang() makes it a name server that does not answer: resolve returns only after
+// release(), or when it gives up after a minute.
 class FakeNetwork final : public Network {
   public:
     std::optional<std::string> address = std::string("127.0.0.1");
     std::vector<std::string> resolved;
     std::vector<std::string> pinged;
-    std::optional<std::string> resolve(const std::string& host) override {
-        resolved.push_back(host);
-        return address;
+
+    ~FakeNetwork() override {
+        release();
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return inside_ == 0; });
     }
-    void ping(const std::string& a) override { pinged.push_back(a); }
+    std::optional<std::string> resolve(const std::string& host) override {
+        std::unique_lock lock(mutex_);
+        resolved.push_back(host);
+        ++inside_;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::minutes(1), [this] { return !hanging_; });
+        const std::optional<std::string> found = address;
+        --inside_;
+        changed_.notify_all();
+        return found;
+    }
+    void ping(const std::string& a) override {
+        const std::lock_guard lock(mutex_);
+        pinged.push_back(a);
+    }
+
+    void hang() {
+        const std::lock_guard lock(mutex_);
+        hanging_ = true;
+    }
+    void release() {
+        const std::lock_guard lock(mutex_);
+        hanging_ = false;
+        changed_.notify_all();
+    }
+    // Resolutions in progress.
+    int resolving() {
+        const std::lock_guard lock(mutex_);
+        return inside_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool hanging_ = false;
+    int inside_ = 0;
 };
 
 class FakeSystemProxy final : public SystemProxy {

@@ -18,11 +18,18 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
         r.cacheControl = req.get_header_value("Cache-Control");
         Handler handler;
         bool cut = false;
+        std::string location;
         {
             std::lock_guard lock(mutex_);
             received_.push_back(r);
             handler = handler_;
             cut = cut_;
+            if (auto at = redirects_.find(r.path); at != redirects_.end()) location = at->second;
+        }
+        if (!location.empty()) {
+            res.set_redirect(location, 302);
+            res.set_content("moved", "text/html");
+            return;
         }
         if (!cut) return res.set_content(handler(r), "text/html");
         auto body = std::make_shared<std::string>(handler(r));
@@ -61,6 +68,15 @@ void LocalHttpServer::cutAnswers(bool cut) {
 
 void LocalHttpServer::setBody(std::string body) {
     setHandler([body = std::move(body)](const Received&) { return body; });
+}
+
+void LocalHttpServer::setRedirect(const std::string& path, std::string location) {
+    std::lock_guard lock(mutex_);
+    if (location.empty()) {
+        redirects_.erase(path);
+    } else {
+        redirects_[path] = std::move(location);
+    }
 }
 
 std::vector<LocalHttpServer::Received> LocalHttpServer::received() const {

@@ -44,6 +44,8 @@ class LocalHttpServer {
     // While set, every answer announces its whole length, sends the first half of its body
     // and breaks off, as a connection reset halfway does.
     void cutAnswers(bool cut);
+    // Requests for `path` are answered "302 Found" to `location` (empty: no longer).
+    void setRedirect(const std::string& path, std::string location);
 
     std::vector<Received> received() const;
     void clearReceived();
@@ -55,6 +57,7 @@ class LocalHttpServer {
     mutable std::mutex mutex_;
     Handler handler_;
     bool cut_ = false;
+    std::map<std::string, std::string> redirects_;
     std::vector<Received> received_;
 };
 

@@ -199,6 +199,48 @@ TEST(Fetch, AnAnswerThatBreaksOffKeepsWhatWasRead) {
     EXPECT_FALSE(whole);
 }
 
+TEST(Fetch, RedirectsAreFollowedOnlyOnTheHostAskedForAndOnlyAFewTimes) {
+    test::LocalHttpServer asked, other;
+    asked.setBody("asked");
+    other.setBody("other");
+    const std::string home = "http://" + asked.hostPort();
+    asked.setRedirect("/here", "/there");
+    asked.setRedirect("/absolute", home + "/there");
+    asked.setRedirect("/elsewhere", "http://" + other.hostPort() + "/there");
+    asked.setRedirect("/elsewhere-relative", "//" + other.hostPort() + "/there");
+    asked.setRedirect("/ftp", "ftp://" + asked.hostPort() + "/there");
+    asked.setRedirect("/loop-a", "/loop-b");
+    asked.setRedirect("/loop-b", "/loop-a");
+    const long most = CurlHttpClient::kMaxRedirects;
+    for (int i = 0; i < most; ++i) {
+        asked.setRedirect("/chain" + std::to_string(i), "/chain" + std::to_string(i + 1));
+    }
+    asked.setRedirect("/long" + std::to_string(0), "/chain0");  // one more than the most
+
+    struct Case {
+        std::string path;
+        std::string body;
+        std::size_t askedRequests;
+    } cases[] = {
+        {"/here", "asked", 2},
+        {"/absolute", "asked", 2},
+        {"/chain0", "asked", static_cast<std::size_t>(most) + 1},
+        {"/long0", "", static_cast<std::size_t>(most) + 1},
+        {"/elsewhere", "", 1},
+        {"/elsewhere-relative", "", 1},
+        {"/ftp", "", 1},
+        {"/loop-a", "", static_cast<std::size_t>(most) + 1},
+    };
+    CurlHttpClient http;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        asked.clearReceived();
+        EXPECT_EQ(http.get(home + c.path, ""), c.body);
+        EXPECT_EQ(asked.received().size(), c.askedRequests);
+        EXPECT_TRUE(other.received().empty());
+    }
+}
+
 TEST(Fetch, OnlyWebAddressesAreFetched) {
     test::TempProgramFolder folder;
     folder.write("secret.txt", "local file");

@@ -170,7 +170,8 @@ void kwelpchat::ccontact_Click() {
     if (chatActive()) {
         QPointer<kwelpchat> alive(this);
         const bool yes =
-            ctx_.dialogs.askYesNo(QStringLiteral("    QOVA CHAT"), fromCp1252(s.TextTable[179]));
+            ctx_.dialogs.askYesNo(QStringLiteral("    QOVA CHAT"), fromCp1252(s.TextTable[179]),
+                                  DialogIcon::Question, this);
         // The question lets events run; the main window may have closed us meanwhile.
         if (!alive || !yes) return;
     }
@@ -194,7 +195,7 @@ void kwelpchat::ccontact_Click() {
 
 void kwelpchat::csend_Click() {
     send(requests::chatLine(ctx_.state.SettingsValues[settings::kIdentificationItem],
-                            toCp1252(tchat->toPlainText())));
+                            typedText(tchat->toPlainText())));
     getchat();
     tchat->clear();
     tchat->setFocus();
@@ -206,7 +207,8 @@ void kwelpchat::cexit_Click() {
         question.remove(QLatin1Char('&'));
         question += QStringLiteral(" ?");
         QPointer<kwelpchat> alive(this);
-        const bool yes = ctx_.dialogs.askYesNo(QStringLiteral(" QOVA DIRECT CHAT"), question);
+        const bool yes = ctx_.dialogs.askYesNo(QStringLiteral(" QOVA DIRECT CHAT"), question,
+                                               DialogIcon::Question, this);
         if (!alive) return;
         if (yes) {
             // Contact with an empty address ends the contact on the service.

@@ -33,21 +33,6 @@ const std::string& codeOf(const std::array<std::string, N>& codes, int k) {
     return k >= 1 && static_cast<std::size_t>(k) < N ? codes[static_cast<std::size_t>(k)] : kNone;
 }
 
-// The multi-line box holds its line breaks as the platform's text boxes did: CR LF.
-std::string withLineBreaks(const QString& text, const std::string& lineBreak) {
-    const std::string bytes = toCp1252(text);
-    std::string out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        if (ch == '\n') {
-            out += lineBreak;
-        } else {
-            out.push_back(ch);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
@@ -185,7 +170,7 @@ void NewQuestionPanel::showNewQuestion() {
 void NewQuestionPanel::csend_Click() {
     ClientState& s = ctx_.state;
     const std::string details =
-        withLineBreaks(tdetails->toPlainText(), s.LineBreak) +
+        typedText(tdetails->toPlainText()) +
         optionMarks(s.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
                     toCp1252(plaats->currentText()), chkvac->isChecked());
     prepare(s, requests::newQuestion(

@@ -38,10 +38,6 @@ namespace {
 const QColor kReplyColour(0, 127, 15);
 const QColor kFollowUpColour(127, 0, 15);
 
-QString lineBreaksAsTyped(QString text, const std::string& lineBreak) {
-    return text.replace(QLatin1Char('\n'), fromCp1252(lineBreak));
-}
-
 }  // namespace
 
 kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
@@ -323,7 +319,7 @@ void kwelprpv::csend_Click() {
     // The reaction goes to the conversation on screen, whatever was clicked since.
     if (shownReactionId_.empty()) return;
     prepare(s, requests::followUp(s.SettingsValues[settings::kIdentificationItem], shownReactionId_,
-                                  toCp1252(lineBreaksAsTyped(treact->toPlainText(), s.LineBreak))));
+                                  typedText(treact->toPlainText())));
     ctx.fetcher.geturl(s, kMonitorFetch);
     setCommand(ctx, CommandWord::Monitor, kCommandRebuild);
     treact->clear();
