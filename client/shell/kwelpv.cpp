@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -24,7 +25,6 @@
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
 #include "client/core/ui/command_words.h"
-#include "shared/ui/logo.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
@@ -48,6 +48,7 @@
 #include "client/shell/news_watch.h"
 #include "client/shell/startup_sequence.h"
 #include "client/shell/tray_controller.h"
+#include "client/shell/window_place.h"
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
@@ -57,6 +58,9 @@
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/numbers.h"
+#include "shared/ui/keys.h"
+#include "shared/ui/logo.h"
+#include "shared/ui/qt_texts.h"
 
 namespace qova {
 namespace {
@@ -135,6 +139,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         app->installEventFilter(this);
     }
 
+    distinctKeys();
     ctx_.main = this;
 }
 
@@ -201,7 +206,15 @@ void kwelpv::buildPanels() {
     urlHooks.hideQuestionFrame = [this] { fr_vraag->hide(); };
     urlHooks.hideNewQuestionFrame = [this] { frnieuw->hide(); };
     urlHooks.preset = [this] { preset(); };
-    urlHooks.maximize = [this] { showMaximized(); };
+    urlHooks.maximize = [this] {
+        if (!isMaximized()) placeBeforeUrl_ = framePosition(this);
+        showMaximized();
+    };
+    urlHooks.unmaximize = [this] {
+        if (!placeBeforeUrl_) return;
+        placeWindow(this, *placeBeforeUrl_, this);
+        placeBeforeUrl_.reset();
+    };
     urlHooks.sizeStartFrame = [this](int heightTwips, int widthTwips) {
         fr_start->resize(twips(widthTwips), twips(heightTwips));
         fr_url->setGeometry(0, 0, twips(widthTwips), twips(heightTwips - 100));
@@ -281,8 +294,31 @@ bool kwelpv::Form_Load() {
 void kwelpv::showCentred() {
     QRect frame(QPoint(), size().grownBy(frameMargins(this)));
     frame.moveCenter(availableArea(this).center());
+    // Where the member left it last time, while that place is still on a screen.
+    if (const auto place = readWindowPlace(options_.placeFile);
+        place && QGuiApplication::screenAt(QRect(*place, frame.size()).center())) {
+        frame.moveTopLeft(*place);
+    }
     placeWindow(this, frame.topLeft(), this);
     show();
+    lastShownPlace_ = framePosition(this);
+}
+
+QPoint kwelpv::memberPlace() const {
+    if (placeBeforeUrl_) return *placeBeforeUrl_;
+    const ClientState& s = ctx_.state;
+    if (s.ReactionWindowShown == 99 || ctx_.windows.isShown(window::kReactionList))
+        return {s.LeftBeforeList, s.TopBeforeList};
+    return isVisible() ? framePosition(this) : lastShownPlace_;
+}
+
+void kwelpv::moveEvent(QMoveEvent* event) {
+    if (isVisible() && !isMinimized()) lastShownPlace_ = framePosition(this);
+    QMainWindow::moveEvent(event);
+}
+
+void kwelpv::rememberPlace() const {
+    writeWindowPlace(options_.placeFile, memberPlace());
 }
 
 void kwelpv::startTimers() {
@@ -319,7 +355,8 @@ void kwelpv::preset() {
     Picture1->setGeometry(twips(240), (startHeight - twips(2400)) / 2 + twips(600),
                           startWidth - twips(480), twips(2400));
     frlogin->move((startWidth - frlogin->width()) / 2, twips(1500));
-    frlan->move((startWidth - frlan->width()) / 2, twips(1500));
+    // Like the large panels it covers the whole container: nothing of the list shows beside it.
+    frlan->setGeometry(0, 0, startWidth, startHeight - twips(200));
 }
 
 void kwelpv::clrena() {
@@ -355,6 +392,7 @@ void kwelpv::taalhandle() {
     if (s.LanguageNumber <= 4) {
         menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
     }
+    useQtTexts(s.LanguageNumber);
     if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
     applyCaptions();
 }
@@ -370,6 +408,17 @@ void kwelpv::applyCaptions() {
     if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
         frlan->lprx->setText(labelText(*topic));
     }
+    distinctKeys();
+}
+
+void kwelpv::distinctKeys() {
+    // The question list lies under the other panels and its buttons keep their keys there:
+    // every panel avoids the menus' and the list's letters.
+    const QString menus = distinctAccessKeys(menuBar());
+    const QString withList = distinctAccessKeys(fr_vraag, menus);
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{frnieuw, frsystem, fr_url, frlogin, frlan})
+        distinctAccessKeys(panel, withList);
 }
 
 void kwelpv::makelang() {
@@ -397,6 +446,7 @@ void kwelpv::setQuestionListCaption(const std::string& caption) {
 }
 
 void kwelpv::endNow() {
+    if (!ended_) rememberPlace();
     ended_ = true;
     tray_->stop();
     stopTimers();
@@ -569,7 +619,8 @@ void kwelpv::Timer4_Timer() {
 void kwelpv::Timer5_Timer() {
     if (ended_) return;
     const scheduler::PollTick tick = scheduler::pollTick(ctx_.state, shown(frnieuw));
-    if (tick.toTray) ttray_Click();
+    // A window holding text the member has not sent yet stays open, and the main window too.
+    if (tick.toTray && !ctx_.windows.holdsUnsentText()) ttray_Click();
     if (tick.poll) getchange();
 }
 
@@ -649,6 +700,7 @@ void kwelpv::Mnexit_Click() {
 
 void kwelpv::closeEvent(QCloseEvent* event) {
     if (closingByProgram_ || sessionEnding_ != SessionEnd::None) {
+        if (!closingByProgram_) rememberPlace();
         hide();
         tray_->removeIcon();
         ctx_.sound.stop();
