@@ -8,9 +8,9 @@
 #include "client/core/client_state.h"
 #include "client/core/program_folder.h"
 #include "client/core/ui/client_context.h"
-#include "shared/ui/logo.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/net/access_code.h"
 #include "client/net/fetch.h"
 #include "client/shell/kwelpv.h"
 #include "platform/dialogs.h"
@@ -20,6 +20,7 @@
 #include "platform/single_instance.h"
 #include "platform/sound.h"
 #include "platform/system_proxy.h"
+#include "shared/ui/logo.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     qova::SingleInstance instance(QStringLiteral("qovaa"));
     qova::KwelpvOptions options;
     options.acquireInstance = [&instance] { return instance.acquire(); };
+    options.placeFile = qova::accessCodeFile();
     options.endProgram = [&fetcher, &instance] {
         if (fetcher.inFlight()) {
             // A handler below waits for the request that was just aborted; going back

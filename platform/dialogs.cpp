@@ -1,8 +1,29 @@
 #include "platform/dialogs.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace qova {
+
+int titleBarWidth(const QString& title, const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);  // most window managers draw titles in bold
+    const QFontMetrics m(bold);
+    // The icon on the left, and minimise, maximise and close on the right, are each about a
+    // line high with some room around them.
+    return m.horizontalAdvance(title.trimmed()) + 7 * m.height();
+}
+
+void fitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int need = titleBarWidth(box.windowTitle(), box.font());
+    grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 namespace {
 
 QMessageBox::Icon toQt(DialogIcon icon) {
@@ -24,6 +45,7 @@ QMessageBox::Icon toQt(DialogIcon icon) {
 int run(QWidget* parent, const QString& title, const QString& text, DialogIcon icon,
         QMessageBox::StandardButtons buttons) {
     QMessageBox box(toQt(icon), title, text, buttons, parent);
+    fitTitle(box);
     return box.exec();
 }
 

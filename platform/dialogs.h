@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFont;
+class QMessageBox;
 class QWidget;
 
 namespace qova {
@@ -67,6 +69,13 @@ class Dialogs {
     int open_ = 0;
     QWidget* owner_ = nullptr;
 };
+
+// The width a message box needs so that a window manager shows `title` whole in its title
+// bar, beside the bar's icon and buttons, in the box's `font`.
+int titleBarWidth(const QString& title, const QFont& font);
+
+// Widens `box` to at least titleBarWidth of its title: a short text must not cut the title.
+void fitTitle(QMessageBox& box);
 
 class MessageBoxDialogs final : public Dialogs {
   public:

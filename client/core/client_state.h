@@ -73,6 +73,10 @@ struct ClientState {
     int ReactionWindowShown = 0;
     int SavedLeft = 0;  // twips
     int SavedTop = 0;
+    // Where the member had the main window (frame position, pixels) when the reaction list
+    // moved it aside; it goes back there when the list closes.
+    int LeftBeforeList = 0;
+    int TopBeforeList = 0;
     int WindowHeight = 6000;
     int WindowWidth = 5800;
 
@@ -118,6 +122,9 @@ struct ClientState {
 
     // Chat window: the fields of the last transcript answer that had any (at most 257).
     std::vector<std::string> ChatFields;
+    // The message written in the chat and not sent; a chat window opened again in the same
+    // run shows it.
+    std::string ChatDraft;
 
     // Questions: the catalogue tables of the new-question panel. Entry k belongs to list
     // entry k of `cat` or `subc`; entry 0 (the prompt) stays empty.

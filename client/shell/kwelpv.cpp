@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -49,6 +50,7 @@
 #include "client/shell/news_watch.h"
 #include "client/shell/startup_sequence.h"
 #include "client/shell/tray_controller.h"
+#include "client/shell/window_place.h"
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
@@ -58,7 +60,9 @@
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/numbers.h"
+#include "shared/ui/keys.h"
 #include "shared/ui/logo.h"
+#include "shared/ui/qt_texts.h"
 #include "shared/wait.h"
 
 namespace qova {
@@ -140,6 +144,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     // Keys and clicks in every window of the client count for the idle rule.
     new UserActivityWatch(ctx_.state, this);
 
+    distinctKeys();
     ctx_.main = this;
 }
 
@@ -206,7 +211,15 @@ void kwelpv::buildPanels() {
     urlHooks.hideQuestionFrame = [this] { fr_vraag->hide(); };
     urlHooks.hideNewQuestionFrame = [this] { frnieuw->hide(); };
     urlHooks.preset = [this] { preset(); };
-    urlHooks.maximize = [this] { showMaximized(); };
+    urlHooks.maximize = [this] {
+        if (!isMaximized()) placeBeforeUrl_ = framePosition(this);
+        showMaximized();
+    };
+    urlHooks.unmaximize = [this] {
+        if (!placeBeforeUrl_) return;
+        placeWindow(this, *placeBeforeUrl_, this);
+        placeBeforeUrl_.reset();
+    };
     urlHooks.sizeStartFrame = [this](int heightTwips, int widthTwips) {
         fr_start->resize(twips(widthTwips), twips(heightTwips));
         fr_url->setGeometry(0, 0, twips(widthTwips), twips(heightTwips - 100));
@@ -288,8 +301,31 @@ bool kwelpv::Form_Load() {
 void kwelpv::showCentred() {
     QRect frame(QPoint(), size().grownBy(frameMargins(this)));
     frame.moveCenter(availableArea(this).center());
+    // Where the member left it last time, while that place is still on a screen.
+    if (const auto place = readWindowPlace(options_.placeFile);
+        place && QGuiApplication::screenAt(QRect(*place, frame.size()).center())) {
+        frame.moveTopLeft(*place);
+    }
     placeWindow(this, frame.topLeft(), this);
     show();
+    lastShownPlace_ = framePosition(this);
+}
+
+QPoint kwelpv::memberPlace() const {
+    if (placeBeforeUrl_) return *placeBeforeUrl_;
+    const ClientState& s = ctx_.state;
+    if (s.ReactionWindowShown == 99 || ctx_.windows.isShown(window::kReactionList))
+        return {s.LeftBeforeList, s.TopBeforeList};
+    return isVisible() ? framePosition(this) : lastShownPlace_;
+}
+
+void kwelpv::moveEvent(QMoveEvent* event) {
+    if (isVisible() && !isMinimized()) lastShownPlace_ = framePosition(this);
+    QMainWindow::moveEvent(event);
+}
+
+void kwelpv::rememberPlace() const {
+    writeWindowPlace(options_.placeFile, memberPlace());
 }
 
 void kwelpv::startTimers() {
@@ -326,7 +362,8 @@ void kwelpv::preset() {
     Picture1->setGeometry(twips(240), (startHeight - twips(2400)) / 2 + twips(600),
                           startWidth - twips(480), twips(2400));
     frlogin->move((startWidth - frlogin->width()) / 2, twips(1500));
-    frlan->move((startWidth - frlan->width()) / 2, twips(1500));
+    // Like the large panels it covers the whole container: nothing of the list shows beside it.
+    frlan->setGeometry(0, 0, startWidth, startHeight - twips(200));
 }
 
 void kwelpv::clrena() {
@@ -360,6 +397,7 @@ void kwelpv::taalhandle() {
     ClientState& s = ctx_.state;
     if (s.LanguageNumber < 1 || s.LanguageNumber > settings::kLanguages) s.LanguageNumber = 1;
     menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    useQtTexts(s.LanguageNumber);
     if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
     applyCaptions();
 }
@@ -375,6 +413,17 @@ void kwelpv::applyCaptions() {
     if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
         frlan->lprx->setText(labelText(*topic));
     }
+    distinctKeys();
+}
+
+void kwelpv::distinctKeys() {
+    // The question list lies under the other panels and its buttons keep their keys there:
+    // every panel avoids the menus' and the list's letters.
+    const QString menus = distinctAccessKeys(menuBar());
+    const QString withList = distinctAccessKeys(fr_vraag, menus);
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{frnieuw, frsystem, fr_url, frlogin, frlan})
+        distinctAccessKeys(panel, withList);
 }
 
 void kwelpv::makelang() {
@@ -402,6 +451,7 @@ void kwelpv::setQuestionListCaption(const std::string& caption) {
 }
 
 void kwelpv::endNow() {
+    if (!ended_) rememberPlace();
     ended_ = true;
     tray_->stop();
     stopTimers();
@@ -599,7 +649,8 @@ void kwelpv::Timer4_Timer() {
 void kwelpv::Timer5_Timer() {
     if (ended_) return;
     const scheduler::PollTick tick = scheduler::pollTick(ctx_.state, shown(frnieuw));
-    if (tick.toTray) ttray_Click();
+    // A window holding text the member has not sent yet stays open, and the main window too.
+    if (tick.toTray && !ctx_.windows.holdsUnsentText()) ttray_Click();
     if (tick.poll) getchange();
 }
 
@@ -679,6 +730,7 @@ void kwelpv::Mnexit_Click() {
 
 void kwelpv::closeEvent(QCloseEvent* event) {
     if (closingByProgram_ || sessionEnding_ != SessionEnd::None) {
+        if (!closingByProgram_) rememberPlace();
         hide();
         tray_->removeIcon();
         ctx_.sound.stop();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QString>
 #include <array>
 #include <functional>
 #include <memory>
@@ -44,6 +46,9 @@ struct KwelpvOptions {
     std::function<void()> endProgram;
     // The test-mode access code; read from the user's configuration when not given.
     std::optional<std::string> accessCode;
+    // The per-user configuration that keeps the window's place between runs; none when
+    // empty (the place is then neither read nor written).
+    QString placeFile;
     // The notification-area icon; the window makes its own when not given.
     Tray* tray = nullptr;
     // The desktop's messages for news; the window makes its own when not given.
@@ -131,6 +136,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -140,6 +146,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void buildPanels();
     void defineWindows();
     void applyCaptions();
+    void distinctKeys();
     void setLtest(std::string caption);
     void setQuestionListCaption(const std::string& caption);
     void endNow();
@@ -171,6 +178,14 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
 
     QTimer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5;
 
+    // The member's place for the window, as remembered across runs: before the reaction
+    // list or Direct URL moved it.
+    QPoint memberPlace() const;
+    void rememberPlace() const;
+
+    std::optional<QPoint> placeBeforeUrl_;
+    // The frame position when the window was last seen: a hidden window has no frame.
+    QPoint lastShownPlace_;
     std::string ltestCaption_;
     bool ended_ = false;
     bool closingByProgram_ = false;

@@ -15,6 +15,7 @@
 #include "client/core/ui/twips.h"
 #include "client/net/access_code.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 
@@ -70,9 +71,12 @@ LanPanel::LanPanel(ClientContext& ctx, std::string accessCode, QWidget* parent)
     ttst = new QLineEdit(this);
     ttst->setObjectName(QStringLiteral("ttst"));
     ttst->setEchoMode(QLineEdit::Password);
+    // The test mode's tools keep their English captions in every language.
+    ttst->setPlaceholderText(QStringLiteral("Access code"));
     ttst->setGeometry(twips(480), twips(2800), twips(1800), twips(330));
     ttst->installEventFilter(this);
     ttst->hide();
+    closeOnEscape(this, closeprx);
 
     hide();
 }
@@ -88,6 +92,7 @@ void LanPanel::lan_Click() {
     show();
     raise();
     tprx->setEnabled(ctx_.state.UseProxy == 1);
+    optlan[ctx_.state.UseProxy == 1 ? 1 : 0]->setFocus();
 }
 
 void LanPanel::optlan_Click(int index) {

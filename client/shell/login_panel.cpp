@@ -17,6 +17,7 @@
 #include "client/net/requests.h"
 #include "platform/dialogs.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 
@@ -38,6 +39,7 @@ LoginPanel::LoginPanel(ClientContext& ctx, QWidget* parent) : QGroupBox(parent),
     cexl->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     cexl->setGeometry(twips(2880), twips(330), twips(400), twips(400));
     connect(cexl, &QToolButton::clicked, this, [this] { cexl_Click(); });
+    closeOnEscape(this, cexl);
 
     hide();
 }

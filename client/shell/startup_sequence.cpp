@@ -28,9 +28,9 @@ void StartupSequence::tick() {
         s.ReactionWindowShown = 99;
     } else if (s.ReactionWindowShown == 99) {
         s.ReactionWindowShown = 0;
-        // Back where the start-up sequence found it: an offset here would add up with every
-        // restart of the sequence until the window left the screen.
-        placeWindow(&w_, QPoint(twips(s.SavedLeft), twips(s.SavedTop)), &w_);
+        // Back where the member had it when the list opened: an offset here would add up
+        // with every opening until the window left the screen.
+        placeWindow(&w_, QPoint(s.LeftBeforeList, s.TopBeforeList), &w_);
     }
     if (scheduler::hideStatusLabel(s)) w_.ltest->hide();
 

@@ -52,6 +52,7 @@ struct DirectUrlTest : DiagTest {
             [this](int h, int w) {
                 steps.push_back("start frame " + std::to_string(h) + "x" + std::to_string(w));
             },
+            [this] { steps.push_back("unmaximize"); },
         });
     }
 };
@@ -115,7 +116,7 @@ TEST_F(DirectUrlTest, LeavingResetsTheLayoutAndPollingStaysSuspended) {
     panel.directurl_Click();
     steps.clear();
     panel.c_exiturl->click();
-    EXPECT_EQ(steps, std::vector<std::string>{"preset"});
+    EXPECT_EQ(steps, (std::vector<std::string>{"preset", "unmaximize"}));
     EXPECT_TRUE(panel.isHidden());
     EXPECT_EQ(client.state.PollingSuspended, 1);
 }

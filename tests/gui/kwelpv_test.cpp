@@ -18,10 +18,13 @@
 #include <mutex>
 #include <optional>
 
+#include <QPlainTextEdit>
 #include "client/account/ui/system_setup_panel.h"
+#include "client/chat/ui/kwelpchat.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
+#include "client/core/ui/window_registry.h"
 #include "client/diag/ui/direct_url_panel.h"
 #include "client/diag/ui/kwelpsvv.h"
 #include "client/questions/ui/new_question_panel.h"
@@ -29,6 +32,7 @@
 #include "client/shell/kwelpv.h"
 #include "client/shell/lan_panel.h"
 #include "client/shell/login_panel.h"
+#include "client/shell/window_place.h"
 #include "platform/single_instance.h"
 #include "platform/tray.h"
 #include "tests/support/controls.h"
@@ -1079,8 +1083,8 @@ TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     kwelpv& win = start();
     win.showCentred();
     s().SchedulerStep = 0;
-    s().SavedLeft = 3000;
-    s().SavedTop = 1500;
+    s().LeftBeforeList = twips(3000);
+    s().TopBeforeList = twips(1500);
     client->windows.get(window::kReactionList)->show();
     win.Timer2_Timer();
     EXPECT_EQ(s().ReactionWindowShown, 99);
@@ -1089,6 +1093,78 @@ TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     EXPECT_EQ(s().ReactionWindowShown, 0);
     EXPECT_EQ(framePosition(&win), QPoint(twips(3000), twips(1500)));
     EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);  // not made again
+}
+
+// The window's last place is kept in the per-user configuration, not in the settings record:
+// the next run starts there while that place is on a screen, else centred.
+TEST_F(MainWindowTest, TheWindowStartsWhereItWasLeftLastTime) {
+    writeProxyRecord();
+    const std::string record = folder.read(settings::kFileName);
+    const QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("qovaa.conf"));
+    KwelpvOptions options;
+    options.placeFile = file;
+    kwelpv& first = start(options);
+    first.showCentred();
+    const QRect area = availableArea(&first);
+    const QPoint centred = framePosition(&first);
+    const QPoint own = area.topLeft() + QPoint(37, 23);
+    placeWindow(&first, own, &first);
+    first.Mnexit_Click();
+    EXPECT_TRUE(readWindowPlace(file).has_value());
+    EXPECT_EQ(folder.read(settings::kFileName), record);
+
+    const struct {
+        const char* name;
+        QPoint stored;
+        QPoint expected;
+    } cases[] = {
+        {"on the screen", own, own},
+        {"on a screen that is gone", area.bottomRight() + QPoint(4000, 4000), centred},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWindowPlace(file, c.stored);
+        w.reset();
+        kwelpv& next = start(options);
+        next.showCentred();
+        EXPECT_EQ(framePosition(&next), c.expected);
+    }
+}
+
+// Text typed in the chat and not sent: the idle rule leaves the chat and the main window
+// open; the chat closed any other way shows the text again when it is opened again.
+TEST_F(MainWindowTest, IdleRuleKeepsAChatDraft) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    s().SettingsExtras[0] = "10";
+    const auto idleMove = [this, &win] {
+        s().CycleCountdown = 1;
+        s().IdleTicks = 29;
+        win.Timer5_Timer();
+    };
+    kwelpchat* chat = showChatWindow(client->context);
+    ASSERT_NE(chat, nullptr);
+    chat->tchat->show();  // a contact is open
+    chat->tchat->setPlainText(QStringLiteral("Kunt u morgen leveren?"));
+
+    idleMove();
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_FALSE(win.isMinimized());
+
+    win.ttray_Click();  // the member's own To Tray closes the chat
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(client->windows.existing(window::kChat), nullptr);
+    win.showMainWindow();
+    chat = showChatWindow(client->context);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->tchat->toPlainText(), QStringLiteral("Kunt u morgen leveren?"));
+
+    chat->tchat->clear();  // nothing unsent: the idle rule goes on as before
+    idleMove();
+    EXPECT_TRUE(win.isMinimized());
+    EXPECT_FALSE(client->windows.isShown(window::kChat));
 }
 
 TEST_F(MainWindowTest, CheckNumberMismatchDropsTheIdentification) {

@@ -2,15 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "client/core/client_state.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/row_label.h"
 #include "client/core/ui/window_registry.h"
+#include "client/questions/question_rows.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
 #include "client/reactions/ui/kwelprea.h"
+#include "client/reactions/ui/kwelprpv.h"
 #include "client/shell/kwelpv.h"
+#include "platform/dialogs.h"
 #include "shared/cp1252.h"
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
@@ -59,6 +66,7 @@ TEST_P(WindowTable, EveryWindowAndPanelShowsItsTextsWholeAndItsPanelOnTop) {
         ASSERT_NE(window, nullptr);
         for (const QString& cut : test::cutTexts(window)) ADD_FAILURE() << cut.toStdString();
         for (const QString& e : test::lineEditsNotAtStart(window)) ADD_FAILURE() << e.toStdString();
+        for (const QString& c : test::accessKeyClashes(window)) ADD_FAILURE() << c.toStdString();
         if (!stop.secondary) {
             ASSERT_NE(stop.panel, nullptr);
             EXPECT_TRUE(stop.panel->isVisible());
@@ -101,10 +109,112 @@ TEST_P(WindowTable, WindowsOpenedAndClosedTwentyTimesStayPutOnTheScreen) {
     }
 }
 
+// Every message box title of the program shows whole beside the title bar's buttons, and the
+// boxes' own buttons speak the language.
+TEST_P(WindowTable, MessageBoxesShowTheirTitlesWholeAndTheirButtonsInTheLanguage) {
+    WindowTour tour(GetParam());
+    ASSERT_TRUE(tour.ready());
+    const TextTable& t = tour.client().state.TextTable;
+    const QString titles[] = {
+        QStringLiteral(" ONLY ONE IS POSSIBLE"),
+        QStringLiteral("    QOVA CHAT"),
+        QStringLiteral(" QOVA DIRECT CHAT"),
+        QStringLiteral("  QOVA"),
+        fromCp1252(t[89]),
+        fromCp1252(t[115]),
+        fromCp1252(" QOVA " + t[55]),
+    };
+    static const char* const kYes[] = {"&Yes", "&Ja", "&Ja", "&Oui"};
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        QMessageBox box(QMessageBox::Question, title, fromCp1252(t[116]),
+                        QMessageBox::Yes | QMessageBox::No, &tour.main());
+        fitTitle(box);
+        box.show();
+        QApplication::processEvents();
+        EXPECT_GE(box.width(), titleBarWidth(title, box.font()));
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(kYes[GetParam() - 1]));
+        box.hide();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTable, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) {
                              return WindowTour::languageCode(info.param).toStdString();
                          });
+
+// A member without a mouse: Tab reaches the question rows, the arrow keys move between them
+// and Enter opens the row's reaction list; there the arrow keys and Space open a reaction.
+TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
+    WindowTour tour(1);
+    ASSERT_TRUE(tour.ready());
+    kwelpv& main = tour.main();
+    ClientState& s = tour.client().state;
+    WindowRegistry& windows = tour.client().windows;
+    auto* rows = test::control<QuestionListPanel>(main, QStringLiteral("fr_vraag"));
+    ASSERT_NE(rows, nullptr);
+    // A row further down whose question has at least two reactions.
+    int target = -1;
+    for (int i = 1; i < kQuestionRows && target < 0; ++i) {
+        if (!rows->lnr[i]->isHidden() &&
+            !s.QuestionStore.reaction(s.PageOffset + i, 1).ReactionId.empty()) {
+            target = i;
+        }
+    }
+    ASSERT_GT(target, 0);
+
+    QApplication::setActiveWindow(&main);
+    rows->cnieuw->setFocus();
+    RowLabel* reached = nullptr;
+    for (int press = 0; press < 40 && !reached; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (RowLabel* cell : rows->lnr)
+            if (cell->hasFocus()) reached = cell;
+    }
+    ASSERT_EQ(reached, rows->lnr[0]);
+    EXPECT_TRUE(rows->lvraag[0]->rowFocused());
+    for (int i = 0; i < target; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_TRUE(rows->lnr[target]->hasFocus());
+    EXPECT_FALSE(rows->lvraag[0]->rowFocused());
+    EXPECT_TRUE(rows->lvraag[target]->rowFocused());
+
+    QTest::keyClick(rows->lnr[target], Qt::Key_Return);
+    auto* list = qobject_cast<kwelprea*>(windows.existing(window::kReactionList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(s.CurrentQuestion, s.PageOffset + target);
+    list->Timer1_Timer();
+    ASSERT_FALSE(list->lnr[1]->isHidden());
+
+    QApplication::setActiveWindow(list);
+    list->lnr[0]->setFocus();
+    QTest::keyClick(list->lnr[0], Qt::Key_Down);
+    ASSERT_TRUE(list->lnr[1]->hasFocus());
+    QTest::keyClick(list->lnr[1], Qt::Key_Space);
+    EXPECT_EQ(s.CurrentReaction, 1);
+    EXPECT_TRUE(windows.isShown(window::kResponseMonitor));
+}
+
+// The member put the main window somewhere: the reaction list makes room from there and
+// gives it back there, and Direct URL mode, which maximises it, too.
+TEST(WindowPlace, TheMainWindowComesBackWhereTheMemberPutIt) {
+    WindowTour tour(1);
+    ASSERT_TRUE(tour.ready());
+    kwelpv& main = tour.main();
+    const QPoint own = availableArea(&main).topLeft() + QPoint(140, 90);
+    for (TourStop& stop : tour.stops()) {
+        if (stop.name != QStringLiteral("kwelprea") && stop.name != QStringLiteral("kwelprpv") &&
+            stop.name != QStringLiteral("fr_url")) {
+            continue;
+        }
+        SCOPED_TRACE(stop.name.toStdString());
+        placeWindow(&main, own, &main);
+        ASSERT_EQ(framePosition(&main), own);
+        ASSERT_NE(stop.open(), nullptr);
+        stop.close();
+        EXPECT_EQ(framePosition(&main), own);
+    }
+}
 
 // A reaction list made before a change of language and kept hidden: the first one opened
 // after the change shows the new language.

@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <map>
 
 #include "client/account/ui/system_setup_panel.h"
 #include "client/chat/ui/kwelpchat.h"
 #include "client/core/settings_record.h"
+#include "client/core/ui/row_label.h"
 #include "client/core/ui/window_registry.h"
 #include "client/diag/ui/diag_windows.h"
 #include "client/diag/ui/direct_url_panel.h"
@@ -33,6 +36,7 @@
 #include "client/shell/login_panel.h"
 #include "service/http_front.h"
 #include "service/service.h"
+#include "shared/ui/keys.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_folder.h"
 
@@ -397,10 +401,10 @@ QStringList cutTexts(QWidget* root) {
         if (!shownIn(w, root)) continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->wordWrap() || l->text().contains(QLatin1Char('\n'))) continue;
-            // The text column of a list row holds free text of any length; its whole text is
-            // the tooltip.
-            if (l->objectName().startsWith(QStringLiteral("lvraag(")) &&
-                l->toolTip() == l->text().trimmed()) {
+            // The text column of a list row holds free text of any length: it shows the start
+            // and the end (an amount) with "…" between, and its whole text is the tooltip.
+            if (const auto* row = qobject_cast<const RowLabel*>(l);
+                row && row->elided() && l->toolTip() == l->text().trimmed()) {
                 continue;
             }
             check(l, l->text(), l->font(), labelRoom(l));
@@ -414,6 +418,20 @@ QStringList cutTexts(QWidget* root) {
             // The caption sits in the frame's top edge, indented on both sides.
             const int indent = g->fontMetrics().horizontalAdvance(QLatin1Char('x'));
             check(g, g->title(), g->font(), g->width() - 2 * indent);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            // The shown entry, and the prompt of entry 0 that a member meets first.
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            opt.editable = combo->isEditable();
+            opt.frame = combo->hasFrame();
+            const int room =
+                combo->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo)
+                    .width() -
+                2;
+            check(combo, combo->currentText(), combo->font(), room);
+            if (combo->count() > 0 && combo->currentIndex() != 0)
+                check(combo, combo->itemText(0), combo->font(), room);
         } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
             for (QAction* a : bar->actions()) {
                 if (!a->isVisible()) continue;
@@ -431,6 +449,32 @@ QStringList cutTexts(QWidget* root) {
         }
     }
     return cut;
+}
+
+QStringList accessKeyClashes(QWidget* root) {
+    std::map<QChar, QStringList> byKey;
+    const auto add = [&byKey](const QString& caption) {
+        if (const QChar k = accessKey(caption); !k.isNull()) byKey[k] << caption;
+    };
+    for (QMenuBar* bar : root->findChildren<QMenuBar*>()) {
+        if (!shownIn(bar, root)) continue;
+        for (QAction* a : bar->actions())
+            if (a->isVisible()) add(a->text());
+    }
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!shownIn(w, root)) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            add(b->text());
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
+            add(l->text());
+        }
+    }
+    QStringList clashes;
+    for (const auto& [key, captions] : byKey) {
+        if (captions.size() > 1)
+            clashes << QStringLiteral("Alt+%1: %2").arg(key, captions.join(QStringLiteral(", ")));
+    }
+    return clashes;
 }
 
 QStringList lineEditsNotAtStart(QWidget* root) {

@@ -66,4 +66,9 @@ QStringList cutTexts(QWidget* root);
 // The shown line edits in and under `root` that do not show the beginning of their value.
 QStringList lineEditsNotAtStart(QWidget* root);
 
+// The access keys that more than one shown control of `root`'s window answers to: the menus
+// of its menu bar, its buttons and the labels of boxes. Each entry names the letter and the
+// captions that share it.
+QStringList accessKeyClashes(QWidget* root);
+
 }  // namespace qova::test

@@ -19,6 +19,7 @@
 #include "client/core/ui/window_registry.h"
 #include "client/net/ui/sending_timer.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 namespace {
@@ -41,6 +42,7 @@ SystemSetupPanel::SystemSetupPanel(ClientContext& ctx, Links links, QWidget* par
     captions_.add(chksnd, 85).addRun(std::span(llab).first(7), 90).add(llab[7], 95);
     captions_.add(llab[8], 96).add(cupdate, 11).add(cexit, 12);
     applyCaptions();
+    closeOnEscape(this, cexit);
     hide();
 }
 
@@ -189,6 +191,7 @@ void SystemSetupPanel::testAndFill() {
     // would otherwise be written back by Close over what the service now holds.
     fill(account::formFromValues(s));
     if (links_.enableTimer4) links_.enableTimer4();
+    tsys[0]->setFocus();
 }
 
 void SystemSetupPanel::Timer4_Timer() {

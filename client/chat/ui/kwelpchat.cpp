@@ -57,10 +57,17 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     frchat = new QGroupBox(this);
     lchat = new QTextEdit(frchat);
     lchat->setReadOnly(true);
+    lchat->setTabChangesFocus(true);
     lchat->hide();
     tchat = new QPlainTextEdit(frchat);
     tchat->hide();
     tchat->installEventFilter(this);
+    tchat->setTabChangesFocus(true);
+    markUnsentTextBox(tchat);
+    // Whatever closes the window (the idle rule, another window, the member) keeps the draft.
+    tchat->setPlainText(fromCp1252(ctx_.state.ChatDraft));
+    connect(tchat, &QPlainTextEdit::textChanged, this,
+            [this] { ctx_.state.ChatDraft = toCp1252(tchat->toPlainText()); });
     lmessage = new QLabel(frchat);
     QFont bold = lmessage->font();
     bold.setBold(true);
@@ -292,7 +299,19 @@ void kwelpchat::showBlockedNotice() {
 }
 
 bool kwelpchat::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tchat && event->type() == QEvent::KeyPress) tchat_KeyPress();
+    if (watched == tchat && event->type() == QEvent::KeyPress) {
+        tchat_KeyPress();
+        // Enter sends, as in every messenger; Shift+Enter starts a new line.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ShiftModifier)) {
+            if (csend->isVisible() && csend->isEnabled() &&
+                !tchat->toPlainText().trimmed().isEmpty()) {
+                csend->click();
+            }
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

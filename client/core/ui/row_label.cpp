@@ -1,7 +1,11 @@
 #include "client/core/ui/row_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace qova {
 namespace {
@@ -68,6 +72,129 @@ void RowLabel::mouseReleaseEvent(QMouseEvent* event) {
 void RowLabel::mouseMoveEvent(QMouseEvent* event) {
     emit hovered();
     QLabel::mouseMoveEvent(event);
+}
+
+void RowLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
+            emit clicked();
+            return;
+        case Qt::Key_Up:
+            emit stepped(-1);
+            return;
+        case Qt::Key_Down:
+            emit stepped(1);
+            return;
+        case Qt::Key_Home:
+            emit stepped(-kRowsAway);
+            return;
+        case Qt::Key_End:
+            emit stepped(kRowsAway);
+            return;
+        default:
+            break;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void RowLabel::focusInEvent(QFocusEvent* event) {
+    emit focusChanged(true);
+    QLabel::focusInEvent(event);
+}
+
+void RowLabel::focusOutEvent(QFocusEvent* event) {
+    emit focusChanged(false);
+    QLabel::focusOutEvent(event);
+}
+
+bool RowLabel::event(QEvent* event) {
+    if (event->type() == QEvent::HideToParent) emit hiddenByList();
+    return QLabel::event(event);
+}
+
+void RowLabel::setRowFocused(bool focused) {
+    if (rowFocused_ == focused) return;
+    rowFocused_ = focused;
+    update();
+}
+
+namespace {
+
+// The room a bordered label gives its text: its contents less the indent Qt adds beside a
+// frame (half an "x").
+QRect textRoom(const QLabel* l) {
+    QRect r = l->contentsRect();
+    const int indent =
+        l->indent() >= 0 ? l->indent() : l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (l->frameWidth() > 0 || l->indent() >= 0) r.adjust(indent, 0, 0, 0);
+    return r;
+}
+
+}  // namespace
+
+bool RowLabel::elided() const {
+    return column_ == RowColumn::Text &&
+           fontMetrics().horizontalAdvance(text()) > textRoom(this).width();
+}
+
+void RowLabel::paintEvent(QPaintEvent* event) {
+    if (elided()) {
+        QFrame::paintEvent(event);
+        QPainter text(this);
+        const QRect room = textRoom(this);
+        text.setPen(palette().color(QPalette::WindowText));
+        text.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                      fontMetrics().elidedText(this->text(), Qt::ElideMiddle, room.width()));
+    } else {
+        QLabel::paintEvent(event);
+    }
+    if (!rowFocused_) return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
+void linkRowKeys(std::span<RowLabel* const> numbers, std::span<RowLabel* const> times,
+                 std::span<RowLabel* const> texts) {
+    const std::vector<RowLabel*> n(numbers.begin(), numbers.end());
+    const std::vector<RowLabel*> t(times.begin(), times.end());
+    const std::vector<RowLabel*> x(texts.begin(), texts.end());
+    const int rows = static_cast<int>(n.size());
+    for (int i = 0; i < rows; ++i) {
+        // One Tab stop for the list: the first row until another is focused.
+        n[i]->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::ClickFocus);
+        QObject::connect(n[i], &RowLabel::focusChanged, n[i], [n, t, x, i, rows](bool focused) {
+            for (RowLabel* cell : {n[i], t.size() > std::size_t(i) ? t[i] : nullptr,
+                                   x.size() > std::size_t(i) ? x[i] : nullptr}) {
+                if (cell) cell->setRowFocused(focused);
+            }
+            if (!focused) return;
+            for (int k = 0; k < rows; ++k)
+                n[k]->setFocusPolicy(k == i ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+        // A list drawn again with fewer rows hands the Tab stop back to its first row.
+        QObject::connect(n[i], &RowLabel::hiddenByList, n[i], [n, i] {
+            if (i == 0 || n[i]->focusPolicy() != Qt::StrongFocus) return;
+            n[i]->setFocusPolicy(Qt::ClickFocus);
+            n[0]->setFocusPolicy(Qt::StrongFocus);
+        });
+        QObject::connect(n[i], &RowLabel::stepped, n[i], [n, i, rows](int step) {
+            // The nearest shown row in that direction, as far as the step goes.
+            int target = i;
+            const int dir = step < 0 ? -1 : 1;
+            for (int k = i + dir, left = std::abs(step); k >= 0 && k < rows && left > 0; k += dir) {
+                if (n[k]->isHidden()) continue;
+                target = k;
+                --left;
+            }
+            if (target != i) n[target]->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 void placeRowCells(const RowCells& cells, const QRect& number, const QRect& time, const QRect& text,

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QRect>
+#include <span>
 
 namespace qova {
 
@@ -27,18 +28,40 @@ class RowLabel final : public QLabel {
     // The width the cell needs to show `sample` whole in its font, border included.
     int widthFor(const QString& sample) const;
 
+    // A text cell too narrow for its text shows the text's start and end with "…" between
+    // them, so that an amount at the end stays whole; the whole text is its tooltip.
+    bool elided() const;
+
+    // Drawn with the focus frame: its row has the keyboard focus.
+    void setRowFocused(bool focused);
+    bool rowFocused() const { return rowFocused_; }
+
   signals:
+    // A left click, or Enter or Space while the cell has the keyboard focus.
     void clicked();
     void hovered();
+    // Up or Down (-1, +1), Home or End (-kRowsAway, +kRowsAway) while the cell has the focus.
+    void stepped(int rows);
+    void focusChanged(bool focused);
+    void hiddenByList();  // hidden on purpose, whether its window is shown or not
+
+  public:
+    static constexpr int kRowsAway = 1000;
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void paintBackground(const QColor& colour);
 
     RowColumn column_;
+    bool rowFocused_ = false;
 };
 
 // The three cells of one row.
@@ -54,6 +77,13 @@ struct RowCells {
 // a tooltip, gives up the room and keeps its right edge.
 void placeRowCells(const RowCells& cells, const QRect& number, const QRect& time, const QRect& text,
                    const QString& longestNumber = {});
+
+// Lets the keyboard reach the rows of a list: the number cell of a shown row takes the focus,
+// with one Tab stop for the whole list (the row last focused); Up and Down, Home and End move
+// between the shown rows; Enter or Space opens the row as a click does. The focused row's
+// three cells are drawn with the focus frame.
+void linkRowKeys(std::span<RowLabel* const> numbers, std::span<RowLabel* const> times,
+                 std::span<RowLabel* const> texts);
 
 // Hides every control of the given columns (arrays of controls): a list is drawn again
 // from empty.

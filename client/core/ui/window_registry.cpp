@@ -1,8 +1,53 @@
 #include "client/core/ui/window_registry.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "shared/ui/keys.h"
 
 namespace qova {
+namespace {
+
+const char* const kUnsentProperty = "qovaUnsentText";
+
+bool holdsText(const QWidget* box) {
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(box))
+        return !e->toPlainText().trimmed().isEmpty();
+    if (const auto* e = qobject_cast<const QLineEdit*>(box)) return !e->text().trimmed().isEmpty();
+    return false;
+}
+
+// Each time a window is shown, after it took the captions of the current language, its
+// buttons get distinct access keys.
+class DistinctKeysOnShow final : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent) {
+            if (auto* w = qobject_cast<QWidget*>(watched)) distinctAccessKeys(w);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void markUnsentTextBox(QWidget* box) {
+    if (box) box->setProperty(kUnsentProperty, true);
+}
+
+bool WindowRegistry::holdsUnsentText() const {
+    for (const auto& [name, w] : windows_) {
+        if (!w || !w->isVisible()) continue;
+        for (const QWidget* box : w->findChildren<QWidget*>()) {
+            if (box->property(kUnsentProperty).toBool() && !box->isHidden() && holdsText(box))
+                return true;
+        }
+    }
+    return false;
+}
 
 WindowRegistry::~WindowRegistry() {
     for (auto& [name, w] : windows_) delete w.data();
@@ -20,6 +65,7 @@ QWidget* WindowRegistry::get(const QString& name) {
     // Each window carries the program's icon, also where the desktop does not take the
     // application's icon for windows made later.
     if (w && !QApplication::windowIcon().isNull()) w->setWindowIcon(QApplication::windowIcon());
+    if (w) w->installEventFilter(new DistinctKeysOnShow(w));
     windows_[name] = w;
     return w;
 }

@@ -19,6 +19,10 @@ inline const QString kHelp = QStringLiteral("kwelphlp1");
 inline const QString kLog = QStringLiteral("kwelplog");
 }  // namespace window
 
+// Marks a box in which the member writes text to send: while it holds text, its window is
+// not closed by the idle rule.
+void markUnsentTextBox(QWidget* box);
+
 // Owns the secondary windows. Getting a window that does not exist creates it, hidden: its
 // constructor (the load procedure) runs. Asking whether it is shown does not; a window is
 // made only when it is opened or a command word is set for it (command_words.h), so the
@@ -47,6 +51,9 @@ class WindowRegistry {
 
     // The window if it exists now, without creating it.
     QWidget* existing(const QString& name) const;
+
+    // Whether a shown window has a marked box (markUnsentTextBox) that holds text.
+    bool holdsUnsentText() const;
 
     // Unloads the window. Safe to call from the window's own handlers: it is hidden at
     // once and destroyed when control returns to the event loop.

@@ -28,6 +28,7 @@ DirectUrlPanel::DirectUrlPanel(ClientContext& ctx, QWidget* parent)
     : QGroupBox(QStringLiteral("Direct URL mode"), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("fr_url"));
     t_echo = new QPlainTextEdit(this);
+    t_echo->setTabChangesFocus(true);
     t_url = new QLineEdit(this);
     t_url->installEventFilter(this);
     cvraag5 = new QPushButton(QStringLiteral("&Get URL"), this);
@@ -78,6 +79,7 @@ void DirectUrlPanel::cvraag5_Click() {
 void DirectUrlPanel::c_exiturl_Click() {
     hide();
     run(hooks_.preset);
+    run(hooks_.unmaximize);
 }
 
 bool DirectUrlPanel::t_url_KeyPress(int key) {

@@ -19,6 +19,7 @@ struct DirectUrlHooks {
     std::function<void()> preset;                // the main window's layout reset (hides fr_url)
     std::function<void()> maximize;              // maximise the main window
     std::function<void(int heightTwips, int widthTwips)> sizeStartFrame;  // fr_start
+    std::function<void()> unmaximize;  // the main window back at its size and place before
 };
 
 // The direct URL panel `fr_url` of the main window: a tester sends any URL to the server

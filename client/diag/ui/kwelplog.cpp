@@ -22,6 +22,7 @@ kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     cclr = new QPushButton(QStringLiteral("Clea&r"), this);
     cexit = new QPushButton(QStringLiteral("&Close"), this);
 
+    tlog->setTabChangesFocus(true);
     auto* grid = new QGridLayout(this);
     grid->addWidget(tlog, 0, 0, 1, 3);
     grid->addWidget(cclr, 1, 1);

@@ -12,6 +12,7 @@
 #include "client/core/ui/window_timer.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 
@@ -51,6 +52,7 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
     cexit->setGeometry(twipsRect(4200, 6480, 1455, 450));
     connect(cexit, &QPushButton::clicked, this, &kwelphlp1::cexit_Click);
     captions_.add(cexit, 12);
+    closeOnEscape(this, cexit);
 
     resize(frameSize());
 

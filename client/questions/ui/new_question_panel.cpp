@@ -57,6 +57,7 @@ NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
     llab8 = new QLabel(QStringLiteral("Details"), this);
     llab8->setGeometry(twipsRect(120, 1380, 2400, 240));
     tdetails = new QPlainTextEdit(this);
+    tdetails->setTabChangesFocus(true);  // Tab goes on to the next box, as everywhere
     tdetails->setGeometry(twipsRect(120, 1620, 4920, 1170));
 
     chkplaats = new QCheckBox(QStringLiteral("Plaatsfilter"), this);
@@ -164,7 +165,8 @@ void NewQuestionPanel::showNewQuestion() {
     raise();  // over the question list
     tvraag->clear();
     tdetails->clear();
-    if (cat->currentIndex() != 0 && subc->currentIndex() != 0) tvraag->setFocus();
+    // Typing goes to the question at once; the category is a Tab away.
+    tvraag->setFocus();
 }
 
 void NewQuestionPanel::csend_Click() {

@@ -95,6 +95,7 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
         applyLayout(i);
     }
     hideColumns(lnr, ltime, lvraag);
+    linkRowKeys(lnr, ltime, lvraag);
 
     const char* pagingCaptions[] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
     for (int i = 0; i < 5; ++i) {
@@ -320,10 +321,16 @@ void QuestionListPanel::makeresp() {
     chooseQuestion(s);
     emit systemPanelHideWanted();
 
+    const bool listWasOpen = s.ReactionWindowShown == 99 || windows.isShown(window::kReactionList);
     QWidget* list = windows.get(window::kReactionList);
     if (list) list->show();
     QWidget* main = ctx_.main ? ctx_.main->mainWidget() : window();
     if (main) {
+        // The main window comes back here when the list closes: the member's own place.
+        if (!listWasOpen) {
+            s.LeftBeforeList = framePosition(main).x();
+            s.TopBeforeList = framePosition(main).y();
+        }
         placeWindow(main, {twips(300), framePosition(main).y()}, main);
         if (list && list != main) {
             const QPoint m = framePosition(main);

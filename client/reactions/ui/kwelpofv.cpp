@@ -26,6 +26,7 @@
 #include "client/reactions/ui/reaction_windows.h"
 #include "platform/dialogs.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 namespace {
@@ -121,6 +122,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     grid->addLayout(buttons, 11, 0, 1, 4);
     grid->setRowStretch(12, 1);
     cconfirm->setEnabled(false);
+    closeOnEscape(this, cexit);
 
     connect(cconfirm, &QPushButton::clicked, this, &kwelpofv::cconfirm_Click);
     connect(cdelete, &QPushButton::clicked, this, &kwelpofv::cdelete_Click);

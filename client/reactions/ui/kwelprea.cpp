@@ -20,6 +20,7 @@
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/reaction_list_model.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 namespace {
@@ -59,6 +60,8 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         connect(cvink[i], &QToolButton::clicked, this, [this, i] { cvink_Click(i); });
         connect(chand[i], &QToolButton::clicked, this, [this, i] { chand_Click(i); });
     }
+    linkRowKeys(lnr, ltime, lvraag);
+    closeOnEscape(this, cvraag[4]);
 
     static const char* const kDesign[5] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
     for (int i = 0; i < 5; ++i) {

@@ -80,6 +80,9 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     box->addWidget(lrsp);
     treact = new QPlainTextEdit(fr_rsp);
     treact->setMaximumHeight(twips(1200));
+    markUnsentTextBox(treact);
+    for (QTextEdit* box : {list1}) box->setTabChangesFocus(true);
+    treact->setTabChangesFocus(true);
     box->addWidget(treact);
 
     auto* buttons = new QHBoxLayout;
