@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include "client/core/client_state.h"
 #include "client/core/program_folder.h"
 #include "client/core/ui/client_context.h"
-#include "shared/ui/logo.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/fetch.h"
@@ -20,6 +20,7 @@
 #include "platform/single_instance.h"
 #include "platform/sound.h"
 #include "platform/system_proxy.h"
+#include "shared/ui/logo.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ bool enterProgramFolder(qova::Dialogs& dialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Meant for the window the member asked for, which may be a running client's.
+    const QByteArray activationToken = qova::takeActivationToken();
     QApplication app(argc, argv);
     // The main window hides instead of closing; only the exits end the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -74,9 +77,11 @@ int main(int argc, char** argv) {
     qova::ClientContext context{state, fetcher, dialogs,     shell,
                                 sound, network, systemProxy, windows};
 
-    qova::SingleInstance instance(QStringLiteral("qovaa"));
+    // One client per user, and one per program folder whatever the environment of the start.
+    qova::SingleInstance instance(QStringLiteral("qovaa"), {QString(), QDir::currentPath()});
     qova::KwelpvOptions options;
-    options.acquireInstance = [&instance] { return instance.acquire(); };
+    options.instance = &instance;
+    options.activationToken = activationToken;
     options.endProgram = [&fetcher, &instance] {
         if (fetcher.inFlight()) {
             // A handler below waits for the request that was just aborted; going back
