@@ -1,7 +1,9 @@
 // The question answer parse against one plain pass over the same bytes.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -68,5 +70,36 @@ void BM_QuestionAnswerScan(benchmark::State& state) {
                             static_cast<int64_t>(answer.size()));
 }
 BENCHMARK(BM_QuestionAnswerScan)->Unit(benchmark::kMillisecond);
+
+// Memory the client holds for a member with 257 questions of 257 reactions: the store after
+// one parse, as bytes in use on the heap and as resident memory gained (the answer itself,
+// held by the caller, is counted in neither).
+long residentKib() {
+    long kib = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) break;
+        }
+        std::fclose(f);
+    }
+    return kib;
+}
+
+void BM_QuestionStoreHeld(benchmark::State& state) {
+    const std::string& answer = fullAnswer();
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t heap0 = mallinfo2().uordblks + mallinfo2().hblkhd;
+        const long rss0 = residentKib();
+        auto store = std::make_unique<qova::QuestionStore>();
+        benchmark::DoNotOptimize(qova::readQuestionAnswer(answer, *store, 0));
+        state.counters["heap_MB"] =
+            static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - heap0) / 1e6;
+        state.counters["rss_MB"] = static_cast<double>(residentKib() - rss0) * 1024 / 1e6;
+        state.counters["answer_MB"] = static_cast<double>(answer.size()) / 1e6;
+    }
+}
+BENCHMARK(BM_QuestionStoreHeld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

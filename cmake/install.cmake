@@ -31,3 +31,27 @@ target_compile_definitions(qovaa PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin
                            QOVA_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/qova")
 # The installer, installed by the package, reads what it copies from the same place.
 target_compile_definitions(qova_installer PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin}")
+
+# The package's documentation: the copyright file, the changelog and the manual pages,
+# compressed as Debian wants them (gzip -9n: no name or time stamp inside). Lintian
+# overrides, should the package ever need one, go to share/lintian/overrides/qova, each
+# argued in a comment above it (the package test holds them to that).
+set(doc_dir ${CMAKE_BINARY_DIR}/package-doc)
+set(doc_gz)
+foreach(name changelog qovaa.1 qovainst.1 qova-service.1)
+    if(name STREQUAL changelog)
+        set(source ${PROJECT_SOURCE_DIR}/data/package/changelog.in)
+    else()
+        set(source ${PROJECT_SOURCE_DIR}/data/man/${name})
+    endif()
+    configure_file(${source} ${doc_dir}/${name} @ONLY)
+    add_custom_command(OUTPUT ${doc_dir}/${name}.gz
+                       COMMAND gzip -9nkf ${doc_dir}/${name}
+                       DEPENDS ${doc_dir}/${name} VERBATIM)
+    list(APPEND doc_gz ${doc_dir}/${name}.gz)
+endforeach()
+add_custom_target(qova_package_doc ALL DEPENDS ${doc_gz})
+install(FILES ${doc_dir}/changelog.gz ${PROJECT_SOURCE_DIR}/data/package/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+install(FILES ${doc_dir}/qovaa.1.gz ${doc_dir}/qovainst.1.gz ${doc_dir}/qova-service.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)

@@ -6,10 +6,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The QOVA developers")
 set(CPACK_PACKAGE_CONTACT "The QOVA developers <developers@qova.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client of the QOVA marketplace")
+# Lines of the long description stay within 72 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "QOVA waits in the notification area, shows the member's questions on the QOVA\n"
-    "marketplace and calls the member back when a supplier reacts. The package holds the\n"
-    "client qovaa, the per-user installer qovainst and the reference service qova-service.")
+    "QOVA waits in the notification area, shows the member's questions on the\n"
+    "QOVA marketplace and calls the member back when a supplier reacts.\n"
+    "The package holds the client qovaa, the per-user installer qovainst and\n"
+    "the reference service qova-service.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})

@@ -1,11 +1,15 @@
 #include "installer/install_manifest.h"
 
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
 
+#include "installer/install_plan.h"
+#include "platform/desktop_registration.h"
 #include "shared/byte_file.h"
 #include "shared/settings_file.h"
 
@@ -14,6 +18,7 @@ namespace qova::install {
 namespace {
 
 constexpr char kHeader[] = "QOVA installation 1";
+constexpr char kFolderWord[] = "in";
 
 struct KindName {
     Made kind;
@@ -81,51 +86,112 @@ void Manifest::mergeOlder(const Manifest& older) {
     items = std::move(merged);
 }
 
-QByteArray formatManifest(const Manifest& manifest) {
+Reach reachOf(const QString& folder, const DesktopRegistration& registration) {
+    Reach reach;
+    reach.folder = QDir::cleanPath(folder);
+    for (const CopyStep& step : copyPlan(true)) {
+        (step.settings ? reach.keptFiles : reach.programFiles)
+            << QString::fromStdString(step.target);
+    }
+    const QString group = QString::fromLatin1(kGroupName);
+    QStringList entries{registration.itemPath(QString::fromLatin1(kProgramName), group),
+                        registration.itemPath(QString::fromLatin1(kUninstallItemName), group),
+                        registration.shortcutPath(QString::fromLatin1(kProgramName)),
+                        registration.launcherPath(QString::fromLatin1(kUninstallLauncher))};
+    for (const char* launcher : kLauncherNames)
+        entries << registration.launcherPath(QString::fromLatin1(launcher));
+    const auto clean = [](const QStringList& paths) {
+        QStringList out;
+        for (const QString& p : paths) {
+            if (!p.isEmpty()) out << QDir::cleanPath(p);
+        }
+        return out;
+    };
+    reach.entries = clean(entries);
+    reach.menuFiles = clean(registration.groupPaths(group));
+    reach.places = clean(registration.places() << reach.folder);
+    const QString item = registration.itemPath(QString::fromLatin1(kProgramName), group);
+    reach.applications = item.isEmpty() ? QString() : QFileInfo(item).path();
+    reach.category = XdgDesktopRegistration::groupId(group);
+    return reach;
+}
+
+bool withinReach(const ManifestItem& item, const Reach& reach) {
+    const QString& path = item.path;
+    if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || path == u"/") return false;
+    const QFileInfo info(path);
+    switch (item.kind) {
+        case Made::File:
+            return info.path() == reach.folder && reach.programFiles.contains(info.fileName());
+        case Made::Kept:
+            return info.path() == reach.folder && reach.keptFiles.contains(info.fileName());
+        case Made::Entry:
+            return reach.entries.contains(path);
+        case Made::Menu:
+            return reach.menuFiles.contains(path);
+        case Made::Folder:
+            return std::any_of(reach.places.begin(), reach.places.end(), [&](const QString& p) {
+                return p == path || p.startsWith(path + u'/');
+            });
+    }
+    return false;
+}
+
+QByteArray formatManifest(const Manifest& manifest, const QString& folder) {
+    const auto encoded = [](const QString& path) {
+        return QFile::encodeName(path).toPercentEncoding("/");
+    };
     QByteArray out = QByteArray(kHeader) + '\n';
+    out += QByteArray(kFolderWord) + ' ' + encoded(QDir::cleanPath(folder)) + '\n';
     for (const ManifestItem& item : manifest.items) {
         out += QByteArray(nameOf(item.kind)) + ' ' +
-               (item.sha256.isEmpty() ? QByteArray("-") : item.sha256) + ' ' +
-               QFile::encodeName(item.path).toPercentEncoding("/") + '\n';
+               (item.sha256.isEmpty() ? QByteArray("-") : item.sha256) + ' ' + encoded(item.path) +
+               '\n';
     }
     return out;
 }
 
-std::optional<Manifest> parseManifest(const QByteArray& text, const QString& folder) {
+std::optional<Manifest> parseManifest(const QByteArray& text, const Reach& reach) {
     const QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || lines.front() != kHeader) return std::nullopt;
-    const QString home = QDir::cleanPath(folder);
+    if (lines.size() < 2 || lines[0] != kHeader) return std::nullopt;
+    const auto decoded = [](const QByteArray& word) {
+        return QFile::decodeName(QByteArray::fromPercentEncoding(word));
+    };
+    const QList<QByteArray> in = lines[1].split(' ');
+    if (in.size() != 2 || in[0] != kFolderWord || decoded(in[1]) != reach.folder)
+        return std::nullopt;
     Manifest manifest;
-    for (qsizetype n = 1; n < lines.size(); ++n) {
+    for (qsizetype n = 2; n < lines.size(); ++n) {
         const QList<QByteArray> words = lines[n].split(' ');
         if (words.size() != 3) continue;
         const auto kind = kindOf(words[0]);
-        const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(words[2]));
-        if (!kind || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || path == u"/")
-            continue;
-        // The member's folder holds only its own files; a manifest never reaches beside it.
-        if ((*kind == Made::File || *kind == Made::Kept) && QFileInfo(path).path() != home)
-            continue;
-        if (hasDigest(*kind) && words[1].size() != 64) continue;
-        manifest.items.push_back({*kind, path, hasDigest(*kind) ? words[1] : QByteArray()});
+        if (!kind || (hasDigest(*kind) && words[1].size() != 64)) continue;
+        const ManifestItem item{*kind, decoded(words[2]),
+                                hasDigest(*kind) ? words[1] : QByteArray()};
+        if (withinReach(item, reach)) manifest.items.push_back(item);
     }
     return manifest;
 }
 
-std::optional<Manifest> readManifest(const QString& folder) {
-    QFile f(folder + u'/' + QString::fromLatin1(kManifestFileName));
+std::optional<Manifest> readManifest(const Reach& reach) {
+    const QString path = reach.folder + u'/' + QString::fromLatin1(kManifestFileName);
+    // A record that another user could have put here, or a link to one elsewhere, is not
+    // this installation's.
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.ownerId() != ::geteuid()) return std::nullopt;
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return parseManifest(f.read(1 << 20), folder);
+    return parseManifest(f.read(1 << 20), reach);
 }
 
 bool writeManifest(const QString& folder, const Manifest& manifest) {
     const QString path = folder + u'/' + QString::fromLatin1(kManifestFileName);
     return replaceFile(QFile::encodeName(path).toStdString(),
-                       formatManifest(manifest).toStdString(), 0644);
+                       formatManifest(manifest, folder).toStdString(), 0644);
 }
 
-UninstallOutcome uninstall(const QString& folder, const Manifest& manifest, bool purge,
-                           const QString& applications, const QString& category) {
+UninstallOutcome uninstall(const Manifest& manifest, bool purge, const Reach& reach) {
+    const QString& folder = reach.folder;
     UninstallOutcome outcome;
     Manifest left;
     const auto remove = [&](const ManifestItem& item) {
@@ -145,6 +211,7 @@ UninstallOutcome uninstall(const QString& folder, const Manifest& manifest, bool
     std::vector<ManifestItem> folders;
     std::vector<ManifestItem> menu;
     for (const ManifestItem& item : manifest.items) {
+        if (!withinReach(item, reach)) continue;
         switch (item.kind) {
             case Made::File:
                 remove(item);
@@ -170,9 +237,9 @@ UninstallOutcome uninstall(const QString& folder, const Manifest& manifest, bool
 
     // The menu folder stays while any entry of its category is left.
     bool menuInUse = false;
-    const QString tag = QStringLiteral("X-") + category + u';';
+    const QString tag = QStringLiteral("X-") + reach.category + u';';
     for (const QFileInfo& entry :
-         QDir(applications).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files)) {
+         QDir(reach.applications).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files)) {
         QFile f(entry.filePath());
         if (f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.read(1 << 16)).contains(tag))
             menuInUse = true;
@@ -191,21 +258,29 @@ UninstallOutcome uninstall(const QString& folder, const Manifest& manifest, bool
         }
     }
 
-    // Done: what is left is the member's own or another installation's, and the record goes.
-    // Otherwise the record keeps what is left, so that a second attempt can finish.
-    if (outcome.failed.isEmpty()) {
-        QFile::remove(folder + u'/' + QString::fromLatin1(kManifestFileName));
-    } else {
-        writeManifest(folder, left);
-    }
+    // Done: the record goes, unless the member's files stay in the folder; then it keeps
+    // them, with the folders, so that a purge later can still remove them. After a failure it
+    // keeps what is left, so that a second attempt can finish.
+    bool keptLeft = std::any_of(left.items.begin(), left.items.end(), [](const ManifestItem& i) {
+        return i.kind == Made::Kept && present(i.path);
+    });
+    for (const char* name : {kAddressBookFileName, kLogFileName})
+        keptLeft = keptLeft || present(folder + u'/' + QString::fromLatin1(name));
+    const bool done = outcome.failed.isEmpty() && !keptLeft;
+    if (done) QFile::remove(folder + u'/' + QString::fromLatin1(kManifestFileName));
 
     // Deepest first, and only when empty: whatever else is in them is not ours.
     std::sort(folders.begin(), folders.end(), [](const ManifestItem& a, const ManifestItem& b) {
         return a.path.size() > b.path.size();
     });
     for (const ManifestItem& item : folders) {
-        if (QDir().rmdir(item.path)) outcome.removed << item.path;
+        if (QDir().rmdir(item.path)) {
+            outcome.removed << item.path;
+        } else if (QFileInfo(item.path).isDir()) {
+            left.items.push_back(item);
+        }
     }
+    if (!done) writeManifest(folder, left);
     return outcome;
 }
 

@@ -6,6 +6,10 @@
 #include <optional>
 #include <vector>
 
+namespace qova {
+class DesktopRegistration;
+}
+
 namespace qova::install {
 
 // The record of what an installation wrote, kept in the installed program folder, so that
@@ -42,12 +46,36 @@ struct Manifest {
     void mergeOlder(const Manifest& older);
 };
 
-QByteArray formatManifest(const Manifest& manifest);
-// Nullopt for anything that is not a manifest; items whose paths are not absolute and
-// clean, and files that do not lie directly in `folder`, are dropped.
-std::optional<Manifest> parseManifest(const QByteArray& text, const QString& folder);
+// Where an installation into `folder` can have written, and under which names. A record
+// names nothing else: whoever can write into the folder can write its record, so the record
+// alone never decides what an uninstall may remove.
+struct Reach {
+    QString folder;
+    QStringList programFiles;  // names directly in the folder (File)
+    QStringList keptFiles;     // names directly in the folder (Kept)
+    QStringList entries;       // full paths of entries, the shortcut and launchers (Entry)
+    QStringList menuFiles;     // full paths of the menu folder's files (Menu)
+    // The folders that the installation writes into; they and the levels above them (the
+    // root apart) are the only folders a record may name (Folder), and go only when empty.
+    QStringList places;
+    QString applications;  // the folder of menu entries, where the menu's use is seen
+    QString category;      // the category that puts an entry into the menu folder
+};
 
-std::optional<Manifest> readManifest(const QString& folder);
+// The reach of an installation into `folder` registered by `registration`.
+Reach reachOf(const QString& folder, const DesktopRegistration& registration);
+
+bool withinReach(const ManifestItem& item, const Reach& reach);
+
+// The record names the folder it was written for; a record written for another folder, or
+// copied here, is no record of this folder.
+QByteArray formatManifest(const Manifest& manifest, const QString& folder);
+// Nullopt for anything that is not a record of `reach.folder`; items whose paths are not
+// absolute and clean, and items beyond the reach, are dropped.
+std::optional<Manifest> parseManifest(const QByteArray& text, const Reach& reach);
+
+// Nullopt also when the record is not a plain file of the user's own.
+std::optional<Manifest> readManifest(const Reach& reach);
 bool writeManifest(const QString& folder, const Manifest& manifest);
 
 // The hex SHA-256 of a file's contents; empty when it cannot be read.
@@ -58,12 +86,11 @@ struct UninstallOutcome {
     QStringList failed;  // paths that should have gone and are still there
 };
 
-// Removes what the manifest of `folder` names. `applications` is the folder of the
-// menu entries; the menu folder goes only when none of its entries (category `category`)
-// is left there. With `purge` the settings record, address book and log go too. The
-// manifest itself goes last, when everything else went; otherwise it is rewritten with what
-// is left, so that a second attempt can finish.
-UninstallOutcome uninstall(const QString& folder, const Manifest& manifest, bool purge,
-                           const QString& applications, const QString& category);
+// Removes what the manifest names within the reach; the menu folder goes only when none of
+// its entries is left in the applications folder. With `purge` the settings record, address
+// book and log go too. The manifest itself goes last, when everything else went and nothing
+// of the member's is left; otherwise it is rewritten with what is left, so that a second
+// attempt, or a purge after a plain uninstall, can finish.
+UninstallOutcome uninstall(const Manifest& manifest, bool purge, const Reach& reach);
 
 }  // namespace qova::install

@@ -117,16 +117,37 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             c.folder = arguments[++i];
         } else if (a == u"--purge") {
             c.purge = true;
+        } else if (a == u"--yes" || a == u"-y") {
+            c.yes = true;
+        } else if (a == u"--help" || a == u"-h") {
+            c.help = true;
         } else {
             c.error = QStringLiteral("Unknown argument: ") + a;
         }
     }
-    if (c.error.isEmpty() && c.purge && !c.uninstall)
-        c.error = QStringLiteral("--purge goes with --uninstall FOLDER");
+    if (c.error.isEmpty() && (c.purge || c.yes) && !c.uninstall)
+        c.error = QStringLiteral("--purge and --yes go with --uninstall FOLDER");
     if (c.error.isEmpty() && c.uninstall && !QDir::isAbsolutePath(c.folder))
         c.folder = QDir::current().absoluteFilePath(c.folder);
     if (c.uninstall) c.folder = QDir::cleanPath(c.folder);
     return c;
+}
+
+QString usageText() {
+    return QStringLiteral(
+        "Usage: qovainst\n"
+        "       qovainst --uninstall FOLDER [--purge] [--yes]\n"
+        "       qovainst --help\n"
+        "\n"
+        "Without arguments the setup window installs QOVA into a folder of your choice.\n"
+        "  --uninstall FOLDER  remove the QOVA installation in FOLDER, with its menu\n"
+        "                      entries, desktop shortcut and launchers; asks first\n"
+        "  --purge             remove your settings, address book and log too (also\n"
+        "                      after an uninstall without --purge)\n"
+        "  --yes, -y           do not ask\n"
+        "  --help, -h          show this text\n"
+        "\n"
+        "Run from a terminal, or without a display, the uninstall asks and answers there.\n");
 }
 
 }  // namespace qova::install

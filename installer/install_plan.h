@@ -21,6 +21,12 @@ inline constexpr const char* kHelpFileName = "zqhlpv.dat";
 inline constexpr const char* kIconFileName = "Qova2.ico";
 inline constexpr const char* kSoundFileName = "Notify.wav";
 inline constexpr const char* kGroupName = "QOVA ";
+// The launchers that start the installed client from the user's PATH, the one written now
+// first. It is not named like the client itself: "qovaa" on the PATH is the packaged
+// client's, and a launcher of that name in ~/.local/bin, which comes first, would take
+// over the command and the package's menu entry. Older installations wrote "qovaa".
+inline constexpr const char* kLauncherNames[] = {"qovaa-user", "qovaa"};
+inline constexpr const char* kLauncherName = kLauncherNames[0];
 // The installer copies itself into the folder, so that the folder's uninstall entry works
 // once the distribution is gone; the entry starts it through its own launcher.
 inline constexpr const char* kInstallerName = "qovainst";
@@ -112,14 +118,23 @@ std::vector<CopyStep> copyPlan(bool copySettings);
 // file could not be written).
 std::string installedSettings(std::string distributed, std::optional<int> language);
 
-// What the command line asks for: the window (no arguments) or an uninstall.
+// What the command line asks for: the window (no arguments), the usage, or an uninstall,
+// answered on the terminal when `yes` is set.
 struct CommandLine {
     bool uninstall = false;
     bool purge = false;
+    bool yes = false;
+    bool help = false;
     QString folder;
     QString error;  // not empty: the arguments make no sense
 };
+// Read before anything of the window system is touched, so that a usage error, the usage
+// and an uninstall work without a display.
 CommandLine parseCommandLine(const QStringList& arguments);
+QString usageText();
+
+// Exit status of a usage error.
+inline constexpr int kUsageError = 2;
 
 }  // namespace install
 }  // namespace qova

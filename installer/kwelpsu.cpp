@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,23 +39,6 @@ namespace qova {
 namespace {
 
 constexpr int kFolderLabelText = 168;  // the label of the folder box
-
-QPixmap banner() {
-    QPixmap pixmap(420, 64);
-    QPainter p(&pixmap);
-    QLinearGradient g(0, 0, pixmap.width(), 0);
-    g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
-    g.setColorAt(1, QColor(0x5d, 0x9c, 0xd8));
-    p.fillRect(pixmap.rect(), g);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPointSize(22);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(pixmap.rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("QOVA"));
-    return pixmap;
-}
 
 QFont boldFont(const QFont& base) {
     QFont f = base;
@@ -75,6 +60,13 @@ std::string localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// The reason a file could not be written, for the failure message.
+QString writeFailure(const QString& name, const QString& folder, int error) {
+    QString reason = QStringLiteral("%1 could not be written into %2").arg(name, folder);
+    if (error != 0) reason += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    return reason + u'.';
+}
+
 }  // namespace
 
 kwelpsu::kwelpsu(Dialogs& dialogs, DesktopRegistration& registration, QWidget* parent)
@@ -85,15 +77,17 @@ kwelpsu::kwelpsu(Dialogs& dialogs, DesktopRegistration& registration, QWidget* p
 
     fr_stsrt = new QFrame(this);
     Picture1 = new QLabel(fr_stsrt);
-    Picture1->setPixmap(banner());
     Picture2 = new QLabel(this);
-    Picture2->setPixmap(banner());
+    drawBanner();
 
     lpad = new QLabel(QStringLiteral("Folder"), fr_stsrt);
     tpad = new QLineEdit(QDir::homePath() + QStringLiteral("/QOVA"), fr_stsrt);
     lpad->setBuddy(tpad);
 
     Drive1 = new QComboBox(fr_stsrt);
+    // The member's home comes first, before the mounted file systems: a per-user
+    // installation goes where the member may write.
+    Drive1->addItem(QDir::homePath(), QDir::homePath());
     for (const QString& root : mountRoots()) Drive1->addItem(root, root);
 
     folders_ = new QFileSystemModel(this);
@@ -171,6 +165,56 @@ kwelpsu::kwelpsu(Dialogs& dialogs, DesktopRegistration& registration, QWidget* p
     Form_Load();
 }
 
+QPixmap kwelpsu::bannerPicture(qreal ratio) {
+    // Drawn for the screen's pixel ratio, so that it is as sharp as the labels beside it.
+    const QSize size(420, 64);
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient g(0, 0, size.width(), 0);
+    g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
+    g.setColorAt(1, QColor(0x5d, 0x9c, 0xd8));
+    p.fillRect(QRect(QPoint(0, 0), size), g);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPointSize(22);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(QPoint(16, 0), QSize(size.width() - 16, size.height())),
+               Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QOVA"));
+    return pixmap;
+}
+
+void kwelpsu::drawBanner() {
+    const QPixmap picture = bannerPicture(devicePixelRatioF());
+    Picture1->setPixmap(picture);
+    Picture2->setPixmap(picture);
+}
+
+void kwelpsu::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!screenFollowed_ && windowHandle()) {
+        screenFollowed_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { drawBanner(); });
+    }
+    drawBanner();
+}
+
+void kwelpsu::keyPressEvent(QKeyEvent* event) {
+    // Escape is Cancel, as in any dialog; after Install it ends the closing screen.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cexit_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QString kwelpsu::launcherName() {
+    return QString::fromLatin1(install::kLauncherName);
+}
+
 QString kwelpsu::text(int slot) const {
     return fromCp1252(Texts[slot]);
 }
@@ -219,15 +263,13 @@ void kwelpsu::preset() {
     SelectedLanguage = LanguageNumber;
     taalhandle();
 
-    // The user's home takes the place of the first drive: a per-user installation goes
-    // where the user may write.
+    // The folder tree starts at the member's home, where the proposed folder lies.
     const QString home = QDir::homePath();
-    const QString homeRoot = QStorageInfo(home).rootPath();
     {
         const QSignalBlocker quiet(Drive1);
-        Drive1->setCurrentIndex(Drive1->findData(homeRoot));
+        Drive1->setCurrentIndex(0);
     }
-    Dir1->setRootIndex(folders_->index(homeRoot.isEmpty() ? QStringLiteral("/") : homeRoot));
+    Dir1->setRootIndex(folders_->index(home));
     setDir1Path(home);
 }
 
@@ -317,7 +359,6 @@ void kwelpsu::cinstall_Click() {
     fr_stsrt->hide();
 
     AppPathSet();
-    writeManifest();
 
     Timer2->start();
     show();
@@ -400,12 +441,7 @@ bool kwelpsu::copyStep(const install::CopyStep& step, QString& reason) {
         ok = copyFileReplacing(source, localPath(target), step.mode);
     }
     if (!ok) {
-        const int error = errno;
-        reason = QStringLiteral("%1 could not be written into %2")
-                     .arg(QString::fromStdString(step.target), InstallFolder);
-        if (error != 0)
-            reason += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-        reason += u'.';
+        reason = writeFailure(QString::fromStdString(step.target), InstallFolder, errno);
         return false;
     }
     if (!existed) addedFiles_ << target;
@@ -428,22 +464,24 @@ void kwelpsu::transf() {
     checkini();
     addedFiles_.clear();
     manifest_ = {};
+    const auto failed = [this](const QString& reason) {
+        dialogs_.inform(QCoreApplication::applicationName(),
+                        textOr(install::kTextCopyFailed,
+                               QStringLiteral("QOVA could not be installed in this folder. "
+                                              "Nothing has been registered.")) +
+                            QStringLiteral("\n\n") + reason,
+                        DialogIcon::Critical);
+    };
     for (const install::CopyStep& step : install::copyPlan(CopySettings == 1)) {
         // Every copy counts: a client with files missing is not installed, and nothing is
         // registered for it.
         QString reason;
         if (!copyStep(step, reason)) {
             rollBack();
-            dialogs_.inform(QCoreApplication::applicationName(),
-                            textOr(install::kTextCopyFailed,
-                                   QStringLiteral("QOVA could not be installed in this folder. "
-                                                  "Nothing has been registered.")) +
-                                QStringLiteral("\n\n") + reason,
-                            DialogIcon::Critical);
+            failed(reason);
             return;
         }
     }
-    Installed = true;
     if (CopySettings != 1) {
         // The settings kept from before are the member's all the same.
         manifest_.add(install::Made::Kept, InstallFolder + u'/' + settings::kFileName);
@@ -452,8 +490,25 @@ void kwelpsu::transf() {
 
     AppFolder = install::appFolderOf(InstallFolder);
     ExeName = QString::fromLatin1(install::kExeName);
+    const install::Reach reach = install::reachOf(InstallFolder, registration_);
+    const DesktopRegistration::Written& written = registration_.written();
+    const std::vector<SavedFile> before =
+        saveFiles(reach.entries + reach.menuFiles + written.files + written.menuFiles);
+    const qsizetype foldersBefore = written.folders.size();
+    // An older installation here wrote its launcher as "qovaa", in front of the packaged
+    // client on the PATH; it goes while it is as that installation wrote it.
+    if (const auto older = install::readManifest(reach)) {
+        for (const install::ManifestItem& item : older->items) {
+            const QString name = QFileInfo(item.path).fileName();
+            if (item.kind == install::Made::Entry && name != launcherName() &&
+                std::find(std::begin(install::kLauncherNames), std::end(install::kLauncherNames),
+                          name) != std::end(install::kLauncherNames) &&
+                install::fileDigest(item.path) == item.sha256)
+                QFile::remove(item.path);
+        }
+    }
     // The entries start the client through its launcher, so it is there before them.
-    registration_.registerProgramPath(ExeName, AppFolder);
+    registration_.writeLauncher(launcherName(), AppFolder, ExeName, {});
     ProgManGroupCreate();
     ItemCaption = install::itemCaption(Texts[3]);
     ProgManItemAdd();
@@ -475,6 +530,52 @@ void kwelpsu::transf() {
     // Closing Program Manager's group window by keystrokes has no counterpart on the
     // desktops registered here.
     if (chkst->isChecked()) cmdRegMachine();
+
+    // Without its record the installation cannot be removed: that is a failed installation.
+    QString reason;
+    if (!writeManifest(reach, reason)) {
+        undoRegistration(before, foldersBefore);
+        rollBack();
+        failed(reason);
+        return;
+    }
+    Installed = true;
+}
+
+std::vector<kwelpsu::SavedFile> kwelpsu::saveFiles(const QStringList& paths) {
+    std::vector<SavedFile> saved;
+    for (const QString& path : paths) {
+        SavedFile s{path, false, {}, {}};
+        QFile f(path);
+        if (QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly)) {
+            s.existed = true;
+            s.bytes = f.readAll();
+            s.mode = f.permissions();
+        }
+        saved.push_back(s);
+    }
+    return saved;
+}
+
+void kwelpsu::undoRegistration(const std::vector<SavedFile>& before, qsizetype foldersBefore) {
+    const DesktopRegistration::Written& written = registration_.written();
+    for (const QString& path : written.files + written.menuFiles) {
+        const auto saved = std::find_if(before.begin(), before.end(),
+                                        [&](const SavedFile& s) { return s.path == path; });
+        if (saved == before.end() || !saved->existed) QFile::remove(path);
+    }
+    for (const SavedFile& saved : before) {
+        if (!saved.existed) continue;
+        QFile f(saved.path);
+        if (f.open(QIODevice::ReadOnly) && f.readAll() == saved.bytes) continue;
+        f.close();
+        if (replaceFile(localPath(saved.path), saved.bytes.toStdString()))
+            QFile::setPermissions(saved.path, saved.mode);
+    }
+    QStringList made = written.folders.mid(foldersBefore);
+    std::sort(made.begin(), made.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : made) QDir().rmdir(folder);
 }
 
 ProgramItem kwelpsu::programItem() const {
@@ -485,7 +586,7 @@ ProgramItem kwelpsu::programItem() const {
                      AppFolder + QString::fromLatin1(install::kIconFileName),
                      {},
                      {}};
-    const QString launcher = registration_.launcherPath(ExeName);
+    const QString launcher = registration_.launcherPath(launcherName());
     if (QFileInfo(launcher).isExecutable()) item.launcher = launcher;
     return item;
 }
@@ -506,19 +607,22 @@ void kwelpsu::AppPathSet() {
     // After a rejected folder or a failed copy nothing was installed, and nothing is
     // registered.
     const bool ok = Installed && !ExeName.isEmpty() && !AppFolder.isEmpty() &&
-                    registration_.registerProgramPath(ExeName, AppFolder);
+                    registration_.writeLauncher(launcherName(), AppFolder, ExeName, {});
     Label1->setText(ok ? QStringLiteral("Ok") : QStringLiteral("Fout"));
 }
 
-void kwelpsu::writeManifest() {
-    if (!Installed) return;
+bool kwelpsu::writeManifest(const install::Reach& reach, QString& reason) {
     const DesktopRegistration::Written& written = registration_.written();
     for (const QString& file : written.files) manifest_.add(install::Made::Entry, file);
     for (const QString& file : written.menuFiles) manifest_.add(install::Made::Menu, file);
     for (const QString& folder : written.folders) manifest_.add(install::Made::Folder, folder);
-    // A second installation into the folder adds to what the first one made.
-    if (const auto older = install::readManifest(InstallFolder)) manifest_.mergeOlder(*older);
-    install::writeManifest(InstallFolder, manifest_);
+    // A second installation into the folder adds what the first one made and this one did
+    // not make again; of an older record only what lies within the reach counts.
+    if (const auto older = install::readManifest(reach)) manifest_.mergeOlder(*older);
+    errno = 0;
+    if (install::writeManifest(InstallFolder, manifest_)) return true;
+    reason = writeFailure(QString::fromLatin1(install::kManifestFileName), InstallFolder, errno);
+    return false;
 }
 
 void kwelpsu::finish() {

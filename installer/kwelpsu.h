@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QFileDevice>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "installer/install_manifest.h"
 #include "installer/install_plan.h"
@@ -87,22 +90,30 @@ class kwelpsu : public QWidget {
     void ProgManItemAdd();      // the program's menu entry
     void cmdRegMachine();       // the desktop shortcut
     void AppPathSet();          // registers the program's path; Label1 shows the outcome
-    // The record of what this run wrote, for the uninstall.
-    void writeManifest();
+    // The record of what this run wrote, for the uninstall; on failure, the reason.
+    bool writeManifest(const install::Reach& reach, QString& reason);
 
     // The folder list: its chosen folder, and choosing one (which raises Dir1_Change).
     QString Dir1Path() const;
     void setDir1Path(const QString& folder);
-    // The roots of the mounted file systems, as Drive1 lists them.
+    // The roots of the mounted file systems, as Drive1 lists them after the home.
     QStringList mountRoots() const;
+    // The banner of Picture1 and Picture2, drawn for the pixel ratio `ratio`.
+    static QPixmap bannerPicture(qreal ratio);
 
   signals:
     void ended();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The launcher that starts the installed client from the user's PATH.
+    static QString launcherName();
+    // Draws the banner for the pixel ratio of the screen the window is on.
+    void drawBanner();
     QString text(int slot) const;
     // Text `slot`, or `fallback` when no language gave it one, so that no message or
     // caption of the run is ever blank.
@@ -115,6 +126,17 @@ class kwelpsu : public QWidget {
     bool copyStep(const install::CopyStep& step, QString& reason);
     // Takes back what a failed run made: the files it added and the folders it made.
     void rollBack();
+    // A file as it lay before the registration wrote over it; `existed` false: the run made it.
+    struct SavedFile {
+        QString path;
+        bool existed = false;
+        QByteArray bytes;
+        QFileDevice::Permissions mode;
+    };
+    static std::vector<SavedFile> saveFiles(const QStringList& paths);
+    // Puts back the files the registration wrote over as they were `before`, and removes
+    // the ones and the folders (from `foldersBefore` on in its list) it made.
+    void undoRegistration(const std::vector<SavedFile>& before, qsizetype foldersBefore);
 
     Dialogs& dialogs_;
     DesktopRegistration& registration_;
@@ -123,6 +145,7 @@ class kwelpsu : public QWidget {
     QStringList addedFiles_;   // files of the folder that this run added
     install::Manifest manifest_;
     install::Distribution distribution_;  // where the files to copy are read
+    bool screenFollowed_ = false;         // the banner is redrawn on a change of screen
 };
 
 }  // namespace qova

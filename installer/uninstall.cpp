@@ -34,7 +34,9 @@ int runUninstall(Dialogs& dialogs, const QString& folder, bool purge,
     };
     const QString title = textOr(181, "QOVA Setup");
 
-    const auto manifest = readManifest(folder);
+    const XdgDesktopRegistration registration(at);
+    const Reach reach = reachOf(folder, registration);
+    const auto manifest = readManifest(reach);
     if (!manifest) {
         dialogs.inform(title,
                        textOr(kTextNoManifest,
@@ -54,9 +56,7 @@ int runUninstall(Dialogs& dialogs, const QString& folder, bool purge,
                : textOr(kTextKeepNote, "Your settings, address book and log stay in the folder."));
     if (!dialogs.askYesNo(title, question)) return kUninstallCancelled;
 
-    const UninstallOutcome outcome =
-        uninstall(folder, *manifest, purge, at.dataHome + QStringLiteral("/applications"),
-                  XdgDesktopRegistration::groupId(QString::fromLatin1(kGroupName)));
+    const UninstallOutcome outcome = uninstall(*manifest, purge, reach);
     if (!outcome.failed.isEmpty()) {
         dialogs.inform(title,
                        textOr(kTextRemoveFailed, "Some files could not be removed:") +

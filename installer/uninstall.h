@@ -9,8 +9,8 @@ namespace qova::install {
 
 // Exit statuses of the uninstall.
 inline constexpr int kUninstallDone = 0;
-inline constexpr int kUninstallFailed = 1;  // no manifest, or files that would not go
-inline constexpr int kUninstallCancelled = 2;
+inline constexpr int kUninstallFailed = 1;     // no manifest, or files that would not go
+inline constexpr int kUninstallCancelled = 3;  // 2 is a usage error
 
 // The uninstall of the installation in `folder`, in the window form: asks for confirmation
 // in the installation's language, removes what its manifest names and says how it went.

@@ -150,16 +150,56 @@ QString XdgDesktopRegistration::groupId(const QString& group) {
     return id.isEmpty() ? QStringLiteral("group") : id;
 }
 
-QString XdgDesktopRegistration::itemFileName(const ProgramItem& item, const QString& group) {
-    return groupId(group) + u'-' + groupId(item.name) + QStringLiteral(".desktop");
+QString XdgDesktopRegistration::itemFileName(const QString& itemName, const QString& group) {
+    return groupId(group) + u'-' + groupId(itemName) + QStringLiteral(".desktop");
+}
+
+QString XdgDesktopRegistration::applications() const {
+    return at_.dataHome.isEmpty() ? QString() : at_.dataHome + QStringLiteral("/applications");
+}
+
+QString XdgDesktopRegistration::directories() const {
+    return at_.dataHome.isEmpty() ? QString()
+                                  : at_.dataHome + QStringLiteral("/desktop-directories");
+}
+
+QString XdgDesktopRegistration::menus() const {
+    return at_.configHome.isEmpty() ? QString()
+                                    : at_.configHome + QStringLiteral("/menus/applications-merged");
+}
+
+QString XdgDesktopRegistration::itemPath(const QString& itemName, const QString& group) const {
+    return applications().isEmpty() ? QString()
+                                    : applications() + u'/' + itemFileName(itemName, group);
+}
+
+QString XdgDesktopRegistration::shortcutPath(const QString& itemName) const {
+    const QString name = fileSafe(itemName);
+    return at_.desktop.isEmpty() || name.isEmpty()
+               ? QString()
+               : at_.desktop + u'/' + name + QStringLiteral(".desktop");
+}
+
+QStringList XdgDesktopRegistration::groupPaths(const QString& group) const {
+    if (directories().isEmpty() || menus().isEmpty()) return {};
+    const QString id = groupId(group);
+    return {directories() + u'/' + id + QStringLiteral(".directory"),
+            menus() + u'/' + id + QStringLiteral(".menu")};
+}
+
+QStringList XdgDesktopRegistration::places() const {
+    QStringList out;
+    for (const QString& p : {applications(), directories(), menus(), at_.desktop, at_.binFolder}) {
+        if (!p.isEmpty()) out << QDir::cleanPath(p);
+    }
+    return out;
 }
 
 bool XdgDesktopRegistration::createGroup(const QString& group) {
-    if (at_.dataHome.isEmpty() || at_.configHome.isEmpty()) return false;
+    const QStringList paths = groupPaths(group);
+    if (paths.size() != 2) return false;
     const QString id = groupId(group);
-    const QString directories = at_.dataHome + QStringLiteral("/desktop-directories");
-    const QString menus = at_.configHome + QStringLiteral("/menus/applications-merged");
-    if (!makeFolder(directories) || !makeFolder(menus)) return false;
+    if (!makeFolder(directories()) || !makeFolder(menus())) return false;
 
     const QString directory = QStringLiteral("[Desktop Entry]\nType=Directory\nName=") +
                               xdg::escapeValue(group.trimmed()) + u'\n';
@@ -172,30 +212,25 @@ bool XdgDesktopRegistration::createGroup(const QString& group) {
         xdg::escapeXml(group.trimmed()) + QStringLiteral("</Name>\n    <Directory>") + id +
         QStringLiteral(".directory</Directory>\n    <Include>\n      <Category>X-") + id +
         QStringLiteral("</Category>\n    </Include>\n  </Menu>\n</Menu>\n");
-    const bool a =
-        write(directories + u'/' + id + QStringLiteral(".directory"), directory, 0644, true);
-    const bool b = write(menus + u'/' + id + QStringLiteral(".menu"), menu, 0644, true);
+    const bool a = write(paths[0], directory, 0644, true);
+    const bool b = write(paths[1], menu, 0644, true);
     return a && b;
 }
 
 bool XdgDesktopRegistration::addItem(const ProgramItem& item, const QString& group) {
-    if (at_.dataHome.isEmpty() || item.program.isEmpty()) return false;
-    const QString applications = at_.dataHome + QStringLiteral("/applications");
-    if (!makeFolder(applications)) return false;
+    if (applications().isEmpty() || item.program.isEmpty()) return false;
+    if (!makeFolder(applications())) return false;
     return write(
-        applications + u'/' + itemFileName(item, group),
+        itemPath(item.name, group),
         desktopEntry(item, item.caption, QStringLiteral("Network;X-") + groupId(group) + u';'));
 }
 
 bool XdgDesktopRegistration::createDesktopShortcut(const ProgramItem& item) {
-    const QString name = fileSafe(item.name);
+    const QString path = shortcutPath(item.name);
     // A user without a desktop folder gets no shortcut rather than a new folder.
-    if (at_.desktop.isEmpty() || name.isEmpty() || item.program.isEmpty() ||
-        !QDir(at_.desktop).exists())
-        return false;
+    if (path.isEmpty() || item.program.isEmpty() || !QDir(at_.desktop).exists()) return false;
     // Executable, so that file managers offer to start it.
-    return write(at_.desktop + u'/' + name + QStringLiteral(".desktop"),
-                 desktopEntry(item, item.name, {}), 0755);
+    return write(path, desktopEntry(item, item.name, {}), 0755);
 }
 
 bool XdgDesktopRegistration::registerProgramPath(const QString& exeName, const QString& appFolder) {

@@ -54,6 +54,13 @@ class DesktopRegistration {
                                const QString& exeName, const QStringList& arguments) = 0;
     // Where the launcher called `name` is written; empty when there is no such place.
     virtual QString launcherPath(const QString& name) const = 0;
+    // Where the steps above write, so that a record of what was written can be held against
+    // them: the entry of item `itemName` of `group`, the shortcut of item `itemName`, the
+    // group's own files, and the folders all of these lie in.
+    virtual QString itemPath(const QString& itemName, const QString& group) const = 0;
+    virtual QString shortcutPath(const QString& itemName) const = 0;
+    virtual QStringList groupPaths(const QString& group) const = 0;
+    virtual QStringList places() const = 0;
 
     const Written& written() const { return written_; }
 
@@ -85,14 +92,21 @@ class XdgDesktopRegistration final : public DesktopRegistration {
     bool writeLauncher(const QString& name, const QString& appFolder, const QString& exeName,
                        const QStringList& arguments) override;
     QString launcherPath(const QString& name) const override;
+    QString itemPath(const QString& itemName, const QString& group) const override;
+    QString shortcutPath(const QString& itemName) const override;
+    QStringList groupPaths(const QString& group) const override;
+    QStringList places() const override;
 
     // File names of the entries, from the group and item names.
     static QString groupId(const QString& group);
-    static QString itemFileName(const ProgramItem& item, const QString& group);
+    static QString itemFileName(const QString& itemName, const QString& group);
 
   private:
     bool write(const QString& path, const QString& text, unsigned mode = 0644, bool menu = false);
     bool makeFolder(const QString& path);
+    QString applications() const;
+    QString directories() const;
+    QString menus() const;
 
     Locations at_;
 };

@@ -5,14 +5,52 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qova {
 namespace {
 
+// From this size on an answer's buffer asks for huge pages.
+constexpr std::size_t kHugePagedAnswer = 4u << 20;
+
+// A large answer's memory is handed back to the system once the answer is replaced, so the
+// next large answer faults its buffer in afresh, 4 KiB at a time: about 3,300 faults for
+// the biggest one. Huge pages fault it in 2 MiB at a time, and nothing is held between
+// fetches. Only the whole huge pages inside the buffer are asked for, and only while the
+// answer arrives: what the allocator later places there is faulted in small pages again.
+// Where the system gives no huge pages, nothing changes.
+class HugePages {
+  public:
+    void ask(char* data, std::size_t size) {
+        constexpr std::uintptr_t kHugePage = 2u << 20;
+        const auto start = reinterpret_cast<std::uintptr_t>(data);
+        begin_ = (start + kHugePage - 1) & ~(kHugePage - 1);
+        end_ = (start + size) & ~(kHugePage - 1);
+        advise(kAsk);
+    }
+    ~HugePages() { advise(kDone); }
+
+  private:
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+    static constexpr int kAsk = MADV_HUGEPAGE, kDone = MADV_NOHUGEPAGE;
+#else
+    static constexpr int kAsk = -1, kDone = -1;
+#endif
+    void advise(int advice) const {
+        if (advice >= 0 && end_ > begin_) {
+            madvise(reinterpret_cast<void*>(begin_), end_ - begin_, advice);
+        }
+    }
+    std::uintptr_t begin_ = 0;
+    std::uintptr_t end_ = 0;
+};
+
 struct Transfer {
     CURL* curl = nullptr;
+    HugePages hugePages;
     std::string body;
     std::size_t largest = 0;
     const std::atomic<bool>* aborted = nullptr;
@@ -29,7 +67,9 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
         curl_off_t length = -1;
         if (curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
             length > 0) {
-            t->body.reserve(std::min(static_cast<std::size_t>(length), t->largest));
+            const std::size_t expected = std::min(static_cast<std::size_t>(length), t->largest);
+            t->body.reserve(expected);
+            if (expected >= kHugePagedAnswer) t->hugePages.ask(t->body.data(), t->body.capacity());
         }
     }
     const std::size_t room = t->largest - std::min(t->largest, t->body.size());

@@ -13,6 +13,8 @@ namespace {
 // Up to this length a last field is followed closely enough by the next question's record:
 // the next "QXR" stands beyond where the client looks for one more reaction.
 constexpr std::size_t kCloseField = 22;
+// Question lists kept for serving again, at most this many bytes in all.
+constexpr std::size_t kKeptListBytes = 64 << 20;
 // Removal of old items: questions and chat lines older than this go.
 constexpr std::int64_t kOldAfter = 90 * 24 * 3600;
 
@@ -61,6 +63,23 @@ std::optional<Script> scriptFromName(std::string_view name) {
 }
 
 Answers::Answers(Store& store, Clock clock) : store_(store), clock_(std::move(clock)) {}
+
+bool Answers::knowsId(std::int64_t id) {
+    return guarded("member lookup", false, [&] {
+        return store_.read([&](Db& db) {
+            return memberKey(db, id).has_value() ||
+                   db.integer("SELECT 1 FROM id_moves WHERE old_id = ?", id).has_value();
+        });
+    });
+}
+
+bool Answers::knowsLogin(std::string_view login) {
+    return guarded("member lookup", false, [&] {
+        return store_.read([&](Db& db) {
+            return db.integer("SELECT 1 FROM members WHERE login = ?", login).has_value();
+        });
+    });
+}
 
 std::string Answers::answer(Script script, const Params& params) {
     for (const auto& [name, value] : params)
@@ -262,6 +281,41 @@ std::string Answers::chka(Db& db, const std::string& code, const Params& params)
 }
 
 std::string Answers::questionList(Db& db, std::int64_t member) {
+    // The list changes only with the member's change token: while that stands, the answer
+    // built last is served as it is. Token and list are read in one snapshot.
+    Stmt m(db, "SELECT change_seq, client_id FROM members WHERE key = ?");
+    m.bind(member);
+    if (!m.step()) return {};
+    const std::int64_t seq = m.integer(0), clientId = m.integer(1);
+    std::size_t expected = 4096;
+    {
+        std::lock_guard lock(listsMutex_);
+        if (const auto it = lists_.find(member); it != lists_.end()) {
+            if (it->second.seq == seq && it->second.clientId == clientId) {
+                it->second.used = ++uses_;
+                return it->second.body;
+            }
+            expected = it->second.body.size() + 4096;
+        }
+    }
+    std::string out = buildQuestionList(db, member, expected);
+    std::lock_guard lock(listsMutex_);
+    auto& kept = lists_[member];
+    if (kept.seq > seq) return out;  // a newer one was kept meanwhile
+    listBytes_ = listBytes_ - kept.body.size() + out.size();
+    kept = {seq, clientId, out, ++uses_};
+    // Within a bound: the least recently asked go first.
+    while (listBytes_ > kKeptListBytes && lists_.size() > 1) {
+        auto oldest = std::min_element(
+            lists_.begin(), lists_.end(),
+            [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        listBytes_ -= oldest->second.body.size();
+        lists_.erase(oldest);
+    }
+    return out;
+}
+
+std::string Answers::buildQuestionList(Db& db, std::int64_t member, std::size_t expected) {
     // One query for the questions and one for all their reactions, both newest question
     // first, merged here: the answer costs two index walks whatever the member holds.
     Stmt q(db,
@@ -292,33 +346,34 @@ std::string Answers::questionList(Db& db, std::int64_t member) {
     };
 
     std::string out;
+    out.reserve(expected);
     int records = 0;
     while (q.step()) {
         ++records;
         const std::int64_t number = q.integer(0);
-        std::string kind = q.text(7);
+        std::string kind(q.view(7));
         if (q.integer(5)) kind += std::string(" - ") + byLanguage(int(q.integer(6)), kVacancyWord);
         out += "QXS<br>";
         appendField(out, time(q.integer(1)));
         appendField(out, std::to_string(number));
-        appendField(out, q.text(2));
-        appendField(out, q.text(3));
+        appendField(out, q.view(2));
+        appendField(out, q.view(3));
         appendField(out, kind);
         std::size_t lastStart = out.size();
-        appendField(out, q.text(4));
+        appendField(out, q.view(4));
         // Reactions of questions beyond the listed ones are passed over.
         while (reaction && r.integer(0) > number) reaction = r.step();
         for (int count = 0; reaction && r.integer(0) == number; reaction = r.step()) {
             if (++count > kMaxRecords) continue;
-            const std::string state = r.text(6);
+            const std::string_view state = r.view(6);
             const bool offer = state == "open" || state == "accepted";
             out += "<br>QXR<br>";
             appendField(out, std::to_string(r.integer(1)));
             appendField(out, time(r.integer(2)));
             appendField(out, r.integer(3) ? "nee" : "ja");
-            appendField(out, r.text(4));
+            appendField(out, r.view(4));
             lastStart = out.size();
-            appendField(out, offer ? r.text(5) : std::string());
+            appendField(out, offer ? r.view(5) : std::string_view());
         }
         // The client takes a "QXR" that follows the last field within about that field's
         // length as one more reaction of this question. Fields are sent whole, so after a
@@ -327,7 +382,10 @@ std::string Answers::questionList(Db& db, std::int64_t member) {
         out += "<br>";
         if (last > kCloseField) out.append(last, ' ');
     }
-    return out + "QXA<br>" + std::to_string(records);
+    // Appended in place: a second copy of megabytes only for the total would double the cost.
+    out += "QXA<br>";
+    out += std::to_string(records);
+    return out;
 }
 
 std::string Answers::changePoll(Db& db, std::int64_t member) {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "service/store.h"
 
@@ -29,6 +31,9 @@ class Answers {
     // name what the member does not own get an empty answer and change nothing.
     std::string answer(Script script, const Params& params);
 
+    bool knowsId(std::int64_t id);
+    bool knowsLogin(std::string_view login);
+
   private:
     std::string dispatch(Db& db, Script script, const std::string& code, const Params& params);
     std::string ctra(Db& db, const std::string& code, const Params& params);
@@ -37,6 +42,7 @@ class Answers {
     std::string chkl(Db& db, const std::string& code, const Params& params);
 
     std::string questionList(Db& db, std::int64_t member);
+    std::string buildQuestionList(Db& db, std::int64_t member, std::size_t expected);
     std::string changePoll(Db& db, std::int64_t member);
     std::string conversation(Db& db, std::int64_t member, const Params& params);
     std::string supplierDetails(Db& db, const Params& params);
@@ -49,6 +55,18 @@ class Answers {
 
     Store& store_;
     Clock clock_;
+
+    // The question list last built for each member, with the change token it was built at.
+    struct KeptList {
+        std::int64_t seq = 0;
+        std::int64_t clientId = 0;
+        std::string body;
+        std::uint64_t used = 0;
+    };
+    std::mutex listsMutex_;
+    std::unordered_map<std::int64_t, KeptList> lists_;
+    std::size_t listBytes_ = 0;
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace qova::service

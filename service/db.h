@@ -44,6 +44,8 @@ class Stmt {
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;
+    // The same without a copy, valid until the next step.
+    std::string_view view(int column) const;
     bool isNull(int column) const;
     int columnCount() const;
 

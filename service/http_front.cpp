@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,21 +67,49 @@ void reply(httplib::Response& res, bool ok, const std::string& body) {
     res.set_content(ok ? body : "error\n", "text/plain; charset=windows-1252");
 }
 
-// The login code is the member's password: the request list shows "LOGINA=*".
-std::string masked(std::string target) {
-    static constexpr std::string_view kName = "LOGINA=";
-    std::size_t at = 0;
-    while (true) {
-        const auto it = std::search(
-            target.begin() + at, target.end(), kName.begin(), kName.end(),
-            [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-        if (it == target.end()) break;
-        const std::size_t start = (it - target.begin()) + kName.size();
-        const std::size_t end = std::min(target.find('&', start), target.size());
-        target.replace(start, end - start, "*");
-        at = start + 1;
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A parameter name as the service reads it: percent-escapes decoded, letters in upper case.
+std::string decodedName(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '%' && i + 2 < name.size() && hexDigit(name[i + 1]) >= 0 &&
+            hexDigit(name[i + 2]) >= 0) {
+            c = static_cast<char>(hexDigit(name[i + 1]) * 16 + hexDigit(name[i + 2]));
+            i += 2;
+        }
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    return target;
+    return out;
+}
+
+// The login code is the member's password: the request list shows "LOGINA=*", however
+// the name was written ("LOGIN%41" is read as the same parameter).
+std::string masked(const std::string& target) {
+    const std::size_t query = target.find('?');
+    if (query == std::string::npos) return target;
+    std::string out = target.substr(0, query + 1);
+    for (std::size_t at = query + 1;;) {
+        const std::size_t end = std::min(target.find('&', at), target.size());
+        const std::string_view pair(target.data() + at, end - at);
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string_view::npos && decodedName(pair.substr(0, equals)) == "LOGINA") {
+            out.append(pair.substr(0, equals));
+            out += "=*";
+        } else {
+            out.append(pair);
+        }
+        if (end == target.size()) break;
+        out += '&';
+        at = end + 1;
+    }
+    return out;
 }
 
 std::string endpoint(const sockaddr_storage& a, int& port) {
@@ -108,56 +137,110 @@ bool waitFor(int fd, short events, milliseconds timeout) {
 
 // One accepted connection as cpp-httplib reads and writes it. Until a request's headers
 // are complete, reads stop at the request's deadline, however slowly the bytes come.
-class Connection : public httplib::Stream {
-  public:
-    Connection(int fd, const FrontLimits& limits) : fd_(fd), limits_(limits) {}
+// A request line and headers: what the reading thread needs to know before the body.
+struct Head {
+    std::string method, target;
+    std::optional<std::size_t> length;
+    bool badLength = false;
+    bool transferCoding = false;
+    std::size_t expectAt = std::string::npos;  // of an "Expect: 100-continue" header line
+};
 
-    void beginRequest(SteadyClock::time_point deadline) {
-        deadline_ = deadline;
-        inHeaders_ = true;
-        matched_ = 0;
-    }
+bool sameName(std::string_view line, std::string_view name) {
+    if (line.size() < name.size() + 1 || line[name.size()] != ':') return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
+    return true;
+}
 
-    // Waits for the next request of a kept-alive connection, watching for a stop.
-    bool nextRequest(const std::atomic<bool>& stopping) {
-        if (pos_ < end_) return true;
-        const auto until = SteadyClock::now() + limits_.keepAlive;
-        while (!stopping) {
-            const auto left = std::chrono::duration_cast<milliseconds>(until - SteadyClock::now());
-            if (left.count() <= 0) return false;
-            if (waitFor(fd_, POLLIN, std::min(left, milliseconds(200)))) return true;
+std::string_view headerValue(std::string_view line) {
+    std::string_view v = line.substr(line.find(':') + 1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    return v;
+}
+
+Head readHead(std::string_view head) {
+    Head h;
+    std::size_t at = 0;
+    for (bool first = true; at < head.size(); first = false) {
+        const std::size_t end = std::min(head.find("\r\n", at), head.size());
+        const std::string_view line = head.substr(at, end - at);
+        if (first) {
+            const std::size_t sp = line.find(' ');
+            h.method = std::string(line.substr(0, sp));
+            if (sp != std::string_view::npos) {
+                const std::string_view rest = line.substr(sp + 1);
+                h.target = std::string(rest.substr(0, rest.find(' ')));
+            }
+        } else if (sameName(line, "content-length")) {
+            const std::string_view v = headerValue(line);
+            std::size_t n = 0;
+            bool digits = !v.empty() && v.size() <= 12;
+            for (char c : v) {
+                if (c < '0' || c > '9') digits = false;
+                n = n * 10 + static_cast<std::size_t>(c - '0');
+            }
+            if (!digits || (h.length && *h.length != n)) h.badLength = true;
+            h.length = n;
+        } else if (sameName(line, "transfer-encoding")) {
+            h.transferCoding = true;
+        } else if (sameName(line, "expect")) {
+            std::string v(headerValue(line));
+            for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (v == "100-continue") h.expectAt = at;
         }
-        return false;
+        at = end + 2;
     }
+    return h;
+}
 
-    bool is_readable() const override {
-        return pos_ < end_ || waitFor(fd_, POLLIN, limits_.readTimeout);
-    }
-    bool is_writable() const override { return waitFor(fd_, POLLOUT, limits_.writeTimeout); }
+}  // namespace
+
+// A connection between requests: the bytes read so far and the time its request must
+// be whole by.
+struct HttpFront::Connection {
+    int fd = -1;
+    std::string peer;
+    int peerPort = 0;
+    std::string in;
+    SteadyClock::time_point begun, deadline;
+    bool started = false;  // a request's first byte (or the connection) has come
+    bool closing = false;  // refused: what still comes is read away, then it is closed
+    std::size_t scanned = 0;
+    std::size_t need = 0;  // bytes of the whole request, once its headers are in
+    int served = 0;
+};
+
+namespace {
+
+// A whole request as cpp-httplib reads it, from memory, and its reply as it writes it,
+// to the socket within the reply's deadline.
+class BufferedRequest : public httplib::Stream {
+  public:
+    BufferedRequest(HttpFront::Connection& c, const FrontLimits& limits)
+        : c_(c), limits_(limits), until_(SteadyClock::now() + limits.replyDeadline) {}
+
+    std::size_t consumed() const { return pos_; }
+
+    bool is_readable() const override { return pos_ < c_.in.size(); }
+    bool is_writable() const override { return waitFor(c_.fd, POLLOUT, left()); }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (pos_ == end_ && !fill()) return -1;
-        const std::size_t n = std::min(size, end_ - pos_);
-        std::memcpy(ptr, buffer_ + pos_, n);
+        if (pos_ >= c_.in.size()) return -1;
+        const std::size_t n = std::min(size, c_.in.size() - pos_);
+        std::memcpy(ptr, c_.in.data() + pos_, n);
         pos_ += n;
-        if (inHeaders_) {
-            // The headers end with an empty line.
-            static constexpr char kEnd[] = "\r\n\r\n";
-            for (std::size_t i = 0; i < n && inHeaders_; ++i) {
-                matched_ = ptr[i] == kEnd[matched_] ? matched_ + 1 : (ptr[i] == '\r' ? 1 : 0);
-                if (matched_ == 4) inHeaders_ = false;
-            }
-        }
         return static_cast<ssize_t>(n);
     }
 
     ssize_t write(const char* ptr, size_t size) override {
         std::size_t done = 0;
         while (done < size) {
-            const ssize_t n = ::send(fd_, ptr + done, size - done, MSG_NOSIGNAL);
+            const ssize_t n = ::send(c_.fd, ptr + done, size - done, MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-                waitFor(fd_, POLLOUT, limits_.writeTimeout))
+                waitFor(c_.fd, POLLOUT, left()))
                 continue;
             if (n <= 0) return -1;
             done += static_cast<std::size_t>(n);
@@ -166,49 +249,33 @@ class Connection : public httplib::Stream {
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage a{};
-        socklen_t len = sizeof a;
-        if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) ip = endpoint(a, port);
+        ip = c_.peer;
+        port = c_.peerPort;
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override {
         sockaddr_storage a{};
         socklen_t len = sizeof a;
-        if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) ip = endpoint(a, port);
+        if (::getsockname(c_.fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            ip = endpoint(a, port);
     }
-    socket_t socket() const override { return fd_; }
+    socket_t socket() const override { return c_.fd; }
 
   private:
-    bool fill() {
-        milliseconds wait = limits_.readTimeout;
-        if (inHeaders_) {
-            const auto left =
-                std::chrono::duration_cast<milliseconds>(deadline_ - SteadyClock::now());
-            if (left.count() <= 0) return false;
-            wait = std::min(wait, left);
-        }
-        // Bytes that are there already are taken without a poll first.
-        ssize_t n;
-        while (true) {
-            n = ::recv(fd_, buffer_, sizeof buffer_, MSG_DONTWAIT);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd_, POLLIN, wait))
-                continue;
-            break;
-        }
-        if (n <= 0) return false;
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return true;
+    milliseconds left() const {
+        const auto rest = std::chrono::duration_cast<milliseconds>(until_ - SteadyClock::now());
+        return std::max(milliseconds(0), std::min(rest, limits_.writeTimeout));
     }
 
-    int fd_;
+    HttpFront::Connection& c_;
     const FrontLimits& limits_;
-    char buffer_[4096];
-    std::size_t pos_ = 0, end_ = 0;
-    SteadyClock::time_point deadline_;
-    bool inHeaders_ = false;
-    int matched_ = 0;
+    SteadyClock::time_point until_;
+    std::size_t pos_ = 0;
 };
+
+bool expectsBody(const Head& h) {
+    return h.method == "POST" || h.method == "PUT" || h.method == "PATCH" || h.method == "PRI" ||
+           (h.method == "DELETE" && h.length);
+}
 
 }  // namespace
 
@@ -219,7 +286,10 @@ void keepFreedMemoryForReuse() {
 }
 
 HttpFront::HttpFront(Service& service, FrontLimits limits)
-    : service_(service), limits_(limits), server_(std::make_unique<Listener>()) {
+    : service_(service),
+      limits_(limits),
+      probes_(limits.probes),
+      server_(std::make_unique<Listener>()) {
     if (::pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds_[0] = wakeFds_[1] = -1;
     server_->set_payload_max_length(limits_.bodyLimit);
     // Only for the Keep-Alive header it writes; the connection loop is ours.
@@ -237,13 +307,56 @@ HttpFront::~HttpFront() {
         if (fd >= 0) ::close(fd);
 }
 
+// The id or login code a request names, as "i" or "l" and its text; empty when it names
+// none that could belong to a member (those are refused without a look at the store).
+std::string claimOf(const httplib::Request& req) {
+    for (const char* name : {"ID_AV", "ID_LV"}) {
+        if (req.get_param_value_count(name) != 1) continue;
+        const std::string v = req.get_param_value(name);
+        if (parseId(v)) return "i" + v;
+    }
+    if (req.get_param_value_count("LOGINA") == 1) {
+        const std::string v = req.get_param_value("LOGINA");
+        if (!v.empty()) return "l" + v;
+    }
+    return {};
+}
+
+bool HttpFront::admitted(const httplib::Request& req) {
+    const std::string claim = claimOf(req);
+    if (claim.empty()) return true;
+    switch (probes_.check(req.remote_addr, claim)) {
+        case ProbeGuard::Verdict::Known:
+            return true;
+        case ProbeGuard::Verdict::Refuse:
+            return false;
+        case ProbeGuard::Verdict::Ask:
+            break;
+    }
+    const std::string_view value = std::string_view(claim).substr(1);
+    probes_.report(
+        req.remote_addr, claim,
+        claim[0] == 'i' ? service_.knowsId(*parseId(value)) : service_.knowsLogin(value));
+    return true;
+}
+
+void HttpFront::answerProtocol(const httplib::Request& req, const std::string& script,
+                               httplib::Response& res) {
+    record(req.target);
+    res.set_header("Content-Type", kContentType);
+    if (!admitted(req)) {
+        // Told nothing, the same for every id, until the address's allowance refills.
+        res.status = 429;
+        res.set_header("Retry-After", "60");
+        return;
+    }
+    // Moved in rather than copied: a question answer can run to megabytes.
+    if (const auto s = scriptFromName(script)) res.body = service_.answer(*s, req.params);
+}
+
 void HttpFront::routeProtocol() {
     const auto protocol = [this](const httplib::Request& req, httplib::Response& res) {
-        record(req.target);
-        if (const auto script = scriptFromName(req.matches[1].str()))
-            res.body = service_.answer(*script, req.params);
-        // Moved in rather than copied: a question answer can run to megabytes.
-        res.set_header("Content-Type", kContentType);
+        answerProtocol(req, req.matches[1].str(), res);
     };
     server_->Get(R"((?:https?://[^/]+)?/qova_(ctra|chka|ctrl|chkl)\.php)", protocol);
 
@@ -268,14 +381,10 @@ void HttpFront::routeProtocol() {
             const_cast<httplib::Request&>(req).ranges.clear();
             static const std::regex kScript(R"(/qova_(ctra|chka|ctrl|chkl)\.php$)");
             std::smatch m;
-            std::string body;
-            if (std::regex_search(req.path, m, kScript)) {
-                record(req.target);
-                if (const auto script = scriptFromName(m[1].str()))
-                    body = service_.answer(*script, req.params);
-            }
             res.status = 200;
-            res.set_content(body, kContentType);
+            res.body.clear();
+            res.set_header("Content-Type", kContentType);
+            if (std::regex_search(req.path, m, kScript)) answerProtocol(req, m[1].str(), res);
             return httplib::Server::HandlerResponse::Handled;
         }));
 }
@@ -348,10 +457,10 @@ void HttpFront::routeAdmin() {
     });
 }
 
-int HttpFront::bind(const std::string& address, int port) {
-    error_.clear();
+int listenSocket(const std::string& address, int port, int backlog, std::string& error) {
+    error.clear();
     if (port < 0 || port > 65535) {
-        error_ = "no such port";
+        error = "no such port";
         return -1;
     }
     addrinfo hints{};
@@ -361,7 +470,7 @@ int HttpFront::bind(const std::string& address, int port) {
     addrinfo* found = nullptr;
     if (const int rc = ::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
         rc != 0) {
-        error_ = ::gai_strerror(rc);
+        error = ::gai_strerror(rc);
         return -1;
     }
     int fd = -1;
@@ -372,29 +481,53 @@ int HttpFront::bind(const std::string& address, int port) {
         // linger; unlike SO_REUSEPORT it never lets a second listener share it.
         const int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, limits_.backlog) != 0) {
-            error_ = std::strerror(errno);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, backlog) != 0) {
+            error = std::strerror(errno);
             ::close(fd);
             fd = -1;
         }
     }
     ::freeaddrinfo(found);
-    if (fd < 0) return -1;
+    return fd;
+}
+
+int HttpFront::bind(const std::string& address, int port) {
+    const int fd = listenSocket(address, port, limits_.backlog, error_);
+    return fd < 0 ? -1 : adopt(fd);
+}
+
+int HttpFront::adopt(int listenFd) {
     sockaddr_storage bound{};
     socklen_t len = sizeof bound;
     int boundPort = -1;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
+    ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&bound), &len);
     endpoint(bound, boundPort);
     if (listenFd_ >= 0) ::close(listenFd_);
-    listenFd_ = fd;
+    listenFd_ = listenFd;
     return boundPort;
+}
+
+int defaultWorkers() {
+    return 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void HttpFront::listen() {
     if (listenFd_ < 0) return;
-    for (int i = 0; i < limits_.workers; ++i) workers_.emplace_back([this] { work(); });
+    epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+    if (epollFd_ < 0) return;
+    // Accepted until none is waiting, without blocking the reading thread.
+    ::fcntl(listenFd_, F_SETFL, ::fcntl(listenFd_, F_GETFL) | O_NONBLOCK);
+    for (int fd : {listenFd_, wakeFds_[0]}) {
+        if (fd < 0) continue;
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.fd = fd;
+        ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &e);
+    }
+    for (int i = 0; i < std::max(1, limits_.workers); ++i)
+        workers_.emplace_back([this] { work(); });
     serving_ = true;
-    acceptLoop();
+    react();
     {
         std::lock_guard lock(queueMutex_);
         stopping_ = true;
@@ -403,8 +536,14 @@ void HttpFront::listen() {
     queueReady_.notify_all();
     for (auto& w : workers_) w.join();
     workers_.clear();
-    for (const Pending& p : queue_) ::close(p.fd);
+    for (auto& c : queue_) ::close(c->fd);
     queue_.clear();
+    for (auto& c : returned_) ::close(c->fd);
+    returned_.clear();
+    for (auto& [fd, c] : reading_) ::close(fd);
+    reading_.clear();
+    ::close(epollFd_);
+    epollFd_ = -1;
     serving_ = false;
 }
 
@@ -425,66 +564,237 @@ void HttpFront::stop() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void HttpFront::acceptLoop() {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+void HttpFront::react() {
+    epoll_event events[64];
     while (!stopping_) {
-        if (::poll(fds, wakeFds_[0] >= 0 ? 2 : 1, 200) < 0 && errno != EINTR) break;
-        if (!(fds[0].revents & POLLIN)) continue;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        // Wake for the nearest deadline.
+        auto now = SteadyClock::now();
+        milliseconds wait(1000);
+        for (const auto& [fd, c] : reading_)
+            wait = std::min(wait, std::chrono::duration_cast<milliseconds>(c->deadline - now) +
+                                      milliseconds(1));
+        const int n = ::epoll_wait(epollFd_, events, 64,
+                                   static_cast<int>(std::max<long long>(0, wait.count())));
+        if (n < 0 && errno != EINTR) break;
+        for (int i = 0; i < n; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == listenFd_) {
+                acceptAll();
+            } else if (fd == wakeFds_[0]) {
+                char drain[64];
+                while (::read(fd, drain, sizeof drain) > 0) {
+                }
+                std::vector<ConnectionPtr> back;
+                {
+                    std::lock_guard lock(queueMutex_);
+                    back.swap(returned_);
+                }
+                for (auto& c : back) watch(std::move(c));
+            } else if (const auto it = reading_.find(fd); it != reading_.end()) {
+                readFrom(*it->second);
+            }
+        }
+        now = SteadyClock::now();
+        std::vector<int> late;
+        for (const auto& [fd, c] : reading_)
+            if (c->deadline <= now) late.push_back(fd);
+        for (int fd : late) drop(fd);
+    }
+}
+
+void HttpFront::acceptAll() {
+    while (true) {
+        if (static_cast<int>(reading_.size()) >= limits_.maxConnections) {
+            // Full: the rest wait in the listen queue while deadlines free places.
+            std::this_thread::sleep_for(milliseconds(10));
+            return;
+        }
+        sockaddr_storage peer{};
+        socklen_t len = sizeof peer;
+        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len,
+                                 SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             // Out of descriptors: let the workers close some.
             if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(milliseconds(10));
-            continue;
+            return;
         }
         // Replies go out at once instead of waiting for the client's acknowledgement.
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        const timeval send{static_cast<time_t>(limits_.writeTimeout.count() / 1000),
-                           static_cast<suseconds_t>(limits_.writeTimeout.count() % 1000 * 1000)};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send);
-        {
-            std::lock_guard lock(queueMutex_);
-            queue_.push_back({fd, SteadyClock::now()});
-        }
-        queueReady_.notify_one();
+        auto c = std::make_unique<Connection>();
+        c->fd = fd;
+        c->peer = endpoint(peer, c->peerPort);
+        // The first request's time runs from the moment it was accepted.
+        c->started = true;
+        c->begun = SteadyClock::now();
+        c->deadline = c->begun + limits_.requestDeadline;
+        watch(std::move(c));
     }
+}
+
+void HttpFront::watch(ConnectionPtr c) {
+    if (stopping_) {
+        ::close(c->fd);
+        return;
+    }
+    if (!c->started) {
+        if (c->in.empty()) {
+            c->deadline = SteadyClock::now() + limits_.keepAlive;
+        } else {
+            c->started = true;
+            c->begun = SteadyClock::now();
+            c->deadline = c->begun + limits_.requestDeadline;
+        }
+    }
+    epoll_event e{};
+    e.events = EPOLLIN | EPOLLRDHUP;
+    e.data.fd = c->fd;
+    ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, c->fd, &e);
+    Connection& ref = *c;
+    reading_[c->fd] = std::move(c);
+    // Bytes may be waiting already: a request sent with the connection, or pipelined.
+    readFrom(ref);
+}
+
+void HttpFront::drop(int fd) {
+    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
+    ::close(fd);
+    reading_.erase(fd);
+}
+
+void HttpFront::readFrom(Connection& c) {
+    // A bounded amount per turn, so that one fast sender does not hold the others.
+    char buffer[16384];
+    for (int turn = 0; turn < 8; ++turn) {
+        const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) {
+            // The peer closed or failed; a request it sent whole is still served.
+            if (!c.closing && c.need && c.in.size() >= c.need) break;
+            return drop(c.fd);
+        }
+        if (c.closing) continue;
+        if (!c.started) {
+            c.started = true;
+            c.begun = SteadyClock::now();
+            c.deadline = c.begun + limits_.requestDeadline;
+        }
+        c.in.append(buffer, static_cast<std::size_t>(n));
+        // Whole: what follows stays in the socket until this request has been served.
+        if (c.need && c.in.size() >= c.need) break;
+        // Handed to a worker (when `c` is no longer ours), or refused.
+        if (!c.need && (advance(c) || c.closing)) return;
+    }
+    if (!c.closing && c.started && !c.in.empty()) advance(c);
+}
+
+void HttpFront::refuse(Connection& c, const char* status) {
+    const std::string reply =
+        std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    [[maybe_unused]] const auto sent =
+        ::send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    // The rest of the request is read away for a moment before the close, so that the
+    // refusal is not lost to a reset.
+    ::shutdown(c.fd, SHUT_WR);
+    c.closing = true;
+    c.in.clear();
+    c.in.shrink_to_fit();
+    c.deadline = SteadyClock::now() + milliseconds(500);
+}
+
+bool HttpFront::advance(Connection& c) {
+    if (!c.need) {
+        const std::size_t from = c.scanned > 3 ? c.scanned - 3 : 0;
+        const std::size_t end = c.in.find("\r\n\r\n", from);
+        if (end == std::string::npos) {
+            c.scanned = c.in.size();
+            if (c.in.size() > limits_.headerLimit) refuse(c, "431 Request Header Fields Too Large");
+            return false;
+        }
+        const Head head = readHead(std::string_view(c.in).substr(0, end));
+        // Bodies come only with a length and within the limit: a chunked body, or one
+        // without a length, would be read whole before any limit could apply.
+        const bool body = expectsBody(head);
+        const char* refusal = head.badLength ? "400 Bad Request"
+                              : head.transferCoding || (body && !head.length)
+                                  ? "411 Length Required"
+                              : body && *head.length > limits_.bodyLimit ? "413 Payload Too Large"
+                                                                         : nullptr;
+        if (refusal) {
+            refuse(c, refusal);
+            return false;
+        }
+        c.need = end + 4 + (body ? *head.length : 0);
+        if (body && head.method == "POST" && head.target.rfind("/admin/", 0) == 0)
+            c.deadline = c.begun + limits_.adminDeadline;
+        if (head.expectAt != std::string::npos) {
+            // Answered here, as the body is read here: the header is renamed so that it is
+            // not answered twice.
+            c.in[head.expectAt] = 'X';
+            if (body && c.in.size() < c.need) {
+                static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                [[maybe_unused]] const auto sent =
+                    ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+    }
+    if (c.in.size() < c.need) return false;
+    // Whole: to a worker.
+    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
+    auto it = reading_.find(c.fd);
+    ConnectionPtr whole = std::move(it->second);
+    reading_.erase(it);
+    {
+        std::lock_guard lock(queueMutex_);
+        active_.insert(whole->fd);
+        queue_.push_back(std::move(whole));
+    }
+    queueReady_.notify_one();
+    return true;
 }
 
 void HttpFront::work() {
     while (true) {
-        Pending next;
+        ConnectionPtr c;
         {
             std::unique_lock lock(queueMutex_);
             queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (stopping_) return;
-            next = queue_.front();
+            c = std::move(queue_.front());
             queue_.pop_front();
-            active_.insert(next.fd);
         }
-        serve(next.fd, next.accepted);
+        const bool keep = serve(*c);
+        bool handedBack = false;
         {
             std::lock_guard lock(queueMutex_);
-            active_.erase(next.fd);
+            active_.erase(c->fd);
+            if (keep && !stopping_) {
+                returned_.push_back(std::move(c));
+                handedBack = true;
+            }
         }
-        ::shutdown(next.fd, SHUT_RDWR);
-        ::close(next.fd);
+        if (handedBack) {
+            if (wakeFds_[1] >= 0) [[maybe_unused]]
+                auto n = ::write(wakeFds_[1], "x", 1);
+        } else {
+            ::shutdown(c->fd, SHUT_RDWR);
+            ::close(c->fd);
+        }
     }
 }
 
-void HttpFront::serve(int fd, SteadyClock::time_point accepted) {
-    Connection connection(fd, limits_);
-    // The first request's time runs from the moment it was accepted, waiting included.
-    SteadyClock::time_point deadline = accepted + limits_.headerDeadline;
-    for (int n = 0; n < limits_.maxRequestsPerConnection && !stopping_; ++n) {
-        if (n > 0) {
-            if (!connection.nextRequest(stopping_)) return;
-            deadline = SteadyClock::now() + limits_.headerDeadline;
-        }
-        connection.beginRequest(deadline);
-        bool closed = false;
-        const bool last = n + 1 == limits_.maxRequestsPerConnection;
-        if (!server_->serveOne(connection, last, closed) || closed) return;
-    }
+bool HttpFront::serve(Connection& c) {
+    BufferedRequest request(c, limits_);
+    bool closed = false;
+    const bool last = ++c.served >= limits_.maxRequestsPerConnection;
+    const bool ok = server_->serveOne(request, last, closed);
+    // What follows the request (pipelined) waits for the reading thread.
+    c.in.erase(0, request.consumed());
+    c.need = 0;
+    c.scanned = 0;
+    c.started = false;
+    return ok && !closed && !last;
 }
 
 void HttpFront::record(const std::string& target) {

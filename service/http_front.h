@@ -10,12 +10,24 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
+
+#include "service/probe_guard.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace qova::service {
 
 class Service;
 class Listener;
+
+// A listening socket on `address` (port 0 picks a free one), never shared with another
+// process. Returns the descriptor, or -1 with the reason in `error`.
+int listenSocket(const std::string& address, int port, int backlog, std::string& error);
 
 // Large answers (a full question list runs to megabytes) are built in fresh memory that
 // the allocator would hand back to the system after each request, to be faulted in again
@@ -23,28 +35,40 @@ class Listener;
 // that serve; call once at start.
 void keepFreedMemoryForReuse();
 
+// About two workers per core: the answers are computed, not waited for.
+int defaultWorkers();
+
 // How the front treats connections, as a web server would.
 struct FrontLimits {
-    // The request line and headers must have arrived this long after the request began,
-    // so that slow senders cannot hold workers.
-    std::chrono::milliseconds headerDeadline{10000};
-    // Longest wait for more bytes of a body, and for a reply to be taken.
-    std::chrono::milliseconds readTimeout{5000};
+    // A request must have arrived whole (line, headers and body) this long after its first
+    // byte, or for a new connection after it was accepted; then it is cut off.
+    std::chrono::milliseconds requestDeadline{5000};
+    // The same for a body posted to /admin/, which may be somewhat longer.
+    std::chrono::milliseconds adminDeadline{15000};
+    // Longest wait for part of a reply to be taken, and for the whole reply.
     std::chrono::milliseconds writeTimeout{5000};
+    std::chrono::milliseconds replyDeadline{30000};
     // An idle kept-alive connection is closed after this.
     std::chrono::milliseconds keepAlive{5000};
     int maxRequestsPerConnection = 100;
-    // Connections served at once; more wait in the accept queue.
-    int workers = 64;
+    // Requests served at once. Connections are read by one thread and handed to a worker
+    // only when their request is whole, so slow senders hold no worker.
+    int workers = defaultWorkers();
     int backlog = 1024;
+    // Open connections at most; beyond, new ones wait in the listen queue.
+    int maxConnections = 4096;
     // The protocol has no bodies and the admin forms are small.
     std::size_t bodyLimit = 64 * 1024;
+    std::size_t headerLimit = 64 * 1024;
+    // Misses of ids and login codes allowed per address.
+    ProbeGuard::Limits probes;
 };
 
 // The HTTP side of the service on cpp-httplib: the four scripts, in origin form and in
 // absolute form (as a proxy receives them), and the administrator's paths under /admin/.
-// cpp-httplib parses and routes; connections are accepted and read here, with a deadline
-// for the request's headers, TCP_NODELAY, a real listen queue and an exclusive port.
+// cpp-httplib parses and routes; connections are accepted and read here, with one
+// deadline for each whole request, bodies only with a length and within the limit,
+// TCP_NODELAY, a real listen queue and an exclusive port.
 class HttpFront {
   public:
     explicit HttpFront(Service& service, FrontLimits limits = {});
@@ -55,6 +79,8 @@ class HttpFront {
     // Binds to `address`; port 0 picks a free one. Returns the port, or -1 on failure with
     // the reason in error(). A port in use is a failure, never shared.
     int bind(const std::string& address, int port);
+    // Serves on a socket from listenSocket(), which it then owns. Returns the port.
+    int adopt(int listenFd);
     const std::string& error() const { return error_; }
     // Serves until stop(); blocks.
     void listen();
@@ -71,33 +97,52 @@ class HttpFront {
     };
     std::vector<Received> received(std::uint64_t after = 0) const;
 
+    struct Connection;
+
   private:
+    using ConnectionPtr = std::unique_ptr<Connection>;
     void record(const std::string& target);
+    // False when the request's address has guessed too often to be told about the id or
+    // login code it names.
+    bool admitted(const httplib::Request& req);
+    void answerProtocol(const httplib::Request& req, const std::string& script,
+                        httplib::Response& res);
     void routeProtocol();
     void routeAdmin();
-    void acceptLoop();
+    // The reading thread: accepts, reads requests until whole, hands them to workers.
+    void react();
+    void acceptAll();
+    void readFrom(Connection& c);
+    // Reads the request's head once it is in; true when the request was whole and went to
+    // a worker (the connection is then no longer the reading thread's).
+    bool advance(Connection& c);
+    void refuse(Connection& c, const char* status);
+    void watch(ConnectionPtr c);
+    void drop(int fd);
     void work();
-    void serve(int fd, std::chrono::steady_clock::time_point accepted);
+    bool serve(Connection& c);
 
     Service& service_;
     FrontLimits limits_;
+    ProbeGuard probes_;
     std::unique_ptr<Listener> server_;
     std::string error_;
     int listenFd_ = -1;
+    int epollFd_ = -1;
     int wakeFds_[2] = {-1, -1};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> serving_{false};
     std::thread thread_;
 
-    // Accepted connections waiting for a worker, and those being served.
-    struct Pending {
-        int fd;
-        std::chrono::steady_clock::time_point accepted;
-    };
+    // Connections being read, by descriptor: the reading thread's alone.
+    std::unordered_map<int, ConnectionPtr> reading_;
+    // Whole requests waiting for a worker, those being served, and kept-alive connections
+    // handed back to the reading thread.
     std::mutex queueMutex_;
     std::condition_variable queueReady_;
-    std::deque<Pending> queue_;
+    std::deque<ConnectionPtr> queue_;
     std::set<int> active_;
+    std::vector<ConnectionPtr> returned_;
     std::vector<std::thread> workers_;
 
     mutable std::mutex mutex_;

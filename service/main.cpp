@@ -1,6 +1,6 @@
 // qova-service: the reference service for the demo and the end-to-end tests.
 //
-//   qova-service --port N --db FILE [--simulate] [--bind ADDR]
+//   qova-service --port N --db FILE [--simulate] [--demo] [--bind ADDR]
 //
 // Prints one line when it serves, for scripts to read:
 //   QOVA-SERVICE port=NNNN member=ID login=CODE
@@ -25,7 +25,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: qova-service --port N --db FILE [--simulate] [--bind ADDR]\n");
+    std::fprintf(stderr,
+                 "usage: qova-service --port N --db FILE [--simulate] [--demo] [--bind ADDR]\n");
     return 2;
 }
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     std::string db;
     std::string address = "127.0.0.1";
     bool simulate = false;
+    bool demoIds = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -56,7 +58,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--bind" && hasValue) {
             address = argv[++i];
         } else if (arg == "--simulate") {
-            simulate = true;
+            simulate = demoIds = true;
+        } else if (arg == "--demo") {
+            demoIds = true;
         } else {
             return usage();
         }
@@ -71,15 +75,20 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     qova::service::keepFreedMemoryForReuse();
+    // The port first: a start that cannot listen leaves no database file behind.
+    std::string listenError;
+    const int listenFd = qova::service::listenSocket(
+        address, port, qova::service::FrontLimits{}.backlog, listenError);
+    if (listenFd < 0) {
+        std::fprintf(stderr, "qova-service: cannot listen on %s:%d: %s\n", address.c_str(), port,
+                     listenError.c_str());
+        return 1;
+    }
     try {
-        qova::service::Service service(db);
+        qova::service::Service service(
+            db, {}, demoIds ? qova::service::DemoIds::Fixed : qova::service::DemoIds::Random);
         qova::service::HttpFront front(service);
-        const int bound = front.bind(address, port);
-        if (bound < 0) {
-            std::fprintf(stderr, "qova-service: cannot listen on %s:%d: %s\n", address.c_str(),
-                         port, front.error().c_str());
-            return 1;
-        }
+        const int bound = front.adopt(listenFd);
 
         // A signal may come before the server has started listening, when a stop would
         // be lost: keep asking until the listening has ended.

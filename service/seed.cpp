@@ -135,7 +135,7 @@ std::int64_t addReaction(Db& db, std::int64_t question, std::int64_t supplier, s
 
 }  // namespace
 
-void seedIfEmpty(Db& db, std::int64_t now) {
+void seedIfEmpty(Db& db, std::int64_t now, DemoIds ids) {
     // Looked at inside the transaction, so that two programs starting on one new file
     // do not both fill it.
     Transaction tx(db);
@@ -163,11 +163,17 @@ void seedIfEmpty(Db& db, std::int64_t now) {
             std::string_view(s.country), std::string_view(s.tel), std::string_view(s.fax),
             std::string_view(s.email), std::string_view(s.homepage));
 
+    const auto idFor = [&](std::int64_t fixed) {
+        if (ids == DemoIds::Fixed) return fixed;
+        const auto id = freeMemberId(db);
+        if (!id) throw DbError("no free member id for the demo members");
+        return *id;
+    };
     const std::int64_t demo =
-        addMember(db, kDemoMemberId, "Jan Jansen", "Dorpsstraat 1", "3512 JK", "Utrecht",
+        addMember(db, idFor(kDemoMemberId), "Jan Jansen", "Dorpsstraat 1", "3512 JK", "Utrecht",
                   "jan.jansen@example.org", "06-12345678", "030-7654321");
     const std::int64_t other =
-        addMember(db, 1002, "Marie Dupont", "Rue Haute 8", "1000", "Bruxelles",
+        addMember(db, idFor(kDemoMemberId + 1), "Marie Dupont", "Rue Haute 8", "1000", "Bruxelles",
                   "marie.dupont@example.org", "0470-123456", "02-5123456");
 
     const std::int64_t day = 24 * 3600;

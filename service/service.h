@@ -19,12 +19,16 @@ class Service {
   public:
     // Opens (creating and seeding when new) the database file; throws `DbError` when it
     // cannot.
-    explicit Service(const std::string& dbPath, Clock clock = {});
+    explicit Service(const std::string& dbPath, Clock clock = {}, DemoIds ids = DemoIds::Fixed);
 
     std::string answer(Script script, const Params& params) {
         return answers_.answer(script, params);
     }
     Administration& admin() { return admin_; }
+    // Whether an id (a member's, or one a member had before) or a login code belongs to
+    // a member.
+    bool knowsId(std::int64_t id) { return answers_.knowsId(id); }
+    bool knowsLogin(std::string_view login) { return answers_.knowsLogin(login); }
     void simulate() { demo_.simulate(); }
 
     // The administration's operations, as the HTTP front and the tests call them.

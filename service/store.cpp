@@ -1,19 +1,24 @@
 #include "service/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "service/seed.h"
 
 namespace qova::service {
 namespace {
 
-// Layout 1: the tables.
+// The tables. Layout 1 had them without indexes; up to layout 2 questions and reactions
+// were numbered without AUTOINCREMENT, so that a deleted highest number came back.
 constexpr const char* kTables =
     R"sql(CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS members (
@@ -42,13 +47,13 @@ CREATE TABLE IF NOT EXISTS suppliers (
     tel TEXT NOT NULL, fax TEXT NOT NULL, email TEXT NOT NULL UNIQUE COLLATE NOCASE,
     homepage TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS questions (
-    number INTEGER PRIMARY KEY,
+    number INTEGER PRIMARY KEY AUTOINCREMENT,
     member INTEGER NOT NULL REFERENCES members(key) ON DELETE CASCADE,
     created INTEGER NOT NULL, text TEXT NOT NULL, details TEXT NOT NULL,
     category TEXT NOT NULL, subcategory TEXT NOT NULL, place TEXT NOT NULL,
     vacancy INTEGER NOT NULL, lang INTEGER NOT NULL, simulated INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS reactions (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     question INTEGER NOT NULL REFERENCES questions(number) ON DELETE CASCADE,
     supplier INTEGER NOT NULL REFERENCES suppliers(id),
     created INTEGER NOT NULL, seen INTEGER NOT NULL DEFAULT 0, text TEXT NOT NULL,
@@ -101,19 +106,81 @@ void createPrivately(const std::string& path) {
     if (fd >= 0) ::close(fd);
 }
 
-void layOut(Db& db) {
-    Transaction tx(db);
-    const std::int64_t version = db.integer("PRAGMA user_version").value_or(0);
-    if (version > kSchemaVersion) {
-        throw DbError("the database was written by a newer qova-service (layout " +
-                      std::to_string(version) + "; this program knows up to " +
-                      std::to_string(kSchemaVersion) + "); use a newer program or another file");
+// A file made by an earlier version or by hand may be readable by others, and so may the
+// WAL and shared-memory files beside it: they are made private at every open, or the
+// store is not opened at all.
+void keepPrivate(const std::string& path) {
+    for (const std::string& name : {path, path + "-wal", path + "-shm"}) {
+        struct stat st {};
+        if (::stat(name.c_str(), &st) != 0 || (st.st_mode & 0777) == 0600) continue;
+        if (::chmod(name.c_str(), 0600) == 0) continue;
+        const int error = errno;
+        std::string why = std::strerror(error);
+        if (st.st_uid != ::geteuid())
+            why = "it belongs to user " + std::to_string(st.st_uid) + ", not to this one";
+        throw DbError(name + " can be read by other users and cannot be made private (" + why +
+                      "); give the service a file of its own");
     }
+}
+
+std::int64_t layoutOf(Db& db) {
+    return db.integer("PRAGMA user_version").value_or(0);
+}
+
+void refuseNewer(std::int64_t version) {
+    if (version <= kSchemaVersion) return;
+    throw DbError("the database was written by a newer qova-service (layout " +
+                  std::to_string(version) + "; this program knows up to " +
+                  std::to_string(kSchemaVersion) + "); use a newer program or another file");
+}
+
+// True when the table exists and numbers its rows without AUTOINCREMENT.
+bool reusesNumbers(Db& db, const char* table) {
+    Stmt s(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+    s.bind(std::string_view(table));
+    return s.step() && s.text(0).find("AUTOINCREMENT") == std::string::npos;
+}
+
+void layOut(Db& db) {
+    // A table is rebuilt under its own name: its old copy is renamed away without the
+    // references of other tables following it, and no reference is checked until the
+    // copy is complete.
+    db.exec("PRAGMA foreign_keys = OFF");
+    db.exec("PRAGMA legacy_alter_table = ON");
+    struct Restore {
+        Db& db;
+        ~Restore() {
+            try {
+                db.exec("PRAGMA legacy_alter_table = OFF");
+                db.exec("PRAGMA foreign_keys = ON");
+            } catch (const DbError& e) {
+                logStoreError("layout", e);
+            }
+        }
+    } restore{db};
+
+    Transaction tx(db);
+    const std::int64_t version = layoutOf(db);
+    refuseNewer(version);
     if (version == kSchemaVersion) return;
-    // Files without a version are either new or of layout 1: both take the tables as
-    // they are ("IF NOT EXISTS") and get the indexes.
+    // Files without a version are new or of layout 1; all older files take the tables as
+    // they are ("IF NOT EXISTS"), with the two whose numbers must never come back rebuilt.
+    // The copy keeps every number, and AUTOINCREMENT goes on from the highest one.
+    std::vector<std::string> rebuilt;
+    for (const char* table : {"questions", "reactions"}) {
+        if (!reusesNumbers(db, table)) continue;
+        db.exec(std::string("ALTER TABLE ") + table + " RENAME TO " + table + "_before");
+        rebuilt.emplace_back(table);
+    }
     db.exec(kTables);
+    for (const auto& table : rebuilt)
+        db.exec("INSERT INTO " + table + " SELECT * FROM " + table + "_before");
+    // Children first; their indexes go with them and are made anew below.
+    for (auto it = rebuilt.rbegin(); it != rebuilt.rend(); ++it)
+        db.exec("DROP TABLE " + *it + "_before");
     db.exec(kIndexes);
+    if (Stmt check(db, "PRAGMA foreign_key_check"); check.step())
+        throw DbError("the database holds broken references; it was left as it was");
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     tx.commit();
 }
@@ -127,18 +194,24 @@ std::int64_t timeNow(const Clock& clock) {
         .count();
 }
 
-Store::Store(const std::string& path, std::int64_t now)
+Store::Store(const std::string& path, std::int64_t now, DemoIds ids)
     : path_(path), inMemory_(path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) {
-    if (!inMemory_) createPrivately(path);
+    if (!inMemory_) {
+        keepPrivate(path);
+        createPrivately(path);
+    }
     writer_ = std::make_unique<Db>(path);
+    // Looked at before anything is written: a file of a newer layout stays as it was.
+    refuseNewer(layoutOf(*writer_));
     if (!inMemory_) {
         // WAL lets readers go on while one connection writes. Every commit is synced, so
         // that an acknowledged write survives the program being killed.
         writer_->exec("PRAGMA journal_mode = WAL");
         writer_->exec("PRAGMA synchronous = FULL");
+        keepPrivate(path);
     }
     layOut(*writer_);
-    seedIfEmpty(*writer_, now);
+    seedIfEmpty(*writer_, now, ids);
 }
 
 Store::~Store() = default;

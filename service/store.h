@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "service/db.h"
+#include "service/seed.h"
 
 namespace qova::service {
 
@@ -19,7 +20,7 @@ std::int64_t timeNow(const Clock& clock);
 
 // The layout of the database this program writes. Older files are brought up to it in
 // place when opened; a newer file is refused.
-inline constexpr std::int64_t kSchemaVersion = 2;
+inline constexpr std::int64_t kSchemaVersion = 3;
 
 // The one SQLite file behind the service. Reads run on a small pool of read-only
 // connections and do not wait for each other (the file is in WAL mode); writes take turns
@@ -27,10 +28,11 @@ inline constexpr std::int64_t kSchemaVersion = 2;
 // all. An in-memory store (":memory:") has only the one connection.
 class Store {
   public:
-    // Opens the file, creating it (readable by its owner only), laying out or upgrading
-    // its tables and filling a new one with the demo data. Throws `DbError` when it cannot,
-    // also for a file of a newer layout.
-    Store(const std::string& path, std::int64_t now);
+    // Opens the file, creating it (readable by its owner only, as its WAL and
+    // shared-memory files), laying out or upgrading its tables and filling a new one with
+    // the demo data. Throws `DbError` when it cannot: for a file of a newer layout (left
+    // untouched), and for one readable by others that cannot be made private.
+    Store(const std::string& path, std::int64_t now, DemoIds ids = DemoIds::Fixed);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

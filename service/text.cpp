@@ -1,6 +1,7 @@
 #include "service/text.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <ctime>
 
 #include "shared/cp1252.h"
@@ -36,8 +37,11 @@ std::string field(std::string_view text) {
 }
 
 void appendField(std::string& out, std::string_view text) {
-    // Every change safeText makes starts at one of these characters.
-    if (text.find_first_of("[]<Q") != std::string_view::npos) {
+    // Every change safeText makes starts at one of these characters; one look per byte.
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '[' || c == ']' || c == '<' || c == 'Q';
+    });
+    if (!plain) {
         out += field(text);
         return;
     }

@@ -18,35 +18,40 @@ StoredQuestion& QuestionStore::question(int q) {
 
 const StoredReaction& QuestionStore::reaction(int q, int r) const {
     if (!validQuestion(q) || !validReaction(r)) return kEmptyReaction;
-    const auto& row = reactions_[static_cast<std::size_t>(q)];
-    return static_cast<std::size_t>(r) < row.size() ? row[static_cast<std::size_t>(r)]
-                                                    : kEmptyReaction;
+    Row& row = rows_[static_cast<std::size_t>(q)];
+    return static_cast<std::size_t>(r) < row.entries.size() ? settled(row, r) : kEmptyReaction;
 }
 
-StoredReaction& QuestionStore::reaction(int q, int r) {
+StoredReaction& QuestionStore::growTo(int q, int r) {
     if (!validQuestion(q) || !validReaction(r)) {
         scratchReaction_ = {};
         return scratchReaction_;
     }
-    auto& row = reactions_[static_cast<std::size_t>(q)];
-    if (static_cast<std::size_t>(r) >= row.size()) row.resize(static_cast<std::size_t>(r) + 1);
-    return row[static_cast<std::size_t>(r)];
+    Row& row = rows_[static_cast<std::size_t>(q)];
+    // Room for the whole row at once: growing step by step doubled the capacity past the 257
+    // slots a row can use. Slots reserved and never written are never touched.
+    if (row.entries.capacity() == 0) {
+        row.entries.reserve(kReactions);
+        row.clearing.reserve(kReactions);
+    }
+    row.entries.resize(static_cast<std::size_t>(r) + 1);
+    row.clearing.resize(static_cast<std::size_t>(r) + 1, clearing_);
+    return row.entries[static_cast<std::size_t>(r)];
 }
 
 int QuestionStore::reactionCount(int q) const {
     if (!validQuestion(q)) return 0;
-    const auto& row = reactions_[static_cast<std::size_t>(q)];
+    const Row& row = rows_[static_cast<std::size_t>(q)];
     int n = 0;
-    while (static_cast<std::size_t>(n) < row.size() &&
-           !row[static_cast<std::size_t>(n)].ReactionId.empty())
+    while (static_cast<std::size_t>(n) < row.entries.size() &&
+           row.clearing[static_cast<std::size_t>(n)] == clearing_ &&
+           !row.entries[static_cast<std::size_t>(n)].ReactionId.empty())
         ++n;
     return n;
 }
 
 void QuestionStore::clearReactionIds() {
-    for (auto& row : reactions_) {
-        for (auto& r : row) r.ReactionId.clear();
-    }
+    ++clearing_;
 }
 
 }  // namespace qova

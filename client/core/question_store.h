@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,14 @@ class QuestionStore {
     const StoredQuestion& question(int q) const;
     StoredQuestion& question(int q);
     const StoredReaction& reaction(int q, int r) const;
-    StoredReaction& reaction(int q, int r);
+    // Inline for the question answer, which writes up to 66,000 reactions in one go.
+    StoredReaction& reaction(int q, int r) {
+        if (validQuestion(q) && validReaction(r)) {
+            Row& row = rows_[static_cast<std::size_t>(q)];
+            if (static_cast<std::size_t>(r) < row.entries.size()) return settled(row, r);
+        }
+        return growTo(q, r);
+    }
 
     // The reactions of a question are the slots before its first free one.
     int reactionCount(int q) const;
@@ -48,8 +56,28 @@ class QuestionStore {
     void clearReactionIds();
 
   private:
+    // The reactions of one question, and for each slot the clearing it has seen: the
+    // clearing empties an id only when its slot is next looked at, so the client's clearing
+    // before every question fetch costs no pass over all the slots.
+    struct Row {
+        std::vector<StoredReaction> entries;
+        std::vector<std::uint32_t> clearing;
+    };
+
+    StoredReaction& growTo(int q, int r);
+    StoredReaction& settled(Row& row, int r) const {
+        const auto i = static_cast<std::size_t>(r);
+        if (row.clearing[i] != clearing_) {
+            row.clearing[i] = clearing_;
+            row.entries[i].ReactionId.clear();
+        }
+        return row.entries[i];
+    }
+
     std::array<StoredQuestion, kQuestions> questions_{};
-    std::array<std::vector<StoredReaction>, kQuestions> reactions_{};
+    // Mutable for the const readers, which settle a slot's pending clearing.
+    mutable std::array<Row, kQuestions> rows_{};
+    std::uint32_t clearing_ = 0;
     StoredQuestion scratchQuestion_;
     StoredReaction scratchReaction_;
 };

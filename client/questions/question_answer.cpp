@@ -36,7 +36,16 @@ long position(std::string_view text, std::string_view needle, std::size_t key = 
 
 void assign(std::string& field, const BracketField& read) {
     // A field that could not be read keeps what the store held.
-    if (read.ok) field.assign(read.value.data(), read.value.size());
+    if (!read.ok) return;
+    // The same member's answer comes again and again with mostly the same field lengths: a
+    // text of the stored length is overwritten in place, without the library's out-of-line
+    // assign.
+    const std::size_t n = read.value.size();
+    if (field.size() == n) {
+        if (n != 0) std::memcpy(field.data(), read.value.data(), n);
+    } else {
+        field.assign(read.value.data(), n);
+    }
 }
 
 }  // namespace
@@ -62,6 +71,9 @@ QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore&
 
     std::size_t rest = 0;
     int w = startIndex;
+    // Outside the loops: set up anew for each of up to 66,000 reactions it cost a third of
+    // the parse.
+    BracketField read[5];
     while (QuestionStore::validQuestion(w)) {
         const std::size_t q = nextQuestion.at(rest);
         if (q == NextHit::npos) break;
@@ -89,7 +101,6 @@ QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore&
             if (p == NextHit::npos || p - rest + 1 >= limit) break;
             rest = p + kMarkerLength;
 
-            BracketField read[5];
             for (BracketField& f : read) {
                 f = readBracketField(answer, rest, open, close);
                 rest = f.next;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -24,19 +26,24 @@
 namespace qova::test {
 namespace {
 
-// Starts the program with `args` and reads its first line of output.
+// Starts the program with `args` and reads its first line of output; as another user
+// when `user` is given, its messages then read like output.
 struct Running {
     pid_t pid = -1;
     std::string line;
 };
 
-Running start(const std::vector<std::string>& args) {
+Running start(const std::vector<std::string>& args, std::optional<uid_t> user = std::nullopt) {
     int out[2];
     if (pipe(out) != 0) return {};
     Running r;
     r.pid = fork();
     if (r.pid == 0) {
         dup2(out[1], STDOUT_FILENO);
+        if (user) {
+            dup2(out[1], STDERR_FILENO);
+            if (setgid(*user) != 0 || setuid(*user) != 0) _exit(126);
+        }
         close(out[0]);
         close(out[1]);
         std::vector<char*> argv;
@@ -126,8 +133,10 @@ TEST(ServiceProgram, AKillDuringABurstOfWritesLosesNoAcknowledgedWrite) {
         const Running r = start({"--port", "0", "--db", db});
         ASSERT_GT(r.pid, 0);
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.line, m, std::regex(R"(port=(\d+))"))) << r.line;
+        ASSERT_TRUE(std::regex_search(r.line, m, std::regex(R"(port=(\d+) member=(\d+))")))
+            << r.line;
         const std::string host = "127.0.0.1:" + m[1].str();
+        const std::string member = m[2].str();
         std::atomic<bool> killed = false;
         std::vector<std::thread> writers;
         for (int w = 0; w < 4; ++w)
@@ -136,7 +145,7 @@ TEST(ServiceProgram, AKillDuringABurstOfWritesLosesNoAcknowledgedWrite) {
                 for (int i = 0; !killed; ++i) {
                     const std::string text = "r" + std::to_string(round) + "w" + std::to_string(w) +
                                              "n" + std::to_string(i);
-                    if (http.get(requestUrl(host, requests::followUp("1001", "2", text)), "") ==
+                    if (http.get(requestUrl(host, requests::followUp(member, "2", text)), "") ==
                         "OK") {
                         std::lock_guard lock(mutex);
                         acknowledged.push_back(text);
@@ -157,6 +166,57 @@ TEST(ServiceProgram, AKillDuringABurstOfWritesLosesNoAcknowledgedWrite) {
         for (const auto& [text, count] : left.lines) EXPECT_EQ(count, 1) << text;
     }
     EXPECT_GT(acknowledged.size(), 40u);
+}
+
+TEST(ServiceProgram, DemoMembersHaveFixedIdsOnlyForADemonstration) {
+    TempProgramFolder folder;
+    const auto announced = [&](const std::vector<std::string>& args) {
+        const Running r = start(args);
+        EXPECT_EQ(stop(r.pid), 0);
+        return r.line;
+    };
+    const std::string fixed = " member=1001 ";
+    EXPECT_NE(announced({"--port", "0", "--db", folder.path() + "/a.db", "--demo"}).find(fixed),
+              std::string::npos);
+    EXPECT_NE(announced({"--port", "0", "--db", folder.path() + "/b.db", "--simulate"}).find(fixed),
+              std::string::npos);
+    const std::string served = announced({"--port", "0", "--db", folder.path() + "/c.db"});
+    EXPECT_TRUE(std::regex_search(served, std::regex(R"( member=\d+ )"))) << served;
+    EXPECT_EQ(served.find(fixed), std::string::npos) << served;
+}
+
+TEST(ServiceProgram, AStartThatCannotListenLeavesNoDatabase) {
+    TempProgramFolder folder;
+    const Running first = start({"--port", "0", "--db", folder.path() + "/first.db"});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(first.line, m, std::regex(R"(port=(\d+))"))) << first.line;
+    const Running second = start({"--port", m[1].str(), "--db", folder.path() + "/second.db"});
+    int status = 0;
+    waitpid(second.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_FALSE(folder.exists("second.db"));
+    EXPECT_EQ(stop(first.pid), 0);
+}
+
+TEST(ServiceProgram, RefusesADatabaseOfAnotherUserThatOthersCanRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to start the service as another user";
+    TempProgramFolder folder;
+    const std::string db = folder.path() + "/service.db";
+    ASSERT_EQ(stop(start({"--port", "0", "--db", db}).pid), 0);
+    ASSERT_EQ(chmod(db.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    const std::string before = folder.read("service.db");
+    const Running r = start({"--port", "0", "--db", db}, 65534);
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << r.line;
+    EXPECT_NE(r.line.find("can be read by other users and cannot be made private"),
+              std::string::npos)
+        << r.line;
+    struct stat st {};
+    ASSERT_EQ(::stat(db.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_TRUE(folder.read("service.db") == before);
 }
 
 TEST(ServiceProgram, RefusesAnIncompleteCommandLine) {

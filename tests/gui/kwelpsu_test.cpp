@@ -4,16 +4,22 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileSystemModel>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -269,6 +275,12 @@ TEST_F(Installer, ChoosingALanguageReloadsTheCaptionsAndStoresIt) {
 TEST_F(Installer, FolderListProposesAFolderBelowTheChosenOne) {
     kwelpsu w(dialogs, *registration);
     EXPECT_EQ(w.tpad->text(), QString::fromStdString(home) + "/QOVA");
+    // The tree starts at the home, where the proposed folder lies; the home is the first
+    // entry of the list above it.
+    const auto* tree = static_cast<const QFileSystemModel*>(w.Dir1->model());
+    EXPECT_EQ(tree->filePath(w.Dir1->rootIndex()), QString::fromStdString(home));
+    EXPECT_EQ(w.Drive1->currentIndex(), 0);
+    EXPECT_EQ(w.Drive1->currentData().toString(), QString::fromStdString(home));
 
     const QString sub = QString::fromStdString(start.path()) + "/apps";
     ASSERT_TRUE(QDir().mkpath(sub));
@@ -320,12 +332,12 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
     const std::string entry = installed(home, ".local/share/applications/qova-qovaa.desktop");
     EXPECT_NE(entry.find("Name=QOVA Client 2\n"), std::string::npos);
     // The entries start the client through its launcher.
-    EXPECT_NE(entry.find("Exec=\"" + home + "/.local/bin/qovaa\"\n"), std::string::npos);
+    EXPECT_NE(entry.find("Exec=\"" + home + "/.local/bin/qovaa-user\"\n"), std::string::npos);
     EXPECT_NE(entry.find("Path=" + target + "/\n"), std::string::npos);
     EXPECT_TRUE(QFile::exists(
         QString::fromStdString(home + "/.config/menus/applications-merged/qova.menu")));
     EXPECT_EQ(QFile::exists(QString::fromStdString(home + "/Desktop/Qovaa.desktop")), shortcut);
-    EXPECT_NE(installed(home, ".local/bin/qovaa").find("cd -- '" + target + "/'"),
+    EXPECT_NE(installed(home, ".local/bin/qovaa-user").find("cd -- '" + target + "/'"),
               std::string::npos);
     EXPECT_EQ(w.Label1->text(), "Ok");
     // The menu folder's uninstall entry, and the record of what was made.
@@ -335,7 +347,12 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
     EXPECT_NE(uninstallEntry.find("Exec=\"" + home + "/.local/bin/qova-uninstall\"\n"),
               std::string::npos);
     EXPECT_EQ(installed(target, "qovainst"), start.read("qovainst"));
-    EXPECT_TRUE(install::readManifest(QString::fromStdString(target)).has_value());
+    // Everything the run wrote lies within the reach the uninstall holds the record to.
+    const auto record = install::readManifest(
+        install::reachOf(QString::fromStdString(target), XdgDesktopRegistration()));
+    ASSERT_TRUE(record.has_value());
+    const std::string lines = installed(target, install::kManifestFileName);
+    EXPECT_EQ(record->items.size() + 2, std::count(lines.begin(), lines.end(), '\n'));
 
     // The closing screen, then the end.
     EXPECT_TRUE(w.fr_stsrt->isHidden());
@@ -466,6 +483,27 @@ TEST_F(Installer, CancelLeavesTheTargetUntouched) {
     EXPECT_EQ(QDir::currentPath(), QString::fromStdString(start.path()));
 }
 
+// Escape is Cancel wherever the focus is, as in any dialog.
+TEST_F(Installer, EscapeCancels) {
+    start.write("zqlngv.dat", languageFile({1}));
+    const QString target = QString::fromStdString(home) + "/QOVA";
+    for (const char* focus : {"window", "folder box", "folder tree", "language list"}) {
+        SCOPED_TRACE(focus);
+        kwelpsu w(dialogs, *registration);
+        w.show();
+        const std::map<std::string, QWidget*> widgets = {{"window", &w},
+                                                         {"folder box", w.tpad},
+                                                         {"folder tree", w.Dir1},
+                                                         {"language list", w.Combo1}};
+        QWidget* at = widgets.at(focus);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(at, &escape);
+        EXPECT_TRUE(w.Ended);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/.local")));
+    }
+}
+
 TEST_F(Installer, ClosingTheWindowEndsTheClosingScreen) {
     kwelpsu w(dialogs, *registration);
     w.show();
@@ -481,6 +519,9 @@ TEST_F(Installer, ClosingTheWindowEndsTheClosingScreen) {
 TEST_F(Installer, AFailedCopyIsReportedAndNothingIsRegistered) {
     start.write("zqlngv.dat", languageFile({1}));
     const std::string client = start.read("Qovaa.ex_");
+    // Room for every file but the record, which names each file with its long folder.
+    const std::string longName(200, 'r');
+    const rlim_t roomButForTheRecord = start.read("zqlngv.dat").size() + 512;
     struct Case {
         const char* name;
         std::string folder;
@@ -508,6 +549,14 @@ TEST_F(Installer, AFailedCopyIsReportedAndNothingIsRegistered) {
              return !writable(home + "/ro");
          },
          "zqlngv.dat"},
+        {"a folder where the record goes", home + "/record/QOVA",
+         [&] {
+             return QDir().mkpath(
+                 QString::fromStdString(home + "/record/QOVA/qovainst.lst/in-use"));
+         },
+         "qovainst.lst"},
+        {"no room for the record", home + "/" + longName + "/QOVA", [] { return true; },
+         "qovainst.lst", roomButForTheRecord},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -542,6 +591,7 @@ TEST_F(Installer, AFailedCopyIsReportedAndNothingIsRegistered) {
         // The folders the attempt made are gone again.
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/new")));
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/full")));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/" + longName)));
     }
 }
 
@@ -627,6 +677,69 @@ TEST_F(Installer, EntriesStartTheClientWhateverTheFolderIsCalled) {
     }
 }
 
+// The package and a per-user installation side by side, the user's ~/.local/bin first on the
+// PATH as Debian's profile puts it: each entry and each command start their own client, also
+// after an installation over an older one that wrote its launcher as "qovaa".
+TEST_F(Installer, ThePackageAndAPerUserInstallationEachStartTheirOwnClient) {
+    start.write("zqlngv.dat", languageFile({1}));
+    const std::string usr = start.path() + "/usr";
+    const QString packageEntry =
+        QString::fromStdString(usr) + "/share/applications/" + "org.qova.Qovaa.desktop";
+    QDir().mkpath(QString::fromStdString(usr + "/bin"));
+    QDir().mkpath(QFileInfo(packageEntry).path());
+    writeFile(usr + "/bin/qovaa", "#!/bin/sh\necho packaged client\n");
+    ::chmod((usr + "/bin/qovaa").c_str(), 0755);
+    ASSERT_TRUE(QFile::copy(QOVA_SOURCE_DIR "/data/desktop/org.qova.Qovaa.desktop", packageEntry));
+    const char* path = std::getenv("PATH");
+    setEnv("PATH", home + "/.local/bin:" + usr + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    const std::string target = home + "/QOVA";
+    const QString apps = QString::fromStdString(home + "/.local/share/applications/");
+
+    for (const bool overAnOlderOne : {false, true}) {
+        SCOPED_TRACE(overAnOlderOne ? "over an older installation" : "a first installation");
+        if (overAnOlderOne) {
+            // What an older installer made: its launcher "qovaa", named in its record.
+            const QString old = QString::fromStdString(home + "/.local/bin/qovaa");
+            QDir().mkpath(QFileInfo(old).path());
+            writeFile(old.toStdString(), "#!/bin/sh\necho older client\n");
+            ::chmod(old.toLocal8Bit().constData(), 0755);
+            install::Manifest older;
+            older.add(install::Made::Entry, old);
+            QDir().mkpath(QString::fromStdString(target));
+            ASSERT_TRUE(install::writeManifest(QString::fromStdString(target), older));
+        }
+        XdgDesktopRegistration fresh;
+        kwelpsu w(dialogs, fresh);
+        w.Timer1_Timer();
+        install(w, QString::fromStdString(target));
+        ASSERT_TRUE(w.Installed);
+
+        struct Route {
+            const char* name;
+            QStringList command;
+            QString output;
+        } routes[] = {
+            {"the package's menu entry", test::execWords(packageEntry), "packaged client\n"},
+            {"the command qovaa", {"qovaa"}, "packaged client\n"},
+            {"the per-user menu entry", test::execWords(apps + "qova-qovaa.desktop"), "client\n"},
+            {"the per-user desktop shortcut",
+             test::execWords(QString::fromStdString(home + "/Desktop/Qovaa.desktop")), "client\n"},
+            {"the per-user command", {"qovaa-user"}, "client\n"},
+        };
+        for (const Route& r : routes) {
+            SCOPED_TRACE(r.name);
+            ASSERT_FALSE(r.command.isEmpty());
+            QProcess run;
+            run.start(r.command.front(), r.command.mid(1));
+            ASSERT_TRUE(run.waitForFinished(30000));
+            EXPECT_EQ(QString::fromLocal8Bit(run.readAllStandardOutput()).toStdString(),
+                      r.output.toStdString());
+        }
+        QDir(QString::fromStdString(home)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(home + "/Desktop"));
+    }
+}
+
 // Install, let the client make its own files, then uninstall.
 class Uninstall : public Installer {
   protected:
@@ -684,7 +797,11 @@ TEST_F(Uninstall, LeavesTheHomeAsItWasApartFromTheMembersFiles) {
         EXPECT_TRUE(answers.shown[0].text.startsWith("Remove? 1"));
         EXPECT_TRUE(answers.shown[0].text.endsWith(purge ? "Purge 1" : "Keep 1"));
         EXPECT_EQ(answers.shown[1].text, "Removed 1");
-        EXPECT_EQ(treeOf(home), expected);
+        // After a plain uninstall the record stays, naming the member's files for a purge.
+        auto after = treeOf(home);
+        EXPECT_EQ(after.erase(QStringLiteral("/Apps/QOVA/") + install::kManifestFileName),
+                  purge ? 0u : 1u);
+        EXPECT_EQ(after, expected);
 
         QDir(QString::fromStdString(home)).removeRecursively();
         QDir().mkpath(QString::fromStdString(home + "/Desktop"));
@@ -738,6 +855,124 @@ TEST_F(Uninstall, LeavesWhatALaterInstallationElsewhereRewrote) {
     EXPECT_EQ(entries(), othersEntries);
     EXPECT_TRUE(test::execNamesExecutable(
         QString::fromStdString(home + "/.local/share/applications/qova-qovaa.desktop")));
+}
+
+// From a terminal over SSH: no display, the arguments read before anything of the window
+// system, the question answered by a line, and a purge after a plain uninstall still finds
+// the member's files.
+TEST_F(Uninstall, RunsFromATerminalWithoutADisplay) {
+    start.write("zqlngv.dat", languageFile({1}));
+    installFor(target);
+    writeFile(target + "/qovalev2.dat", "address book");
+    const QString folder = QString::fromStdString(target);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QByteArray input;
+        int status;
+        QString said;  // what the program writes (either stream)
+        bool clientLeft;
+        bool membersFilesLeft;
+    } cases[] = {
+        {"an unknown argument",
+         {"--bogus"},
+         "",
+         install::kUsageError,
+         "Usage: qovainst",
+         true,
+         true},
+        {"no folder", {"--uninstall"}, "", install::kUsageError, "Usage: qovainst", true, true},
+        {"purge alone", {"--purge"}, "", install::kUsageError, "Usage: qovainst", true, true},
+        {"the usage", {"--help"}, "", 0, "--uninstall FOLDER", true, true},
+        {"answered no",
+         {"--uninstall", folder},
+         "n\n",
+         install::kUninstallCancelled,
+         "Remove? 1",
+         true,
+         true},
+        {"no answer",
+         {"--uninstall", folder, "--purge"},
+         "",
+         install::kUninstallCancelled,
+         "Remove? 1",
+         true,
+         true},
+        {"answered ja",
+         {"--uninstall", folder},
+         "ja\n",
+         install::kUninstallDone,
+         "Removed 1",
+         false,
+         true},
+        // The language file went with the program: the rest is said in English.
+        {"a purge afterwards",
+         {"--uninstall", folder, "--purge", "--yes"},
+         "",
+         install::kUninstallDone,
+         "QOVA has been removed.",
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral(QOVA_BIN_DIR "/qovainst"), c.arguments);
+        ASSERT_TRUE(run.waitForStarted(30000));
+        run.write(c.input);
+        run.closeWriteChannel();
+        ASSERT_TRUE(run.waitForFinished(30000));
+        const QString said = QString::fromLocal8Bit(run.readAllStandardOutput()) +
+                             QString::fromLocal8Bit(run.readAllStandardError());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), c.status) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_EQ(QFile::exists(folder + "/qovaa"), c.clientLeft);
+        EXPECT_EQ(QFile::exists(folder + "/zqiniv.dat"), c.membersFilesLeft);
+        EXPECT_EQ(QFile::exists(folder + "/qovalev2.dat"), c.membersFilesLeft);
+    }
+    EXPECT_FALSE(QFile::exists(folder));
+}
+
+// A record put into the folder by someone who may write there names files elsewhere, in the
+// installer's own form: neither an installation over it nor an uninstall reaches them.
+TEST_F(Uninstall, ARecordPutIntoTheFolderReachesNothingOutsideIt) {
+    start.write("zqlngv.dat", languageFile({1}));
+    const std::string outside = home + "/Documents/notes.desktop";
+    const std::string emptyFolder = home + "/Documents/empty";
+    const auto plant = [&] {
+        install::Manifest m;
+        for (const auto kind :
+             {install::Made::File, install::Made::Kept, install::Made::Entry, install::Made::Menu})
+            m.add(kind, QString::fromStdString(outside));
+        m.add(install::Made::Folder, QString::fromStdString(emptyFolder));
+        m.add(install::Made::File, QString::fromStdString(target + "/mine.txt"));
+        QDir().mkpath(QString::fromStdString(target));
+        ASSERT_TRUE(install::writeManifest(QString::fromStdString(target), m));
+    };
+    for (const bool beforeInstall : {true, false}) {
+        SCOPED_TRACE(beforeInstall ? "put there before the installation" : "put there after it");
+        QDir().mkpath(QString::fromStdString(emptyFolder));
+        writeFile(outside, "the member's notes");
+        if (beforeInstall) plant();
+        installFor(target);
+        writeFile(target + "/mine.txt", "the member's own");
+        if (!beforeInstall) plant();
+
+        test::FakeDialogs yes;
+        yes.answers.push_back(true);
+        EXPECT_EQ(uninstall(yes, true, target), install::kUninstallDone);
+        EXPECT_EQ(readFile(outside), "the member's notes");
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(emptyFolder)).isDir());
+        EXPECT_EQ(readFile(target + "/mine.txt"), "the member's own");
+
+        QDir(QString::fromStdString(home)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(home + "/Desktop"));
+    }
 }
 
 }  // namespace

@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QToolButton>
 
-#include "shared/ui/logo.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
+#include "installer/kwelpsu.h"
+#include "shared/ui/logo.h"
 #include "tests/support/fakes.h"
+#include "tests/support/temp_folder.h"
 
 namespace qova {
 namespace {
@@ -79,6 +82,23 @@ TEST(HiDpiPictures, RowMarkersOfTheQuestionListAndTheLogoFollowTheScreen) {
     const QPixmap drawn = drawLogo(QSize(48, 48), 2.0);
     EXPECT_DOUBLE_EQ(drawn.devicePixelRatio(), 2.0);
     EXPECT_EQ(drawn.size(), QSize(96, 96));
+}
+
+// The installer's banner beside its labels: drawn for the ratio, on both pictures.
+TEST(HiDpiPictures, TheInstallersBannerIsDrawnForRatioTwo) {
+    test::TempProgramFolder start;
+    test::FakeDialogs dialogs;
+    XdgDesktopRegistration registration;
+    kwelpsu w(dialogs, registration);
+    w.show();
+    const QPixmap plain = kwelpsu::bannerPicture(1.0);
+    for (const QLabel* picture : {w.Picture1, w.Picture2}) {
+        const QPixmap sharp = picture->pixmap();
+        EXPECT_DOUBLE_EQ(sharp.devicePixelRatio(), 2.0);
+        EXPECT_EQ(sharp.size(), plain.size() * 2);
+        EXPECT_TRUE(drawnForTheRatio(sharp, plain));
+    }
+    keep(w.Picture1->pixmap(), QStringLiteral("installer-banner"));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package in the build folder, unpacks it and checks what it holds: the
-# file list, the menu entry, the AppStream metadata, the icons and the dependencies.
+# file list, the menu entry, the AppStream metadata, the icons, the dependencies, and what
+# lintian says: no error or warning that the package's overrides do not argue.
 # Usage: check_deb.sh BUILD_DIR VERSION [CMAKE]
 set -euo pipefail
 build=$1
 version=$2
 cmake=${3:-cmake}
 
-for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (bash scripts/setup installs it)"
         exit 77
@@ -43,6 +44,11 @@ expected=(
     ./usr/share/icons/hicolor/48x48/apps/$id.png
     ./usr/share/icons/hicolor/64x64/apps/$id.png
     ./usr/share/icons/hicolor/scalable/apps/$id.svg
+    ./usr/share/doc/qova/changelog.gz
+    ./usr/share/doc/qova/copyright
+    ./usr/share/man/man1/qova-service.1.gz
+    ./usr/share/man/man1/qovaa.1.gz
+    ./usr/share/man/man1/qovainst.1.gz
     ./usr/share/metainfo/$id.metainfo.xml
     ./usr/share/qova/Notify.wav
     ./usr/share/qova/Qova2.ico
@@ -86,4 +92,28 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libcurl4 libsqlite3-0; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (from the shared libraries): $depends"
 done
+# The manual pages name every option their program knows (lintian reads them for groff).
+for option in --uninstall --purge --yes --help; do
+    zgrep -q -- "${option//-/\\\\-}" "$root/usr/share/man/man1/qovainst.1.gz" ||
+        fail "qovainst.1 does not name $option"
+done
+for option in --port --db --simulate --bind; do
+    zgrep -q -- "${option//-/\\\\-}" "$root/usr/share/man/man1/qova-service.1.gz" ||
+        fail "qova-service.1 does not name $option"
+done
+
+# Every override the package carries says why, in a comment right above it; lintian then
+# reports no error or warning that is not overridden.
+overrides="$root/usr/share/lintian/overrides/qova"
+if [[ -e "$overrides" ]]; then
+    awk '/^[[:space:]]*$/ {argued=0; next}
+         /^#/ {argued=1; next}
+         !argued {print "unargued override: " $0; bad=1}
+         END {exit bad}' "$overrides" >&2 || fail "an override without its reason"
+fi
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$build/lintian.log" 2>&1; then
+    cat "$build/lintian.log" >&2
+    fail "lintian reports errors or warnings"
+fi
+cat "$build/lintian.log"
 echo "OK: $deb"

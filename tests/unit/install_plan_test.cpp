@@ -231,21 +231,31 @@ TEST(InstallPlan, CommandLine) {
         bool uninstall, purge;
         QString folder;
         bool error;
+        bool yes = false;
+        bool help = false;
     } cases[] = {
         {{}, false, false, "", false},
         {{"--uninstall", "/home/anna/QOVA"}, true, false, "/home/anna/QOVA", false},
         {{"--uninstall", "/home/anna/QOVA/", "--purge"}, true, true, "/home/anna/QOVA", false},
         {{"--purge", "--uninstall", "QOVA"}, true, true, here + "/QOVA", false},
+        {{"--uninstall", "/a", "--yes"}, true, false, "/a", false, true},
+        {{"-y", "--purge", "--uninstall", "/a"}, true, true, "/a", false, true},
+        {{"--help"}, false, false, "", false, false, true},
+        {{"-h"}, false, false, "", false, false, true},
         {{"--uninstall"}, false, false, "", true},
         {{"--purge"}, false, true, "", true},
+        {{"--yes"}, false, false, "", true, true},
         {{"--uninstall", "/a", "--uninstall", "/b"}, true, false, "/a", true},
         {{"/home/anna/QOVA"}, false, false, "", true},
+        {{"--bogus"}, false, false, "", true},
     };
     for (const Case& c : cases) {
         const CommandLine line = parseCommandLine(QStringList{"qovainst"} + c.arguments);
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         EXPECT_EQ(line.uninstall, c.uninstall);
         EXPECT_EQ(line.purge, c.purge);
+        EXPECT_EQ(line.yes, c.yes);
+        EXPECT_EQ(line.help, c.help);
         EXPECT_EQ(line.folder, c.folder);
         EXPECT_EQ(!line.error.isEmpty(), c.error);
     }

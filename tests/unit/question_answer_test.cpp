@@ -152,6 +152,46 @@ TEST(QuestionAnswer, AFieldWithoutClosingBracketKeepsTheStoredText) {
     EXPECT_EQ(store.question(0).QuestionField6, "old");
 }
 
+// The client clears the ids before every question fetch and reads the next answer over the
+// same store: slots the new answer does not reach read as free with their other texts kept,
+// and fields of the same or another length than the stored ones are written whole.
+TEST(QuestionAnswer, ANextAnswerOverTheClearedStore) {
+    QuestionStore store;
+    readQuestionAnswer(questionRecord("101", "laptop") + reactionRecord("r1", "nee") +
+                           reactionRecord("r2", "ja", "cheap") + reactionRecord("r3", "nee") +
+                           totalRecord(1),
+                       store);
+    ASSERT_EQ(store.reactionCount(0), 3);
+
+    store.clearReactionIds();
+    const QuestionStore& cleared = store;
+    EXPECT_EQ(cleared.reactionCount(0), 0);
+    EXPECT_EQ(cleared.reaction(0, 1).ReactionId, "");
+    EXPECT_EQ(cleared.reaction(0, 1).ReactionField5, "cheap");
+
+    readQuestionAnswer(questionRecord("102", "bike") + reactionRecord("r7", "nee", "cheer") +
+                           reactionRecord("r100", "nee", "dearer") + totalRecord(1),
+                       store);
+    EXPECT_EQ(store.question(0).QuestionNumber, "102");
+    EXPECT_EQ(store.question(0).QuestionHasNew, "nee");
+    EXPECT_EQ(store.reactionCount(0), 2);
+    const std::string ids[] = {store.reaction(0, 0).ReactionId, store.reaction(0, 1).ReactionId};
+    EXPECT_EQ(ids[0], "r7");
+    EXPECT_EQ(ids[1], "r100");
+    EXPECT_EQ(store.reaction(0, 0).ReactionField5, "cheer");
+    EXPECT_EQ(store.reaction(0, 1).ReactionField5, "dearer");
+    EXPECT_EQ(store.reaction(0, 1).ReactionFlag, "nee");
+    EXPECT_EQ(store.reaction(0, 1).ReactionField4, "Supplier r100");
+    EXPECT_EQ(cleared.reaction(0, 2).ReactionId, "");
+    EXPECT_EQ(cleared.reaction(0, 2).ReactionField4, "Supplier r3");
+
+    // A slot written by hand after the clearing keeps what was written.
+    store.clearReactionIds();
+    store.reaction(0, 0).ReactionId = "mine";
+    EXPECT_EQ(cleared.reactionCount(0), 1);
+    EXPECT_EQ(cleared.reaction(0, 0).ReactionId, "mine");
+}
+
 TEST(QuestionAnswer, MalformedAnswersNeverFail) {
     const std::string answers[] = {
         "QXS<br>QXS<br>QXS<br>" + std::string(30, ']') + "QXA<br>1",

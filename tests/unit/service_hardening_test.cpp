@@ -1,7 +1,8 @@
 // The service's listener against what web servers are hardened for, over real sockets on
-// loopback: slow senders, huge bodies, a second service on the same port, delayed
-// replies, a short listen queue, byte ranges, an unbounded request list, a readable
-// database file and guessable member ids.
+// loopback: slow senders of headers and of bodies, chunked and huge bodies, a second
+// service on the same port, delayed replies, a short listen queue, byte ranges, an
+// unbounded request list and the login codes in it, readable database files, and member
+// ids that can be guessed or probed.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -107,12 +108,15 @@ std::vector<int> serverSideSockets(int port) {
 
 class ServiceHardening : public ServiceFixture {
   protected:
-    // A front of few workers and a short header deadline, so that slow senders show.
+    // A front of few workers and short deadlines, so that slow senders show.
     void SetUp() override {
         ServiceFixture::SetUp();
         service::FrontLimits limits;
-        limits.headerDeadline = 1s;
+        limits.requestDeadline = 1s;
+        limits.adminDeadline = 3s;
         limits.workers = 4;
+        limits.probes.misses = 3;
+        limits.probes.refill = 1h;
         strict = std::make_unique<service::HttpFront>(*service, limits);
         strictPort = strict->bind("127.0.0.1", 0);
         ASSERT_GT(strictPort, 0);
@@ -166,6 +170,58 @@ TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
              EXPECT_TRUE(body(reply).ends_with("QXA<br>3")) << reply;
              for (auto& s : slow) s.join();
              EXPECT_EQ(cutOff, 8);
+         }},
+        {"slow bodies are cut off at the request's deadline while others are served",
+         [this] {
+             // Twice as many as workers, each promising 60000 bytes and sending one byte
+             // every 100 ms; each gives up by itself after 80 bytes.
+             std::vector<std::thread> slow;
+             std::atomic<int> cutOff = 0, ended = 0;
+             for (int i = 0; i < 8; ++i)
+                 slow.emplace_back([&, this] {
+                     const int fd = connectTo(strictPort);
+                     bool closed = !sendAll(fd,
+                                            "POST /admin/member HTTP/1.1\r\nHost: x\r\n"
+                                            "Content-Type: application/x-www-form-urlencoded\r\n"
+                                            "Content-Length: 60000\r\n\r\nname=");
+                     for (int n = 0; n < 80 && !closed; ++n) {
+                         pollfd p{fd, POLLIN, 0};
+                         if (::poll(&p, 1, 100) > 0) {
+                             char b[512];
+                             closed = ::recv(fd, b, sizeof b, 0) <= 0;
+                         }
+                         if (!closed) closed = !sendAll(fd, "x");
+                     }
+                     cutOff += closed ? 1 : 0;
+                     ++ended;
+                     ::close(fd);
+                 });
+             std::this_thread::sleep_for(200ms);
+             const std::string reply = roundTrip(strictPort, rawGet(kQuestions));
+             // Answered while every slow sender was still being waited for.
+             EXPECT_EQ(ended, 0);
+             EXPECT_TRUE(body(reply).ends_with("QXA<br>3")) << reply;
+             for (auto& s : slow) s.join();
+             EXPECT_EQ(cutOff, 8);
+         }},
+        {"a chunked body, or one without a length, is refused before it is read",
+         [this] {
+             const std::string before = service->dump();
+             for (const std::string& head :
+                  {std::string("Transfer-Encoding: chunked\r\n\r\n5\r\nname=\r\n"),
+                   std::string("Transfer-Encoding: gzip, chunked\r\n\r\n"),
+                   std::string("\r\nname=Unbounded")}) {
+                 const int fd = connectTo(port);
+                 ASSERT_GE(fd, 0);
+                 sendAll(fd,
+                         "POST /admin/member HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                         "application/x-www-form-urlencoded\r\n" +
+                             head);
+                 const std::string reply = readReply(fd);
+                 ::close(fd);
+                 EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 411") << head << reply;
+             }
+             EXPECT_EQ(service->dump(), before);
          }},
         {"a body over the limit is refused unread and changes nothing",
          [this] {
@@ -255,6 +311,36 @@ TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
                  EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
              }
          }},
+        {"a database file others can read is made private at the next open, with its WAL "
+         "and shared-memory files",
+         [this] {
+             const std::string file = folder.path() + "/earlier.db";
+             { service::Service made(file); }
+             // An earlier version's file, held open so that its WAL and shared memory stay.
+             service::Db earlier(file);
+             earlier.exec("PRAGMA journal_mode = WAL");
+             earlier.exec("INSERT INTO settings (key, value) VALUES ('earlier', '1')");
+             for (const char* suffix : {"", "-wal", "-shm"})
+                 ASSERT_EQ(::chmod((file + suffix).c_str(), 0644), 0) << suffix;
+             service::Service reopened(file);
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 struct stat st {};
+                 ASSERT_EQ(::stat((file + suffix).c_str(), &st), 0) << suffix;
+                 EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+             }
+         }},
+        {"the request list masks the login code however its name is written",
+         [this] {
+             for (const std::string query :
+                  {"LOGINA=geheim2", "LOGIN%41=geheim2", "%4cogin%61=geheim2", "logina=geheim2"}) {
+                 roundTrip(port, rawGet("/qova_ctra.php?CD=13&" + query + "&X=1"));
+                 const auto received = front->received();
+                 ASSERT_FALSE(received.empty());
+                 const std::string& target = received.back().target;
+                 EXPECT_EQ(target.find("geheim2"), std::string::npos) << target;
+                 EXPECT_TRUE(target.ends_with("=*&X=1")) << target;
+             }
+         }},
         {"new members get random unused ids and random login codes",
          [this] {
              std::set<std::int64_t> ids;
@@ -279,6 +365,28 @@ TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
              const auto moved = service->giveNewId(1002, std::nullopt);
              ASSERT_TRUE(moved);
              EXPECT_EQ(ids.count(*moved), 0u);
+         }},
+        {"an address that guesses ids is told nothing more while a member's right id goes on",
+         [this] {
+             // The member's own id first, as the client polls.
+             ASSERT_TRUE(body(roundTrip(strictPort, rawGet(kQuestions))).ends_with("QXA<br>3"));
+             int refused = 0;
+             for (int guess = 5000; guess < 5010; ++guess) {
+                 const std::string reply = roundTrip(
+                     strictPort, rawGet("/qova_ctra.php?CD=02&ID_AV=" + std::to_string(guess)));
+                 EXPECT_EQ(body(reply), "");
+                 refused += reply.substr(0, 12) == "HTTP/1.1 429" ? 1 : 0;
+             }
+             EXPECT_EQ(refused, 7);
+             // A member's id or login code this address never used is not confirmed now.
+             for (const std::string& target :
+                  {std::string("/qova_ctra.php?CD=02&ID_AV=1002"),
+                   "/qova_ctra.php?CD=13&LOGINA=" + service->demoMember().login}) {
+                 const std::string reply = roundTrip(strictPort, rawGet(target));
+                 EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 429") << target;
+                 EXPECT_EQ(body(reply), "") << target;
+             }
+             EXPECT_TRUE(body(roundTrip(strictPort, rawGet(kQuestions))).ends_with("QXA<br>3"));
          }},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "service/service.h"
 #include "service/store.h"
@@ -33,56 +34,120 @@ class ServiceStore : public ::testing::Test {
     TempProgramFolder folder;
 };
 
+// The member's newest question and a reaction to it, made through the service; returns
+// their number and id.
+std::pair<std::int64_t, std::int64_t> askAndReact(service::Service& s, const std::string& file,
+                                                  const std::string& text) {
+    const service::Params ask = {{"CD", "08"},      {"ID_AV", "1001"}, {"VRA", text},
+                                 {"DET", "d*QL12"}, {"CAT", "A00"},    {"SUBC", "A01"}};
+    EXPECT_EQ(s.answer(service::Script::Chka, ask), "OK");
+    const auto reaction = s.addReaction(1001, std::nullopt, std::nullopt, "Reactie", {});
+    EXPECT_TRUE(reaction);
+    Db db(file);
+    return {db.integer("SELECT max(number) FROM questions").value_or(0), reaction.value_or(0)};
+}
+
+void deleteQuestion(service::Service& s, std::int64_t number) {
+    EXPECT_EQ(s.answer(service::Script::Chka,
+                       {{"CD", "07"}, {"ID_AV", "1001"}, {"VNR", std::to_string(number)}}),
+              "OK");
+}
+
+// Makes the file as the first layout left it: no indexes, no version, and questions and
+// reactions numbered without AUTOINCREMENT.
+void toFirstLayout(const std::string& path) {
+    Db db(path);
+    db.exec("PRAGMA foreign_keys = OFF");
+    db.exec("PRAGMA legacy_alter_table = ON");
+    std::vector<std::string> names;
+    {
+        service::Stmt s(db,
+                        "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+        while (s.step()) names.push_back(s.text(0));
+    }
+    ASSERT_FALSE(names.empty());
+    for (const auto& n : names) db.exec("DROP INDEX " + n);
+    for (const std::string table : {"questions", "reactions"}) {
+        std::string sql;
+        {
+            service::Stmt s(db, "SELECT sql FROM sqlite_master WHERE name = ?");
+            s.bind(std::string_view(table));
+            if (s.step()) sql = s.text(0);
+        }
+        const auto at = sql.find(" AUTOINCREMENT");
+        ASSERT_NE(at, std::string::npos) << sql;
+        sql.erase(at, 14);
+        db.exec("ALTER TABLE " + table + " RENAME TO old_" + table);
+        db.exec(sql);
+        db.exec("INSERT INTO " + table + " SELECT * FROM old_" + table);
+        db.exec("DROP TABLE old_" + table);
+    }
+    db.exec("DELETE FROM sqlite_sequence");
+    db.exec("PRAGMA user_version = 0");
+    ASSERT_EQ(indexCount(db), 0);
+}
+
+TEST_F(ServiceStore, DeletedQuestionNumbersAndReactionIdsAreNeverGivenAgain) {
+    service::Service s(path(), [] { return kNow; });
+    const auto [question, reaction] = askAndReact(s, path(), "Eerste");
+    // The highest number and id go, with the reaction along with its question.
+    deleteQuestion(s, question);
+    const auto [next, nextReaction] = askAndReact(s, path(), "Tweede");
+    EXPECT_GT(next, question);
+    EXPECT_GT(nextReaction, reaction);
+}
+
 TEST_F(ServiceStore, AFileOfTheFirstLayoutIsUpgradedInPlace) {
     std::string before;
+    std::int64_t highest = 0, highestReaction = 0;
     {
         service::Service s(path(), [] { return kNow; });
         ASSERT_TRUE(s.addMember("Kept"));
+        std::tie(highest, highestReaction) = askAndReact(s, path(), "Hoogste");
         before = s.dump();
     }
-    {
-        // The first layout: the same tables, no indexes, no version.
-        Db db(path());
-        std::vector<std::string> names;
-        {
-            service::Stmt s(db,
-                            "SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                            "sql IS NOT NULL");
-            while (s.step()) names.push_back(s.text(0));
-        }
-        ASSERT_FALSE(names.empty());
-        for (const auto& n : names) db.exec("DROP INDEX " + n);
-        db.exec("PRAGMA user_version = 0");
-        ASSERT_EQ(indexCount(db), 0);
-    }
+    toFirstLayout(path());
     service::Service s(path(), [] { return kNow; });
     EXPECT_EQ(s.dump(), before);
-    Db db(path());
-    EXPECT_EQ(db.integer("PRAGMA user_version"), service::kSchemaVersion);
-    EXPECT_GE(indexCount(db), 10);
-    // The question fetch walks indexes, never a whole table.
-    service::Stmt plan(db,
-                       "EXPLAIN QUERY PLAN SELECT r.id FROM questions q JOIN reactions r "
-                       "ON r.question = q.number WHERE q.member = 1 ORDER BY q.number DESC, r.id");
-    std::string steps;
-    while (plan.step()) steps += plan.text(3) + "\n";
-    EXPECT_EQ(steps.find("SCAN"), std::string::npos) << steps;
-}
-
-TEST_F(ServiceStore, AFileOfANewerLayoutIsRefusedAndLeftAlone) {
-    { service::Service s(path()); }
     {
         Db db(path());
+        EXPECT_EQ(db.integer("PRAGMA user_version"), service::kSchemaVersion);
+        EXPECT_GE(indexCount(db), 10);
+        // The question fetch walks indexes, never a whole table.
+        service::Stmt plan(db,
+                           "EXPLAIN QUERY PLAN SELECT r.id FROM questions q JOIN reactions r "
+                           "ON r.question = q.number WHERE q.member = 1 ORDER BY q.number DESC, "
+                           "r.id");
+        std::string steps;
+        while (plan.step()) steps += plan.text(3) + "\n";
+        EXPECT_EQ(steps.find("SCAN"), std::string::npos) << steps;
+        EXPECT_EQ(db.integer("PRAGMA foreign_key_check"), std::nullopt);
+    }
+    // The upgraded file goes on above the highest number it held.
+    deleteQuestion(s, highest);
+    const auto [next, nextReaction] = askAndReact(s, path(), "Na de upgrade");
+    EXPECT_GT(next, highest);
+    EXPECT_GT(nextReaction, highestReaction);
+}
+
+TEST_F(ServiceStore, AFileOfANewerLayoutIsRefusedAndLeftByteForByte) {
+    { service::Service s(path()); }
+    {
+        // A newer program may keep its file in another journal mode.
+        Db db(path());
+        db.exec("PRAGMA journal_mode = DELETE");
         db.exec("PRAGMA user_version = " + std::to_string(service::kSchemaVersion + 1));
     }
+    const std::string before = folder.read("service.db");
+    ASSERT_FALSE(before.empty());
     try {
         service::Service s(path());
         FAIL() << "opened a newer file";
     } catch (const DbError& e) {
         EXPECT_NE(std::string(e.what()).find("newer qova-service"), std::string::npos) << e.what();
     }
-    Db db(path());
-    EXPECT_EQ(db.integer("PRAGMA user_version"), service::kSchemaVersion + 1);
+    EXPECT_TRUE(folder.read("service.db") == before);
+    EXPECT_FALSE(folder.exists("service.db-wal"));
 }
 
 TEST_F(ServiceStore, AStatementIsParsedOncePerConnection) {
