@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,8 @@ bool enterProgramFolder(qova::Dialogs& dialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Meant for the window the member asked for, which may be a running client's.
+    const QByteArray activationToken = qova::takeActivationToken();
     QApplication app(argc, argv);
     // The main window hides instead of closing; only the exits end the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -75,9 +78,11 @@ int main(int argc, char** argv) {
     qova::ClientContext context{state, fetcher, dialogs,     shell,
                                 sound, network, systemProxy, windows};
 
-    qova::SingleInstance instance(QStringLiteral("qovaa"));
+    // One client per user, and one per program folder whatever the environment of the start.
+    qova::SingleInstance instance(QStringLiteral("qovaa"), {QString(), QDir::currentPath()});
     qova::KwelpvOptions options;
-    options.acquireInstance = [&instance] { return instance.acquire(); };
+    options.instance = &instance;
+    options.activationToken = activationToken;
     options.placeFile = qova::accessCodeFile();
     options.endProgram = [&fetcher, &instance] {
         if (fetcher.inFlight()) {

@@ -15,6 +15,8 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 
 #include "client/account/ui/system_setup_panel.h"
@@ -54,6 +56,7 @@
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
+#include "platform/single_instance.h"
 #include "platform/sound.h"
 #include "platform/tray.h"
 #include "shared/byte_file.h"
@@ -96,6 +99,11 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     QApplication::setWindowIcon(windowIcon());
     accessCode_ = options_.accessCode ? *options_.accessCode : readAccessCode();
     if (!options_.endProgram) options_.endProgram = [] { QCoreApplication::exit(0); };
+    if (!options_.clock) {
+        options_.clock = [] {
+            return QTime::currentTime().toString(QStringLiteral("hh:mm")).toStdString();
+        };
+    }
     tray_ = new TrayController(options_.tray, this);
     connect(tray_, &TrayController::showRequested, this, [this] {
         showMainWindow();
@@ -251,6 +259,13 @@ void kwelpv::buildPanels() {
     ltest->hide();
 
     captions_.add(tray_->exitAction(), 19).add(frlan->closeprx, 14);
+
+    lstatus = new QLabel(this);
+    lstatus->setObjectName(QStringLiteral("lstatus"));
+    statusBar()->setObjectName(QStringLiteral("statusbar"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(lstatus, 1);
+    showStatus();
 }
 
 void kwelpv::defineWindows() {
@@ -266,11 +281,17 @@ bool kwelpv::Form_Load() {
     s.HomeHost = QOVA_HOME_HOST;
     s.SoundArmed = 0;
 
-    if (!options_.acquireInstance()) {
+    if (options_.instance && !options_.instance->acquire()) {
         ctx_.dialogs.inform(QStringLiteral(" ONLY ONE IS POSSIBLE"),
                             QStringLiteral("Already in use"));
+        // The member wanted the client: the running one comes forward.
+        options_.instance->showRunning(options_.activationToken);
         ended_ = true;
         return false;
+    }
+    if (options_.instance) {
+        connect(options_.instance, &SingleInstance::showWanted, this, &kwelpv::showForAnotherStart,
+                Qt::UniqueConnection);
     }
 
     s.ClientVersion = "1.06";
@@ -351,8 +372,10 @@ void kwelpv::preset() {
     frnieuw->hide();
     s.WindowWidth = 5800;
     s.WindowHeight = 6000;
-    if (!isMaximized()) resize(twips(s.WindowWidth), twips(s.WindowHeight));
-    const int startHeight = twips(toTwips(height()) - 800);
+    // The status line comes below the design's window, which keeps all its room.
+    const int bar = statusBar()->sizeHint().height();
+    if (!isMaximized()) resize(twips(s.WindowWidth), twips(s.WindowHeight) + bar);
+    const int startHeight = twips(toTwips(height() - bar) - 800);
     const int startWidth = twips(toTwips(width()) - 350);
     fr_start->resize(startWidth, startHeight);
     fr_vraag->setGeometry(0, 0, startWidth, startHeight - twips(200));
@@ -410,6 +433,8 @@ void kwelpv::applyCaptions() {
     frsystem->applyCaptions();
     fr_vraag->applyCaptions(t);
     frnieuw->applyCaptions(t);
+    tray_->openAction()->setText(text(status::text(t, status::kOpenText)));
+    showStatus();
     if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
         frlan->lprx->setText(labelText(*topic));
     }
@@ -467,6 +492,21 @@ void kwelpv::sendOnly(const Request& request) {
     ctx_.fetcher.geturl(ctx_.state);
 }
 
+void kwelpv::noteCheck(bool answered) {
+    lastCheck_.done = true;
+    lastCheck_.answered = answered;
+    lastCheck_.time = options_.clock();
+    showStatus();
+}
+
+void kwelpv::showStatus() {
+    const ClientState& s = ctx_.state;
+    const QString line =
+        text(status::line(s.TextTable, lastCheck_, s.OnlineFlag == 1, s.PollingSuspended == 1));
+    if (lstatus->text() != line) lstatus->setText(line);
+    tray_->setStatus(line);
+}
+
 // --- The panels' procedures that the scheduler runs. ---
 
 void kwelpv::getvraag() {
@@ -505,12 +545,20 @@ void kwelpv::showMainWindow() {
     activateWindow();
 }
 
+void kwelpv::showForAnotherStart(const QByteArray& activationToken) {
+    if (ended_) return;
+    withActivationToken(activationToken, [this] { showMainWindow(); });
+    ctx_.state.IdleTicks = 0;
+}
+
 // --- Connection test, probe, proxy. ---
 
 void kwelpv::contest() {
     ClientState& s = ctx_.state;
+    const bool online = s.OnlineFlag == 1;
     sendOnly(requests::connectionTest());
     const connection::TestAnswer answer = connection::applyTestAnswer(s, s.ResponseText);
+    noteCheck(online && s.ConnectState >= 1);
     if (!answer.offerUpdate) return;
     if (!ctx_.dialogs.askOkCancel(text(s.TextTable[89]), text(s.TextTable[88]))) return;
     ctx_.shell.open(text(connection::updateAddress(s.ServerHost)));
@@ -546,14 +594,17 @@ void kwelpv::getchange() {
     if (ended_) return;
     ClientState& s = ctx_.state;
     GetCacheURLList();
+    const bool online = s.OnlineFlag == 1;
     sendOnly(requests::changePoll(s.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
         changes::readChangeAnswer(s.ResponseText, s.LastChangeToken);
+    noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
     if (answer.tokenChanged) s.LastChangeToken = answer.token;
     if (!answer.changed()) return;
     const bool firstPoll = s.FirstChangeDone != 1;
     const bool wasInFront = news_->inFront();
     if (s.FirstChangeDone == 1 && s.PollingSuspended != 1) {
+        if (!wasInFront) news_->raisingByItself();
         showMainWindow();
         s.IdleTicks = 0;
         if (answer.hasMessage) {
@@ -671,6 +722,7 @@ void kwelpv::recon_Click() {
     fr_vraag->hide();
     setQuestionListCaption(s.TextTable[35]);
     s.SchedulerStep = scheduler::kStartStep;
+    showStatus();
 }
 
 void kwelpv::discon_Click() {
@@ -687,6 +739,7 @@ void kwelpv::discon_Click() {
     menus_->discon->setChecked(true);
     setQuestionListCaption(s.TextTable[117]);
     if (s.AccountState == 2) fr_vraag->hide();
+    showStatus();
 }
 
 void kwelpv::ttray_Click() {

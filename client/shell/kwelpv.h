@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "client/core/status_line.h"
 #include "client/core/ui/captions.h"
 #include "client/core/ui/client_context.h"
 #include "client/net/connection_test.h"
@@ -36,12 +38,15 @@ class QuestionListPanel;
 class SystemSetupPanel;
 struct Request;
 class Logo;
+class SingleInstance;
 class Tray;
 
 // What the program (or a test) decides about the main window's surroundings.
 struct KwelpvOptions {
-    // Takes the per-user lock; false when another client runs.
-    std::function<bool()> acquireInstance = [] { return true; };
+    // The locks of one running client; none taken when not given (tests).
+    SingleInstance* instance = nullptr;
+    // The desktop's activation token of this start, handed to a running client.
+    QByteArray activationToken;
     // Ends the program at once. Default: leave the event loop.
     std::function<void()> endProgram;
     // The test-mode access code; read from the user's configuration when not given.
@@ -53,6 +58,8 @@ struct KwelpvOptions {
     Tray* tray = nullptr;
     // The desktop's messages for news; the window makes its own when not given.
     Notifier* notifier = nullptr;
+    // The local time as "hh:mm" for the status line; the system clock when not given.
+    std::function<std::string()> clock;
 };
 
 // The main window: a shell around the panels, the menu tree, the five timers of the
@@ -76,6 +83,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     // MainWindowHooks.
     QWidget* mainWidget() override { return this; }
     void showMainWindow() override;
+    // Another start of the client asks for the window, with its activation token.
+    void showForAnotherStart(const QByteArray& activationToken);
     void toTray() override { ttray_Click(); }
     void getvraag() override;   // the question list's fetch and redraw
     void clrvra() override;     // empties the question list
@@ -130,6 +139,9 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void Picture1_MouseMove(int message);
     void trayClicked(TrayClick click);
 
+    // Shows the connection state and the last check in the status line and the tray tip.
+    void showStatus();
+
     // The status label's caption as single-byte text (line breaks as CR LF).
     const std::string& ltestCaption() const { return ltestCaption_; }
     bool taskbarButtonRemoved() const { return taskbarButtonRemoved_; }
@@ -153,6 +165,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void sendOnly(const Request& request);
     void startProbe();
     void finishProbe();
+    // A request to the service ended: `answered` when the service's answer came.
+    void noteCheck(bool answered);
 
     ClientContext& ctx_;
     Captions captions_;  // the shell's own controls; the panels and menus keep theirs
@@ -174,6 +188,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     LoginPanel* frlogin;
     LanPanel* frlan;
     QLabel* ltest;
+    QLabel* lstatus;  // the status line at the bottom
     Logo* Picture1;
 
     QTimer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5;
@@ -187,6 +202,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     // The frame position when the window was last seen: a hidden window has no frame.
     QPoint lastShownPlace_;
     std::string ltestCaption_;
+    status::LastCheck lastCheck_;
     bool ended_ = false;
     bool closingByProgram_ = false;
     // Asked: the session asked to end (commitDataRequest); cleared by the scheduler's second

@@ -1,9 +1,12 @@
 #include "client/shell/news_watch.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "client/core/client_state.h"
+#include "client/core/ui/window_timer.h"
 #include "client/shell/tray_controller.h"
 #include "platform/notifier.h"
 #include "shared/cp1252.h"
@@ -18,6 +21,8 @@ NewsWatch::NewsWatch(ClientState& state, TrayController& tray, Notifier& notifie
       notifier_(notifier),
       window_(window),
       questionList_(questionList) {
+    setObjectName(QStringLiteral("news"));
+    newsSeen_ = windowTimer(this, {"newsSeen", kSeenAfterMs, true}, [this] { newsSeen_Timer(); });
     connect(&notifier_, &Notifier::clicked, this, &NewsWatch::showWanted);
     window_.installEventFilter(this);
     questionList_.installEventFilter(this);
@@ -25,6 +30,15 @@ NewsWatch::NewsWatch(ClientState& state, TrayController& tray, Notifier& notifie
 
 bool NewsWatch::inFront() const {
     return window_.isVisible() && !window_.isMinimized() && window_.isActiveWindow();
+}
+
+bool NewsWatch::listInView() const {
+    return inFront() && questionList_.isVisible();
+}
+
+void NewsWatch::raisingByItself() {
+    raisedByItself_ = true;
+    newsSeen_->stop();
 }
 
 void NewsWatch::afterChangePoll(bool firstPoll, bool wasInFront) {
@@ -36,24 +50,73 @@ void NewsWatch::afterChangePoll(bool firstPoll, bool wasInFront) {
         const news::Notification message = news::notificationFor(fresh, state_.TextTable);
         notifier_.notify(fromCp1252(message.title), fromCp1252(message.body));
     }
-    checkSeen();
+    showMark();
+    // Fresh news wait their full time, also in a window that was in view already.
+    if (!fresh.empty()) newsSeen_->stop();
+    watchView();
 }
 
-void NewsWatch::checkSeen() {
-    if (inFront() && questionList_.isVisible()) book_.markSeen();
+void NewsWatch::newsSeen_Timer() {
+    if (listInView() && !raisedByItself_) seen();
+}
+
+void NewsWatch::seen() {
+    book_.markSeen();
+    showMark();
+}
+
+void NewsWatch::showMark() {
     const int questions = book_.unseenQuestions();
     tray_.setNews(questions,
                   questions == 0
                       ? QString()
                       : fromCp1252(news::fill(state_.TextTable, news::kQuestionsText, questions)));
+    // Keys and clicks anywhere in the window are looked at only while news wait.
+    const bool watch = questions > 0;
+    if (watch == watchingInput_) return;
+    watchingInput_ = watch;
+    if (watch) {
+        QCoreApplication::instance()->installEventFilter(this);
+    } else {
+        QCoreApplication::instance()->removeEventFilter(this);
+        newsSeen_->stop();
+    }
+}
+
+void NewsWatch::watchView() {
+    if (book_.unseenQuestions() == 0 || raisedByItself_ || !listInView()) {
+        newsSeen_->stop();
+    } else if (!newsSeen_->isActive()) {
+        newsSeen_->start();
+    }
 }
 
 bool NewsWatch::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && widget->window() == &window_ && watchingInput_) {
+                raisedByItself_ = false;
+                if (listInView()) seen();
+            }
+            break;
         case QEvent::ActivationChange:
         case QEvent::WindowStateChange:
         case QEvent::Show:
-            if (book_.unseenQuestions() > 0) checkSeen();
+        case QEvent::Hide:
+            if (watched != &window_ && watched != &questionList_) break;
+            // Once the window is left or put away, the next time it is in front is the
+            // member's doing.
+            if (watched == &window_ &&
+                (!window_.isVisible() || window_.isMinimized() ||
+                 (event->type() == QEvent::ActivationChange && !window_.isActiveWindow()))) {
+                raisedByItself_ = false;
+            }
+            watchView();
             break;
         default:
             break;

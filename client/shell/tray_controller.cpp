@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "client/core/tray_policy.h"
-#include "shared/ui/logo.h"
 #include "platform/tray.h"
+#include "shared/ui/logo.h"
 
 namespace qova {
 
@@ -21,6 +21,10 @@ TrayController::TrayController(Tray* tray, QWidget* menuParent) : QObject(menuPa
 
     menu_ = new QMenu(QStringLiteral("&Menu"), menuParent);
     menu_->setObjectName(QStringLiteral("MnBar"));
+    // Not every desktop shows the window on a click on the icon: the menu always can.
+    open_ = menu_->addAction(QStringLiteral("&Open QOVA"));
+    open_->setObjectName(QStringLiteral("Mnopen"));
+    connect(open_, &QAction::triggered, this, &TrayController::showRequested);
     exit_ = menu_->addAction(QStringLiteral("&Close QOVA client"));
     exit_->setObjectName(QStringLiteral("Mnexit"));
     connect(exit_, &QAction::triggered, this, &TrayController::exitRequested);
@@ -48,12 +52,20 @@ void TrayController::setNews(int questions, const QString& tipLine) {
     refresh();
 }
 
+void TrayController::setStatus(const QString& line) {
+    if (line == status_) return;
+    status_ = line;
+    refresh();
+}
+
 void TrayController::refresh() {
-    if (icon_.isNull()) return;  // no icon yet: the mark comes with it
+    if (icon_.isNull()) return;  // no icon yet: the mark and the lines come with it
+    QString tip = tip_;
+    if (!status_.isEmpty()) tip += QLatin1Char('\n') + status_;
     if (news_ == 0) {
-        tray_->update(icon_, tip_);
+        tray_->update(icon_, tip);
     } else {
-        tray_->update(withNewsMark(icon_, news_), tip_ + QLatin1Char('\n') + newsLine_);
+        tray_->update(withNewsMark(icon_, news_), tip + QLatin1Char('\n') + newsLine_);
     }
 }
 

@@ -30,8 +30,10 @@ class TrayController : public QObject {
     void showIcon(const QIcon& icon, const QString& tip);
     void removeIcon();
 
+    // The connection state, the tip's second line.
+    void setStatus(const QString& line);
     // Unseen news: the icon carries a mark with the number of questions and the tip a
-    // second line `tipLine`. 0 takes the mark and the line away.
+    // last line `tipLine`. 0 takes the mark and the line away.
     void setNews(int questions, const QString& tipLine);
     int newsMark() const { return news_; }
 
@@ -43,12 +45,13 @@ class TrayController : public QObject {
     void stop() { stopped_ = true; }
 
     QMenu* popupMenu() const { return menu_; }  // never on the menu bar
+    QAction* openAction() const { return open_; }
     QAction* exitAction() const { return exit_; }
 
   signals:
     void showRequested();            // show the window
     void showAndRestartRequested();  // show the window and restart the start-up
-    void exitRequested();            // the pop-up's Close client
+    void exitRequested();            // the pop-up's Close client (Open QOVA shows the window)
 
   private:
     void refresh();
@@ -56,10 +59,12 @@ class TrayController : public QObject {
     std::unique_ptr<Tray> own_;
     Tray* tray_;
     QMenu* menu_;
+    QAction* open_;
     QAction* exit_;
     bool stopped_ = false;
     QIcon icon_;
     QString tip_;
+    QString status_;
     int news_ = 0;
     QString newsLine_;
 };

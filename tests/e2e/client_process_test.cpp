@@ -196,11 +196,14 @@ class ClientProcess : public ::testing::Test {
         }
     }
 
-    Child& startClient(const std::string& output) {
+    // A client in the program folder; `runtime` empty means the test's runtime folder.
+    Child& startClient(const std::string& output, const std::string& runtime = {}) {
         clients_.push_back(std::make_unique<Child>(
             std::string(QOVA_BIN_DIR) + "/qovaa", std::vector<std::string>{}, program_,
             std::map<std::string, std::string>{
-                {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime_}, {"HOME", home_}},
+                {"QT_QPA_PLATFORM", "offscreen"},
+                {"XDG_RUNTIME_DIR", runtime.empty() ? runtime_ : runtime},
+                {"HOME", home_}},
             root.path() + "/" + output));
         return *clients_.back();
     }
@@ -327,27 +330,34 @@ TEST_F(ClientProcess, AServiceThatStartsLaterIsFoundByTheRetry) {
     EXPECT_TRUE(client.running());
 }
 
-TEST_F(ClientProcess, ASecondClientInTheSameRuntimeFolderSendsNothing) {
+TEST_F(ClientProcess, ASecondClientOnTheSameFolderSendsNothingWhateverItsRuntimeFolder) {
     Child& first = startClient("first.out");
     const auto startup = waitForRequests(kStartup.size());
     ASSERT_EQ(kinds(startup), kStartup) << readFile(root.path() + "/first.out");
     const std::string record = readFile(program_ + "/zqiniv.dat");
 
-    // The second copy stops at its "Already in use" box, which nobody closes under the
+    // Each second copy stops at its "Already in use" box, which nobody closes under the
     // offscreen platform; it may as well have ended. Either way it must not take part: in
     // the two poll cycles of the first client that follow, a start of its own would have
-    // sent its connection test.
+    // sent its connection test. The one with a runtime folder of its own is refused by the
+    // program folder's lock.
+    const std::string otherRuntime = root.path() + "/other-runtime";
+    fs::create_directory(otherRuntime);
+    fs::permissions(otherRuntime, fs::perms::owner_all, fs::perm_options::replace);
     Child& second = startClient("second.out");
+    Child& third = startClient("third.out", otherRuntime);
     const std::uint64_t last = startup.back().number;
     const std::uint64_t poll = waitForKind("chka 03", last);
     ASSERT_NE(poll, 0u);
     ASSERT_NE(waitForKind("chka 03", poll), 0u);
     EXPECT_EQ(kinds(requests(last)), (std::vector<std::string>{"chka 03", "chka 03"}))
-        << readFile(root.path() + "/second.out");
-    const bool ended = !second.running();
-    const int status = second.stop(SIGKILL);
-    if (ended) {
-        EXPECT_EQ(status, 0);
+        << readFile(root.path() + "/second.out") << readFile(root.path() + "/third.out");
+    for (Child* copy : {&second, &third}) {
+        const bool ended = !copy->running();
+        const int status = copy->stop(SIGKILL);
+        if (ended) {
+            EXPECT_EQ(status, 0);
+        }
     }
     EXPECT_EQ(readFile(program_ + "/zqiniv.dat"), record);
     EXPECT_TRUE(first.running());

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
@@ -65,6 +67,12 @@ std::string makeRecord(const std::string& host, const std::string& id,
     settings::writeList(rec, settings::kListBAt, settings::kListBLength, items);
     return rec;
 }
+
+// A desktop with a notification area.
+class AvailableTray final : public Tray {
+  public:
+    bool available() const override { return true; }
+};
 
 // A client with its main window, a program folder and a service on 127.0.0.1 that
 // answers by script and request code.
@@ -644,6 +652,75 @@ TEST_F(MainWindowTest, ChangePollCases) {
     }
 }
 
+// The status line and the tray tip's second line follow every check (the connection test
+// and each change poll) in the member's language; Disconnect says the refresh stopped. The
+// tray menu opens the window above its Close client.
+TEST_F(MainWindowTest, StatusLineAndTrayTipTellTheConnectionAndTheLastCheck) {
+    writeProxyRecord();
+    folder.copyDataFile("zqlngv.dat");
+    AvailableTray tray;
+    std::string now = "12:41";
+    KwelpvOptions options;
+    options.tray = &tray;
+    options.clock = [&now] { return now; };
+    kwelpv& win = start(options);
+    win.showCentred();
+    auto* line = test::control<QLabel>(win, "lstatus");
+    const auto shows = [&](const char* utf8) {
+        const QString expected = QString::fromUtf8(utf8);
+        EXPECT_EQ(line->text(), expected);
+        EXPECT_TRUE(line->isVisibleTo(&win));
+        if (tray.added()) {
+            EXPECT_EQ(tray.tip(), QStringLiteral("QOVA Client\n") + expected);
+        }
+    };
+    shows("Checking the connection ...");
+
+    answer("ctra 01", "cnt=11");
+    win.contest();
+    shows("Connected · checked 12:41");
+
+    win.ttray_Click();
+    ASSERT_TRUE(tray.added());
+    shows("Connected · checked 12:41");
+    now = "12:43";
+    answer("chka 03", "");  // the service no longer answers
+    win.getchange();
+    shows("No connection with QOVA · retrying");
+    now = "12:45";
+    answer("chka 03", "TR=9]");
+    win.getchange();
+    shows("Connected · checked 12:45");
+    s().OnlineFlag = 0;  // offline: the poll rereads the last answer, which proves nothing
+    win.getchange();
+    shows("No connection with QOVA · retrying");
+    s().OnlineFlag = 1;
+
+    client->dialogs.answers.push_back(true);
+    win.discon_Click();
+    shows("Automatic refresh stopped");
+    win.recon_Click();
+    shows("No connection with QOVA · retrying");  // until the next check answers
+
+    win.lng_Click(2);
+    shows("Geen verbinding met QOVA · nieuwe poging volgt");
+    win.getchange();
+    shows("Verbonden · gecontroleerd om 12:45");
+
+    QMenu* menu = tray.added() ? test::control<QMenu>(win, "MnBar") : nullptr;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->objectName(), "Mnopen");
+    EXPECT_EQ(menu->actions()[0]->text(), "QOVA &openen");
+    EXPECT_EQ(menu->actions()[1]->objectName(), "Mnexit");
+    win.hide();
+    s().IdleTicks = 9;
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(win.isVisible());
+    EXPECT_EQ(s().IdleTicks, 0);
+    EXPECT_EQ(endCalls, 0);
+}
+
 TEST_F(MainWindowTest, SameTokenTwiceFetchesOnce) {
     writeProxyRecord();
     kwelpv& win = start();
@@ -865,12 +942,6 @@ TEST_F(MainWindowTest, ExitWritesPendingSettings) {
     EXPECT_EQ(endCalls, 2);
 }
 
-// A desktop with a notification area.
-class AvailableTray final : public Tray {
-  public:
-    bool available() const override { return true; }
-};
-
 // The close box never ends the client. With a tray the window hides (the icon brings it
 // back); without one it is minimised, as To Tray does there, so it stays reachable.
 TEST_F(MainWindowTest, CloseBoxPutsTheWindowWhereItCanBeGotBack) {
@@ -986,22 +1057,89 @@ TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     EXPECT_FALSE(tray.added());
 }
 
-TEST_F(MainWindowTest, SecondCopyEndsWithoutTouchingAFile) {
-    QTemporaryDir lockFolder;
-    SingleInstance first(QStringLiteral("qovaa"), lockFolder.path());
-    ASSERT_TRUE(first.acquire());
-    SingleInstance second(QStringLiteral("qovaa"), lockFolder.path());
+// A second start, refused by the lock of the user's runtime folder or by that of the program
+// folder (whatever its own runtime folder), shows its message, touches no file, and the
+// running client's window comes forward with the desktop's activation token.
+TEST_F(MainWindowTest, SecondCopyEndsWithoutTouchingAFileAndBringsTheRunningWindowForward) {
+    QTemporaryDir runtime, otherRuntime;
+    const QString program = QString::fromStdString(folder.path());
+    struct Case {
+        const char* name;
+        QString secondRuntime;
+    };
+    for (const Case& c : {Case{"same runtime folder", runtime.path()},
+                          Case{"another runtime folder", otherRuntime.path()}}) {
+        SCOPED_TRACE(c.name);
+        writeProxyRecord();
+        SingleInstance first(QStringLiteral("qovaa"), {runtime.path(), program});
+        KwelpvOptions options;
+        options.instance = &first;
+        kwelpv& running = start(options);
+        running.showCentred();
+        running.showMinimized();
+        running.hide();
+        std::vector<QByteArray> tokens;
+        QObject::connect(&first, &SingleInstance::showWanted,
+                         [&tokens](const QByteArray& token) { tokens.push_back(token); });
+        const std::string record = folder.read(settings::kFileName);
+        client->dialogs.shown.clear();
 
-    KwelpvOptions options;
-    options.acquireInstance = [&second] { return second.acquire(); };
-    options.accessCode = "lumenparck";
-    kwelpv win(client->context, options);
-    EXPECT_FALSE(win.Form_Load());
-    ASSERT_EQ(client->dialogs.shown.size(), 1u);
-    EXPECT_EQ(client->dialogs.shown[0].title, " ONLY ONE IS POSSIBLE");
-    EXPECT_EQ(client->dialogs.shown[0].text, "Already in use");
-    EXPECT_FALSE(folder.exists(settings::kFileName));
-    EXPECT_FALSE(folder.exists("zqlngv.dat"));
+        SingleInstance second(QStringLiteral("qovaa"), {c.secondRuntime, program});
+        test::TestClient other;
+        KwelpvOptions secondOptions;
+        secondOptions.instance = &second;
+        secondOptions.activationToken = "kwin-7_ab.c";
+        secondOptions.accessCode = "lumenparck";
+        kwelpv secondWindow(other.context, secondOptions);
+        EXPECT_FALSE(secondWindow.Form_Load());
+        ASSERT_EQ(other.dialogs.shown.size(), 1u);
+        EXPECT_EQ(other.dialogs.shown[0].title, " ONLY ONE IS POSSIBLE");
+        EXPECT_EQ(other.dialogs.shown[0].text, "Already in use");
+        EXPECT_EQ(folder.read(settings::kFileName), record);
+        EXPECT_FALSE(folder.exists("zqlngv.dat"));
+
+        ASSERT_TRUE(test::waitFor([&] { return running.isActiveWindow(); }));
+        EXPECT_TRUE(running.isVisible());
+        EXPECT_FALSE(running.isMinimized());
+        EXPECT_EQ(tokens, std::vector<QByteArray>{"kwin-7_ab.c"});
+        EXPECT_TRUE(client->dialogs.shown.empty());
+        EXPECT_FALSE(running.ended());
+        w.reset();
+    }
+}
+
+// The program folder's lock refuses a second client whatever its runtime folder; a lock its
+// owner left behind is taken over; another user's or a stray program's words on the channel
+// are not obeyed.
+TEST(SingleInstanceTest, TheProgramFolderIsLockedAndOnlyAShowRequestIsObeyed) {
+    QTemporaryDir runtimeA, runtimeB, program, otherProgram;
+    SingleInstance first(QStringLiteral("qovaa"), {runtimeA.path(), program.path()});
+    ASSERT_TRUE(first.acquire());
+    EXPECT_TRUE(first.acquire());  // again: still held
+    EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("qovaa.lock"))));
+
+    SingleInstance elsewhere(QStringLiteral("qovaa"), {runtimeB.path(), otherProgram.path()});
+    EXPECT_TRUE(elsewhere.acquire());  // another user's runtime and folder: runs
+    elsewhere.release();
+
+    SingleInstance second(QStringLiteral("qovaa"), {runtimeB.path(), program.path()});
+    EXPECT_FALSE(second.acquire());
+    EXPECT_FALSE(QFile::exists(runtimeB.filePath(QStringLiteral("qovaa.lock"))));
+
+    std::vector<QByteArray> tokens;
+    QObject::connect(&first, &SingleInstance::showWanted,
+                     [&tokens](const QByteArray& token) { tokens.push_back(token); });
+    EXPECT_TRUE(second.showRunning("tok\nen with blanks"));  // not a token: shown without
+    ASSERT_TRUE(test::waitFor([&] { return tokens.size() == 1; }));
+    EXPECT_TRUE(tokens[0].isEmpty());
+    EXPECT_TRUE(second.showRunning(QByteArray(SingleInstance::kMaxToken, 'x')));
+    ASSERT_TRUE(test::waitFor([&] { return tokens.size() == 2; }));
+    EXPECT_EQ(tokens[1].size(), SingleInstance::kMaxToken);
+
+    first.release();
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("qovaa.lock"))));
+    EXPECT_TRUE(second.acquire());
+    second.release();
 }
 
 TEST_F(MainWindowTest, PresetRestoresAMaximisedWindowAndSizesIt) {
@@ -1011,7 +1149,10 @@ TEST_F(MainWindowTest, PresetRestoresAMaximisedWindowAndSizesIt) {
     test::control<QuestionListPanel>(win, "fr_vraag")->show();
     win.preset();
     EXPECT_FALSE(win.isMaximized());
-    EXPECT_EQ(win.size(), QSize(twips(5800), twips(6000)));
+    // The status line comes below the design's size.
+    const int bar = win.statusBar()->height();
+    EXPECT_GT(bar, 0);
+    EXPECT_EQ(win.size(), QSize(twips(5800), twips(6000) + bar));
     EXPECT_TRUE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
     // Measured from the window's size in whole pixels.
     EXPECT_EQ(test::control<QFrame>(win, "fr_start")->height(), twips(toTwips(twips(6000)) - 800));

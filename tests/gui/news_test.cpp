@@ -7,8 +7,11 @@
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVariantMap>
 #include <functional>
 #include <map>
@@ -29,15 +32,7 @@
 namespace qova {
 namespace {
 
-// Runs events until `done` holds; false when it never does. A bound, not a measurement.
-bool waitFor(const std::function<bool()>& done) {
-    const QDeadlineTimer limit(20000);
-    while (!done()) {
-        if (limit.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
+using test::waitFor;
 
 // A desktop with a notification area that records its balloon messages.
 class RecordingTray final : public Tray {
@@ -241,6 +236,12 @@ TEST(TrayNewsMark, MarkAndTipFollowTheNewsAndComeWithALaterIcon) {
     controller.setNews(12, QStringLiteral("12"));  // "9+" on the icon
     EXPECT_TRUE(hasNewsMark(tray.icon()));
     EXPECT_EQ(controller.newsMark(), 12);
+
+    controller.setStatus(QStringLiteral("Connected"));  // between the name and the news
+    EXPECT_EQ(tray.tip(), "QOVA Client\nConnected\n12");
+    EXPECT_TRUE(hasNewsMark(tray.icon()));
+    controller.setNews(0, QString());
+    EXPECT_EQ(tray.tip(), "QOVA Client\nConnected");
 }
 
 // --- The main window with news from the change poll. ---
@@ -305,6 +306,7 @@ class NewsFlowTest : public ::testing::Test {
         options.endProgram = [] {};
         options.tray = &tray;
         options.notifier = &notifier;
+        options.clock = [] { return std::string("12:41"); };
         w = std::make_unique<kwelpv>(client.context, std::move(options));
         EXPECT_TRUE(w->Form_Load());
         client.state.ConnectState = 2;
@@ -336,8 +338,79 @@ class NewsFlowTest : public ::testing::Test {
         ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }));
     }
 
-    bool trayMarked() const { return hasNewsMark(tray.icon()) && tray.tip().contains('\n'); }
+    // The tip's lines: text 5, the connection, and the news while there are any.
+    bool trayMarked() const { return hasNewsMark(tray.icon()) && tray.tip().count('\n') == 2; }
+    static inline const QString kTip = QString::fromUtf8("QOVA Client\nConnected · checked 12:41");
+
+    // Runs while the window the member brought forward is active with the list in view.
+    QTimer* newsSeenTimer() const { return test::control<QTimer>(*w, QStringLiteral("newsSeen")); }
 };
+
+// The change poll brings the window forward and the desktop gives it the focus: the news
+// stay marked, however long the window stays in front, until the member acts on it.
+TEST_F(NewsFlowTest, TheNewsMarkSurvivesARaiseWithoutInput) {
+    FakeNotifier notifier;
+    kwelpv& win = start(notifier);
+    auto* list = test::control<QuestionListPanel>(win, "fr_vraag");
+    toTray();
+    poll({{"11", "Bike", {}}});  // the run's first poll
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool waitsItsTime;  // seen after the window stays in view a moment
+    };
+    QWidget elsewhere;  // another program's window
+    const Case cases[] = {
+        {"a key",
+         [&] {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+             QCoreApplication::sendEvent(list, &key);
+         },
+         false},
+        {"a click",
+         [&] {
+             const QPointF at(5, 5);
+             QMouseEvent click(QEvent::MouseButtonPress, at, list->mapToGlobal(at), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(list, &click);
+         },
+         false},
+        {"the member goes elsewhere and comes back",
+         [&] {
+             elsewhere.show();
+             QApplication::setActiveWindow(&elsewhere);
+             ASSERT_TRUE(waitFor([&] { return !win.isActiveWindow(); }));
+             elsewhere.hide();
+             toFront();
+         },
+         true},
+    };
+    int reaction = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toTray();
+        std::vector<std::string> reactions;
+        for (int i = 0; i <= reaction; ++i) reactions.push_back("r" + std::to_string(i));
+        ++reaction;
+        poll({{"11", "Bike", reactions}});
+        ASSERT_TRUE(win.isVisible());
+        QApplication::setActiveWindow(&win);  // and the desktop gives it the focus
+        ASSERT_TRUE(waitFor([&] { return win.isActiveWindow(); }));
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(trayMarked());
+        EXPECT_FALSE(test::tick(newsSeenTimer()));  // no time counts for a raise by itself
+        EXPECT_TRUE(trayMarked());
+
+        c.act();
+        if (c.waitsItsTime) {
+            EXPECT_TRUE(trayMarked());
+            EXPECT_TRUE(test::tick(newsSeenTimer()));
+        }
+        EXPECT_FALSE(trayMarked());
+        EXPECT_EQ(tray.tip(), kTip);
+    }
+}
 
 TEST_F(NewsFlowTest, NewReactionsWhileHiddenNotifyOnceAndMarkTheTray) {
     FakeNotifier notifier;
@@ -352,13 +425,15 @@ TEST_F(NewsFlowTest, NewReactionsWhileHiddenNotifyOnceAndMarkTheTray) {
     EXPECT_TRUE(notifier.shown.empty());
     EXPECT_FALSE(win.isVisible());
     EXPECT_TRUE(trayMarked());
-    EXPECT_EQ(tray.tip(), "QOVA Client\nQuestions with new reactions: 1");
+    EXPECT_EQ(tray.tip(), kTip + "\nQuestions with new reactions: 1");
 
-    win.Picture1_MouseMove(518);  // the member brings the window back and sees the list
+    win.Picture1_MouseMove(518);  // the member brings the window back
     ASSERT_TRUE(waitFor([&] { return win.isActiveWindow(); }));
     EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(trayMarked());  // seen only when it stays in view a moment
+    ASSERT_TRUE(test::tick(newsSeenTimer()));
     EXPECT_FALSE(trayMarked());
-    EXPECT_EQ(tray.tip(), "QOVA Client");
+    EXPECT_EQ(tray.tip(), kTip);
 
     struct Step {
         const char* name;

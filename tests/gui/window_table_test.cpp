@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -72,6 +73,14 @@ TEST_P(WindowTable, EveryWindowAndPanelShowsItsTextsWholeAndItsPanelOnTop) {
             EXPECT_TRUE(stop.panel->isVisible());
             EXPECT_TRUE(stop.panel->autoFillBackground());
             EXPECT_THAT(layersOver(stop.panel, tour.stops()), IsEmpty());
+            // The status line shows below the panels' container, never over it.
+            const auto* line = test::control<QLabel>(*window, QStringLiteral("lstatus"));
+            const auto* start = test::control<QWidget>(*window, QStringLiteral("fr_start"));
+            ASSERT_TRUE(line && start);
+            EXPECT_TRUE(line->isVisible());
+            EXPECT_FALSE(line->text().isEmpty());
+            EXPECT_GT(line->mapTo(window, QPoint(0, 0)).y(),
+                      start->mapTo(window, QPoint(0, start->height() - 1)).y());
         } else {
             EXPECT_FALSE(window->windowIcon().isNull());
         }

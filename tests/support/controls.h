@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QString>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
+#include <functional>
 
 namespace qova::test {
 
@@ -61,6 +63,16 @@ inline bool tick(QTimer* timer) {
     if (!timer || !timer->isActive()) return false;
     QTimerEvent event(timer->timerId());
     QCoreApplication::sendEvent(timer, &event);
+    return true;
+}
+
+// Runs events until `done` holds; false when it never does. A bound, not a measurement.
+inline bool waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer limit(20000);
+    while (!done()) {
+        if (limit.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     return true;
 }
 

@@ -23,7 +23,7 @@ constexpr int kLanguages[] = {1, 2, 3, 4};
 // installer's language list ends at the first empty name, so they must stay empty.
 const std::vector<std::pair<int, int>> kSlotsInUse = {
     {0, 3},     {5, 7},     {10, 24},   {26, 45},   {48, 48},   {50, 51},   {55, 56},
-    {70, 74},   {80, 85},   {88, 96},   {98, 106},  {108, 108}, {115, 117}, {131, 137},
+    {70, 74},   {80, 85},   {88, 96},   {98, 106},  {108, 108}, {115, 117}, {124, 137},
     {150, 155}, {157, 158}, {160, 163}, {168, 193}, {199, 200},
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/core/login.h"
+#include "client/core/status_line.h"
 #include "client/core/tray_policy.h"
 
 namespace qova {
@@ -31,6 +32,51 @@ TEST(TrayPolicy, TipIsAtMost63Characters) {
     EXPECT_EQ(tray::tipText(std::string(63, 'a')), std::string(63, 'a'));
     EXPECT_EQ(tray::tipText(std::string(100, 'b')), std::string(63, 'b'));
     EXPECT_EQ(tray::tipText(""), "");
+}
+
+TEST(StatusLine, TellsTheConnectionAndTheLastCheck) {
+    TextTable dutch;
+    dutch.set(status::kConnectedText, "Verbonden \xB7 gecontroleerd om %1");
+    dutch.set(status::kNoConnectionText, "Geen verbinding met QOVA");
+    dutch.set(status::kStoppedText, "Gestopt");
+    dutch.set(status::kCheckingText, "Controle ...");
+    TextTable noPlaceholder;
+    noPlaceholder.set(status::kConnectedText, "Verbunden");
+    const TextTable old;  // a language file from before these texts
+    const status::LastCheck none;
+    const status::LastCheck answered{true, true, "12:41"};
+    const status::LastCheck unanswered{true, false, "12:43"};
+    const struct {
+        const char* name;
+        const TextTable& texts;
+        status::LastCheck check;
+        bool online;
+        bool suspended;
+        std::string line;
+    } cases[] = {
+        {"answered", old, answered, true, false, "Connected \xB7 checked 12:41"},
+        {"in the member's language", dutch, answered, true, false,
+         "Verbonden \xB7 gecontroleerd om 12:41"},
+        {"a text without its place for the time", noPlaceholder, answered, true, false,
+         "Verbunden 12:41"},
+        {"no answer", old, unanswered, true, false, "No connection with QOVA \xB7 retrying"},
+        {"offline since the answer", dutch, answered, false, false, "Geen verbinding met QOVA"},
+        {"not checked yet", old, none, true, false, "Checking the connection ..."},
+        {"not checked yet, offline", dutch, none, false, false, "Controle ..."},
+        {"stopped", dutch, answered, true, true, "Gestopt"},
+        {"stopped without a connection", old, unanswered, false, true, "Automatic refresh stopped"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(status::line(c.texts, c.check, c.online, c.suspended), c.line) << c.name;
+    }
+    EXPECT_EQ(status::text(old, status::kOpenText), "&Open QOVA");
+}
+
+TEST(StatusLine, APollCountsAsAnsweredOnlyWhenSentAndAnsweredByTheService) {
+    EXPECT_TRUE(status::pollAnswered(true, true, false));
+    EXPECT_TRUE(status::pollAnswered(true, false, true));
+    EXPECT_FALSE(status::pollAnswered(true, false, false));  // empty or foreign answer
+    EXPECT_FALSE(status::pollAnswered(false, true, true));   // offline: the previous answer
 }
 
 TEST(Login, AnswerGivesTheIdentificationOrZero) {
