@@ -52,8 +52,7 @@ HttpLimits longLimits() {
 
 // A settings record in proxy mode through `hostPort`, English, a poll cycle of 30 and the
 // identification `id` (none when empty).
-std::string proxyRecord(const std::string& hostPort, const std::string& id,
-                        bool proxyMode = true) {
+std::string proxyRecord(const std::string& hostPort, const std::string& id, bool proxyMode = true) {
     std::string rec(settings::kRecordSize, '\0');
     std::copy(id.begin(), id.end(), rec.begin() + settings::kIdAt);
     rec[settings::kLanguageAt] = '\x01';
