@@ -329,6 +329,9 @@ void kwelpv::showCentred() {
     }
     placeWindow(this, frame.topLeft(), this);
     show();
+    // The frame's margins are known only once the window is shown: placed again by them, the
+    // frame stands exactly where it was asked to.
+    if (framePosition(this) != frame.topLeft()) placeWindow(this, frame.topLeft(), this);
     lastShownPlace_ = framePosition(this);
 }
 
