@@ -33,6 +33,24 @@ struct Running {
     std::string line;
 };
 
+const std::string& serviceProgram() {
+    static const std::string program = std::string(QOVA_BIN_DIR) + "/qova-service";
+    return program;
+}
+
+// Whether `user` may run the service at all: a build inside a private folder is out of its
+// reach, and the test then has nothing to show.
+bool runnableAs(uid_t user) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(user) != 0 || setuid(user) != 0) _exit(1);
+        _exit(access(serviceProgram().c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 Running start(const std::vector<std::string>& args, std::optional<uid_t> user = std::nullopt) {
     int out[2];
     if (pipe(out) != 0) return {};
@@ -47,7 +65,7 @@ Running start(const std::vector<std::string>& args, std::optional<uid_t> user = 
         close(out[0]);
         close(out[1]);
         std::vector<char*> argv;
-        const std::string program = std::string(QOVA_BIN_DIR) + "/qova-service";
+        const std::string& program = serviceProgram();
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -200,6 +218,7 @@ TEST(ServiceProgram, AStartThatCannotListenLeavesNoDatabase) {
 
 TEST(ServiceProgram, RefusesADatabaseOfAnotherUserThatOthersCanRead) {
     if (geteuid() != 0) GTEST_SKIP() << "needs to start the service as another user";
+    if (!runnableAs(65534)) GTEST_SKIP() << "the service's build is out of another user's reach";
     TempProgramFolder folder;
     const std::string db = folder.path() + "/service.db";
     ASSERT_EQ(stop(start({"--port", "0", "--db", db}).pid), 0);
