@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "client/core/client_state.h"
 #include "client/core/ui/placement.h"
@@ -202,6 +204,62 @@ TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
     QTest::keyClick(list->lnr[1], Qt::Key_Space);
     EXPECT_EQ(s.CurrentReaction, 1);
     EXPECT_TRUE(windows.isShown(window::kResponseMonitor));
+}
+
+// Escape in a window or panel that has a Close or Cancel acts as that button, with the focus
+// where opening put it: that button and no other control (never Exit, never Delete) answers,
+// the window or panel goes away and the main window stays.
+TEST(WindowKeyboard, EscapeActsAsCloseOrCancel) {
+    WindowTour tour(1);
+    ASSERT_TRUE(tour.ready());
+    kwelpv& main = tour.main();
+    const struct {
+        const char* stop;
+        const char* scope;  // the panel or window that Escape closes
+        const char* button;
+    } cases[] = {
+        {"frsystem", "frsystem", "cexit"}, {"frlan", "frlan", "closeprx"},
+        {"frlogin", "frlogin", "cexl"},    {"kwelprea", "kwelprea", "cvraag(4)"},
+        {"kwelpofv", "kwelpofv", "cexit"}, {"kwelphlp1", "kwelphlp1", "cexit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const QString name = QString::fromLatin1(c.stop);
+        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
+                                 [&name](const TourStop& s) { return s.name == name; });
+        ASSERT_NE(stop, tour.stops().end());
+        QWidget* window = stop->open();
+        ASSERT_NE(window, nullptr);
+        QPointer<QWidget> scope = window->objectName() == QLatin1String(c.scope)
+                                      ? window
+                                      : window->findChild<QWidget*>(QLatin1String(c.scope));
+        ASSERT_TRUE(scope && scope->isVisible());
+
+        QStringList answered;
+        QList<QMetaObject::Connection> wires;
+        QList<QWidget*> tops{&main};
+        if (window != &main) tops << window;
+        for (QWidget* top : tops) {
+            for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+                wires << QObject::connect(b, &QAbstractButton::clicked, b,
+                                          [&answered, b] { answered << b->objectName(); });
+            }
+            for (QAction* a : top->findChildren<QAction*>()) {
+                wires << QObject::connect(a, &QAction::triggered, a,
+                                          [&answered, a] { answered << a->objectName(); });
+            }
+        }
+        QApplication::setActiveWindow(window);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == scope || scope->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        for (const QMetaObject::Connection& wire : wires) QObject::disconnect(wire);
+
+        EXPECT_EQ(answered, QStringList{QString::fromLatin1(c.button)});
+        EXPECT_TRUE(!scope || !scope->isVisible());
+        EXPECT_TRUE(main.isVisible());
+        stop->close();
+    }
 }
 
 // The member put the main window somewhere: the reaction list makes room from there and
