@@ -263,23 +263,41 @@ TEST(WindowKeyboard, EscapeActsAsCloseOrCancel) {
 }
 
 // The member put the main window somewhere: the reaction list makes room from there and
-// gives it back there, and Direct URL mode, which maximises it, too.
+// gives it back there when its Close is clicked, and so does Direct URL mode, which
+// maximises it, when its Exit is. Places are compared by the frame, as the member sees them.
 TEST(WindowPlace, TheMainWindowComesBackWhereTheMemberPutIt) {
     WindowTour tour(1);
     ASSERT_TRUE(tour.ready());
     kwelpv& main = tour.main();
+    WindowRegistry& windows = tour.client().windows;
     const QPoint own = availableArea(&main).topLeft() + QPoint(140, 90);
-    for (TourStop& stop : tour.stops()) {
-        if (stop.name != QStringLiteral("kwelprea") && stop.name != QStringLiteral("kwelprpv") &&
-            stop.name != QStringLiteral("fr_url")) {
-            continue;
-        }
-        SCOPED_TRACE(stop.name.toStdString());
-        placeWindow(&main, own, &main);
+    const struct {
+        const char* stop;
+        const char* window;  // the window that holds the control; empty: the main window
+        const char* control;
+    } cases[] = {
+        {"kwelprea", "kwelprea", "cvraag(4)"},
+        {"kwelprpv", "kwelprea", "cvraag(4)"},
+        {"fr_url", "", "c_exiturl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const QString name = QString::fromLatin1(c.stop);
+        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
+                                 [&name](const TourStop& s) { return s.name == name; });
+        ASSERT_NE(stop, tour.stops().end());
+        main.move(own);  // as the member drags it: Qt places a window by its frame
         ASSERT_EQ(framePosition(&main), own);
-        ASSERT_NE(stop.open(), nullptr);
-        stop.close();
+        ASSERT_NE(stop->open(), nullptr);
+        EXPECT_NE(framePosition(&main), own);  // it made room or was maximised
+
+        const QWidget* holder = *c.window ? windows.existing(QString::fromLatin1(c.window)) : &main;
+        ASSERT_NE(holder, nullptr);
+        ASSERT_TRUE(test::clickControl(*holder, QString::fromLatin1(c.control)));
+        QApplication::processEvents();
+        main.Timer2_Timer();  // notices the closed reaction list
         EXPECT_EQ(framePosition(&main), own);
+        stop->close();
     }
 }
 
