@@ -1255,9 +1255,10 @@ TEST_F(MainWindowTest, TheWindowStartsWhereItWasLeftLastTime) {
     const QRect area = availableArea(&first);
     const QPoint centred = framePosition(&first);
     const QPoint own = area.topLeft() + QPoint(37, 23);
-    placeWindow(&first, own, &first);
-    first.Mnexit_Click();
-    EXPECT_TRUE(readWindowPlace(file).has_value());
+    first.move(own);  // as the member drags it: Qt places a window by its frame
+    ASSERT_EQ(framePosition(&first), own);
+    ASSERT_TRUE(test::clickControl(first, QStringLiteral("Mnexit")));
+    EXPECT_EQ(readWindowPlace(file), std::optional<QPoint>(own));
     EXPECT_EQ(folder.read(settings::kFileName), record);
 
     const struct {
