@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "client/core/client_state.h"
 #include "client/core/program_folder.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/access_code.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/shell/kwelpv.h"
 #include "platform/dialogs.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "client/core/client_state.h"
+#include "client/net/client_state.h"
 #include "client/net/connection_test.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

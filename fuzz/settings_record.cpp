@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
+#include "client/net/client_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qova::ClientState s;

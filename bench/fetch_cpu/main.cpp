@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/client_state.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "platform/http_client.h"
 

@@ -12,9 +12,10 @@
 
 namespace qova {
 
-// The client's shared state, one object owned by main and handed to every window. Member
-// names are the names the whole client uses for them. Text is single-byte Windows-1252.
-struct ClientState {
+// The core of the client's shared state (ClientState, in the network layer, holds it with
+// the network's parts). Member names are the names the whole client uses for them. Text is
+// single-byte Windows-1252.
+struct CoreState {
     // Settings record and what is derived from it.
     std::string SettingsRecord = std::string(1024, '\0');
     std::array<std::string, 41> SettingsValues{};  // list A; 0 to 29 stored, 30 = ID_AV text
@@ -94,7 +95,7 @@ struct ClientState {
     int SoundArmed = 0;
 
     // Selection and command words between windows. The words are written only through
-    // setCommand (client/core/ui/command_words.h), which wakes the receiving window.
+    // setCommand (client/net/ui/command_words.h), which wakes the receiving window.
     int CurrentQuestion = 0;
     std::string QuestionLabel;
     int CurrentReaction = 0;

@@ -16,21 +16,21 @@ std::string cycleText(double cycle) {
     return text;
 }
 
-double pollCycle(const ClientState& s) {
+double pollCycle(const CoreState& s) {
     const double stored = readNumber(s.SettingsExtras[settings::kPollCycleItem]);
     if (stored > 0) return stored;
     const double account = readNumber(s.SettingsValues[settings::kCycleCopyItem]);
     return std::clamp(account > 0 ? account : kDefaultCycle, kMinCycle, kMaxCycle);
 }
 
-double settlePollCycle(ClientState& s) {
+double settlePollCycle(CoreState& s) {
     const double cycle = pollCycle(s);
     if (!(readNumber(s.SettingsExtras[settings::kPollCycleItem]) > 0))
         s.SettingsExtras[settings::kPollCycleItem] = cycleText(cycle);
     return cycle;
 }
 
-PollTick pollTick(ClientState& s, bool newQuestionPanelShown) {
+PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
     PollTick tick;
     s.scheduler.countIdleTick();
     if (s.PollingSuspended == 1) return tick;  // the countdown stops
@@ -50,16 +50,16 @@ PollTick pollTick(ClientState& s, bool newQuestionPanelShown) {
     return tick;
 }
 
-bool retryConnection(const ClientState& s) {
+bool retryConnection(const CoreState& s) {
     return s.OnlineFlag != 1 || (s.ConnectState == 0 && s.PollingSuspended != 1);
 }
 
-bool hideStatusLabel(const ClientState& s) {
+bool hideStatusLabel(const CoreState& s) {
     return s.scheduler.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0 &&
            s.QuestionAnswerCut == 0;
 }
 
-Step501 planStep501(const ClientState& s) {
+Step501 planStep501(const CoreState& s) {
     Step501 p;
     const bool confirmed = s.ConnectState == 2;
     p.enableHelpsAndExtra = confirmed;
@@ -69,7 +69,7 @@ Step501 planStep501(const ClientState& s) {
     return p;
 }
 
-Step500 planStep500(const ClientState& s) {
+Step500 planStep500(const CoreState& s) {
     Step500 p;
     const bool confirmed = s.ConnectState == 2;
     p.checkAndCatalogue = confirmed;
@@ -78,7 +78,7 @@ Step500 planStep500(const ClientState& s) {
     return p;
 }
 
-bool reportNoQuestions(const ClientState& s) {
+bool reportNoQuestions(const CoreState& s) {
     return s.ConnectState == 2 && s.QuestionsFound == 0 && s.QuestionAnswerCut == 0;
 }
 
@@ -88,7 +88,7 @@ bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
     return !systemPanelShown && !urlPanelShown;
 }
 
-bool showQuestionListInTray(const ClientState& s) {
+bool showQuestionListInTray(const CoreState& s) {
     return s.AccountState != 2 && s.ClientId != 0 && s.ConnectState == 2;
 }
 

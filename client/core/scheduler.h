@@ -4,7 +4,7 @@
 
 namespace qova {
 
-struct ClientState;
+struct CoreState;
 
 // The decisions of the main window's timers, without widgets. The windows carry them out.
 namespace scheduler {
@@ -31,11 +31,11 @@ std::string cycleText(double cycle);
 // that is empty, 0 or no number would switch the change poll off for good, so it stands
 // for the account's cycle (SettingsValues 10, which the account fetch fills) when that is
 // a positive number, else kDefaultCycle, held to kMinCycle..kMaxCycle.
-double pollCycle(const ClientState& s);
+double pollCycle(const CoreState& s);
 
 // pollCycle, and an item that stood for another cycle now holds it, so that the next
 // write of the record stores it.
-double settlePollCycle(ClientState& s);
+double settlePollCycle(CoreState& s);
 
 // Timer5 without its two actions: counts an idle tick, counts the poll cycle down and,
 // when it reaches 0 (or passes it, after a cycle with a fraction), reloads it from the
@@ -44,16 +44,16 @@ struct PollTick {
     bool poll = false;
     bool toTray = false;
 };
-PollTick pollTick(ClientState& s, bool newQuestionPanelShown);
+PollTick pollTick(CoreState& s, bool newQuestionPanelShown);
 
 // Timer3: the connection test is tried again while the home host did not resolve, and in
 // either mode while the service has not answered it, unless the member switched polling
 // off (Disconnect), which only Test connection undoes.
-bool retryConnection(const ClientState& s);
+bool retryConnection(const CoreState& s);
 
 // Timer2: whether the status label goes away (nothing to do, member confirmed, questions
 // found, and the last question answer came whole).
-bool hideStatusLabel(const ClientState& s);
+bool hideStatusLabel(const CoreState& s);
 
 // What step 501 does besides its fixed actions.
 struct Step501 {
@@ -62,7 +62,7 @@ struct Step501 {
     bool removeOldAndFetchAccount = false;
     bool changePoll = false;
 };
-Step501 planStep501(const ClientState& s);
+Step501 planStep501(const CoreState& s);
 
 // What step 500 asks for. The list and fetch decisions are taken again after the
 // identification check, which may deliver an identification in the same step.
@@ -71,19 +71,19 @@ struct Step500 {
     bool showQuestionList = false;
     bool fetchQuestions = false;
 };
-Step500 planStep500(const ClientState& s);
+Step500 planStep500(const CoreState& s);
 
 // Step 500 shows text 36 ("No questions found") only when the connection test succeeded
 // and the fetch found none: after a failed test, or an answer that did not come whole, the
 // status keeps saying why (texts 105 and 106).
-bool reportNoQuestions(const ClientState& s);
+bool reportNoQuestions(const CoreState& s);
 
 // Timer1: the logo is shown unless a panel covers it.
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
               bool urlPanelShown);
 
 // To Tray step 1: the question list is shown so that it is there when the window returns.
-bool showQuestionListInTray(const ClientState& s);
+bool showQuestionListInTray(const CoreState& s);
 
 }  // namespace scheduler
 

@@ -61,7 +61,7 @@ std::string stripsp(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
-LoadResult applyRecord(ClientState& s) {
+LoadResult applyRecord(CoreState& s) {
     std::string& rec = s.SettingsRecord;
     rec.resize(kRecordSize, '\0');
     const std::string_view view(rec);
@@ -113,7 +113,7 @@ LoadResult applyRecord(ClientState& s) {
     return result;
 }
 
-bool savedat(ClientState& s, const std::string& path) {
+bool savedat(CoreState& s, const std::string& path) {
     if (s.SettingsDirty != 1) return true;
     s.SettingsExtras[kCheckNumberItem] = " " + std::to_string(s.ClientId + kCheckNumberOffset);
     scheduler::settlePollCycle(s);
@@ -124,7 +124,7 @@ bool savedat(ClientState& s, const std::string& path) {
     return writeRecordFile(s.SettingsRecord, path);
 }
 
-bool savelang(ClientState& s, const std::string& path) {
+bool savelang(CoreState& s, const std::string& path) {
     s.LanguageNumber = s.SelectedLanguage;
     s.SettingsRecord.resize(kRecordSize, '\0');
     s.SettingsRecord[kLanguageAt] = static_cast<char>(s.LanguageNumber);

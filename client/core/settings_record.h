@@ -8,7 +8,7 @@
 
 namespace qova {
 
-struct ClientState;
+struct CoreState;
 
 // The 1024-character settings record "zqiniv.dat". Positions in the comments are the
 // record's own, counted from 1; the code below counts from 0.
@@ -74,16 +74,16 @@ struct LoadResult {
 // ServerHost with the "www" rule, the scheduler's CycleCountdown (scheduler::pollCycle), UseProxy
 // and the check number. On a mismatch ClientId becomes 0 and
 // item 30 keeps the identification read from the record.
-LoadResult applyRecord(ClientState& s);
+LoadResult applyRecord(CoreState& s);
 
 // savedat: when SettingsDirty is 1, stores the check number in item 18 and the poll cycle
 // an empty item 0 stands for, lays list B and then list A over the record and writes the
 // file. SettingsDirty is left as it is.
-bool savedat(ClientState& s, const std::string& path = kFileName);
+bool savedat(CoreState& s, const std::string& path = kFileName);
 
 // The language write of makelang: LanguageNumber becomes SelectedLanguage, its code goes to
 // position 39 of the record and the file is written at once; SettingsDirty becomes 0.
-bool savelang(ClientState& s, const std::string& path = kFileName);
+bool savelang(CoreState& s, const std::string& path = kFileName);
 
 // Puts the identification digits into positions 31-38 (eight blanks first).
 void writeClientId(std::string& record, long id);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
+#include "client/net/client_state.h"
 #include "shared/byte_file.h"
 
 namespace qova {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cctype>
 
-#include "client/core/client_state.h"
+#include "client/net/client_state.h"
 #include "platform/network.h"
 #include "platform/system_proxy.h"
 #include "shared/numbers.h"

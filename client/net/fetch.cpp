@@ -7,8 +7,8 @@
 #include <thread>
 #include <utility>
 
-#include "client/core/client_state.h"
 #include "client/net/activity_log.h"
+#include "client/net/client_state.h"
 #include "client/net/request_gate.h"
 #include "platform/http_client.h"
 #include "shared/wait.h"

@@ -1,6 +1,6 @@
 #include "client/net/requests.h"
 
-#include "client/core/client_state.h"
+#include "client/net/client_state.h"
 
 namespace qova {
 

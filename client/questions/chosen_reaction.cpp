@@ -1,6 +1,6 @@
 #include "client/questions/chosen_reaction.h"
 
-#include "client/core/client_state.h"
+#include "client/net/client_state.h"
 
 namespace qova {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/core/client_state.h"
+#include "client/net/client_state.h"
 #include "client/questions/chosen_reaction.h"
 
 namespace qova {

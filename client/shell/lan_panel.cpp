@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
 #include "client/net/access_code.h"
+#include "client/net/client_state.h"
+#include "client/net/ui/settings_write.h"
 #include "shared/cp1252.h"
 #include "shared/ui/keys.h"
 

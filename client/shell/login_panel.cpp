@@ -6,15 +6,15 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "client/core/client_state.h"
 #include "client/core/login.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/settings_write.h"
 #include "client/core/ui/twips.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
+#include "client/net/ui/settings_write.h"
 #include "platform/dialogs.h"
 #include "shared/cp1252.h"
 #include "shared/ui/keys.h"

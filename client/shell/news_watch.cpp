@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "client/core/client_state.h"
 #include "client/core/ui/window_timer.h"
+#include "client/net/client_state.h"
 #include "client/shell/tray_controller.h"
 #include "platform/notifier.h"
 #include "shared/cp1252.h"

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/net/client_state.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
 #include "client/shell/kwelpv.h"

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "client/core/ui/command_words.h"
 #include "client/core/ui/window_registry.h"
+#include "client/net/ui/command_words.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
 #include "client/reactions/ui/kwelpofv.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "client/core/client_state.h"
 #include "client/help/ui/kwelphlp1.h"
+#include "client/net/client_state.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/text_table.h"

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "client/core/ui/command_words.h"
 #include "client/core/ui/window_registry.h"
 #include "client/net/requests.h"
+#include "client/net/ui/command_words.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
 #include "client/reactions/ui/kwelpofv.h"

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <algorithm>
 
-#include "client/core/client_state.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/row_label.h"
 #include "client/core/ui/window_registry.h"
+#include "client/net/client_state.h"
 #include "client/questions/question_rows.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "client/account/account_data.h"
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
+#include "client/net/client_state.h"
 
 namespace qova {
 namespace {

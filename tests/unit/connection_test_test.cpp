@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "client/core/client_state.h"
 #include "client/net/access_code.h"
+#include "client/net/client_state.h"
 #include "client/net/connection_test.h"
 #include "platform/network.h"
 #include "platform/system_proxy.h"

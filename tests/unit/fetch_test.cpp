@@ -7,8 +7,8 @@
 
 #include <thread>
 
-#include "client/core/client_state.h"
 #include "client/net/activity_log.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "platform/http_client.h"

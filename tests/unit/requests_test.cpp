@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/core/client_state.h"
+#include "client/net/client_state.h"
 #include "client/net/requests.h"
 
 namespace qova {

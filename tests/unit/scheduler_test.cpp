@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "client/core/client_state.h"
 #include "client/core/scheduler.h"
+#include "client/net/client_state.h"
 
 namespace qova {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "client/account/account_data.h"
 #include "client/account/ui/system_setup_panel.h"
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/settings_write.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
+#include "client/net/ui/settings_write.h"
 #include "shared/numbers.h"
 
 namespace qova {

@@ -17,12 +17,12 @@
 #include <algorithm>
 
 #include "client/chat/chat_text.h"
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/net/ui/sending_timer.h"

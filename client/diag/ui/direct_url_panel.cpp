@@ -6,11 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "shared/cp1252.h"

@@ -7,11 +7,11 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/ui/window_timer.h"
+#include "client/net/client_state.h"
 #include "shared/cp1252.h"
 
 namespace qova {

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/diag/server_record.h"
+#include "client/net/client_state.h"
 #include "shared/cp1252.h"
 #include "shared/numbers.h"
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "client/core/client_state.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_timer.h"
+#include "client/net/client_state.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/ui/keys.h"

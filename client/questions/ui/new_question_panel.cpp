@@ -10,10 +10,10 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/questions/catalogue.h"

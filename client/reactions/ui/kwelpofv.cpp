@@ -11,15 +11,15 @@
 #include <QVBoxLayout>
 #include <span>
 
-#include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/command_words.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
+#include "client/net/client_state.h"
 #include "client/net/requests.h"
+#include "client/net/ui/command_words.h"
 #include "client/net/ui/sending_timer.h"
 #include "client/reactions/offer_form_model.h"
 #include "client/reactions/ui/monitor_channel.h"

@@ -7,15 +7,15 @@
 #include <QToolButton>
 #include <span>
 
-#include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/command_words.h"
 #include "client/core/ui/marker_pictures.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/row_label.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
+#include "client/net/client_state.h"
+#include "client/net/ui/command_words.h"
 #include "client/net/ui/sending_timer.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/reaction_list_model.h"

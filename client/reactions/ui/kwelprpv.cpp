@@ -13,17 +13,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/core/client_state.h"
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/command_words.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
+#include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
+#include "client/net/ui/command_words.h"
 #include "client/net/ui/sending_timer.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/response_thread.h"

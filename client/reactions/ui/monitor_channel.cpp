@@ -1,10 +1,10 @@
 #include "client/reactions/ui/monitor_channel.h"
 
-#include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
-#include "client/core/ui/command_words.h"
 #include "client/core/window_command.h"
+#include "client/net/client_state.h"
 #include "client/net/requests.h"
+#include "client/net/ui/command_words.h"
 #include "shared/wait.h"
 
 namespace qova {

@@ -1,13 +1,13 @@
-#include "client/core/ui/command_words.h"
+#include "client/net/ui/command_words.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
-#include "client/core/client_state.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
+#include "client/net/client_state.h"
 
 namespace qova {
 namespace {

@@ -1,10 +1,10 @@
-#include "client/core/ui/settings_write.h"
+#include "client/net/ui/settings_write.h"
 
 #include <QDir>
 
-#include "client/core/client_state.h"
 #include "client/core/settings_record.h"
 #include "client/core/ui/client_context.h"
+#include "client/net/client_state.h"
 #include "platform/dialogs.h"
 #include "shared/cp1252.h"
 
