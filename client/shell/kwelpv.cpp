@@ -287,6 +287,7 @@ bool kwelpv::Form_Load() {
         // The member wanted the client: the running one comes forward.
         options_.instance->showRunning(options_.activationToken);
         ended_ = true;
+        tray_->stop();
         return false;
     }
     if (options_.instance) {
@@ -801,17 +802,6 @@ void kwelpv::closeEvent(QCloseEvent* event) {
     } else {
         showMinimized();
     }
-}
-
-// --- The tray icon. ---
-
-void kwelpv::trayClicked(TrayClick click) {
-    Picture1_MouseMove(tray::messageFor(click));
-}
-
-void kwelpv::Picture1_MouseMove(int message) {
-    if (ended_) return;
-    tray_->handleMessage(message);
 }
 
 // --- Setup, Extra, Help and test menus. ---

@@ -14,7 +14,6 @@
 #include "client/core/ui/captions.h"
 #include "client/core/ui/client_context.h"
 #include "client/net/connection_test.h"
-#include "platform/tray_click.h"
 
 class QAction;
 class QFrame;
@@ -134,10 +133,6 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void logfile_Click();
     void clrlog_Click();
     void viewl_Click();
-
-    // The tray icon's commands, by their mouse message number (515, 517, 518).
-    void Picture1_MouseMove(int message);
-    void trayClicked(TrayClick click);
 
     // Shows the connection state and the last check in the status line and the tray tip.
     void showStatus();

@@ -34,6 +34,7 @@
 #include "client/shell/kwelpv.h"
 #include "client/shell/lan_panel.h"
 #include "client/shell/login_panel.h"
+#include "client/shell/tray_controller.h"
 #include "client/shell/window_place.h"
 #include "platform/single_instance.h"
 #include "platform/tray.h"
@@ -127,6 +128,10 @@ class MainWindowTest : public ::testing::Test {
         for (const auto& r : server.received()) keys.push_back(requestKey(r));
         return keys;
     }
+
+    // The desktop reports a click on the tray icon: it reaches the window only through the
+    // icon's own signal.
+    void clickTray(TrayClick click) { emit w->findChild<TrayController*>()->tray().clicked(click); }
 
     ClientState& s() { return client->state; }
     bool menuEnabled(QMenu* m) { return m->menuAction()->isEnabled(); }
@@ -530,7 +535,7 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     EXPECT_EQ(s().CycleCountdown, 60);
     EXPECT_EQ(requests().size(), 2u);
 
-    win.Picture1_MouseMove(518);
+    clickTray(TrayClick::Single);
     EXPECT_FALSE(win.isMinimized());
     EXPECT_EQ(s().IdleTicks, 0);
 }
@@ -1008,22 +1013,22 @@ TEST_F(MainWindowTest, TrayCommands) {
     kwelpv& win = start();
     s().SchedulerStep = 0;
 
-    win.trayClicked(TrayClick::Single);
+    clickTray(TrayClick::Single);
     EXPECT_TRUE(win.isVisible());
     EXPECT_EQ(s().SchedulerStep, 0);
 
     win.hide();
     s().IdleTicks = 9;
-    win.trayClicked(TrayClick::Double);
+    clickTray(TrayClick::Double);
     EXPECT_TRUE(win.isVisible());
     EXPECT_EQ(s().SchedulerStep, 503);
     EXPECT_EQ(s().IdleTicks, 0);
 
     win.hide();
-    win.Picture1_MouseMove(512);
+    clickTray(TrayClick::Unknown);
     EXPECT_FALSE(win.isVisible());
 
-    win.trayClicked(TrayClick::Context);  // no icon: the window pops the menu itself
+    clickTray(TrayClick::Context);  // no icon: the window pops the menu itself
     EXPECT_TRUE(test::control<QMenu>(win, "MnBar")->isVisible());
     test::control<QMenu>(win, "MnBar")->hide();
 }
@@ -1049,7 +1054,7 @@ TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     win.ttray_Click();  // adding again changes nothing
     EXPECT_TRUE(tray.added());
 
-    win.Picture1_MouseMove(515);
+    clickTray(TrayClick::Double);
     EXPECT_TRUE(win.isVisible());
     EXPECT_TRUE(win.windowFlags().testFlag(Qt::Tool));  // the button does not come back
 
@@ -1250,9 +1255,10 @@ TEST_F(MainWindowTest, TheWindowStartsWhereItWasLeftLastTime) {
     const QRect area = availableArea(&first);
     const QPoint centred = framePosition(&first);
     const QPoint own = area.topLeft() + QPoint(37, 23);
-    placeWindow(&first, own, &first);
-    first.Mnexit_Click();
-    EXPECT_TRUE(readWindowPlace(file).has_value());
+    first.move(own);  // as the member drags it: Qt places a window by its frame
+    ASSERT_EQ(framePosition(&first), own);
+    ASSERT_TRUE(test::clickControl(first, QStringLiteral("Mnexit")));
+    EXPECT_EQ(readWindowPlace(file), std::optional<QPoint>(own));
     EXPECT_EQ(folder.read(settings::kFileName), record);
 
     const struct {

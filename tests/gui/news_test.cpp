@@ -427,7 +427,7 @@ TEST_F(NewsFlowTest, NewReactionsWhileHiddenNotifyOnceAndMarkTheTray) {
     EXPECT_TRUE(trayMarked());
     EXPECT_EQ(tray.tip(), kTip + "\nQuestions with new reactions: 1");
 
-    win.Picture1_MouseMove(518);  // the member brings the window back
+    emit tray.clicked(TrayClick::Single);  // the member brings the window back
     ASSERT_TRUE(waitFor([&] { return win.isActiveWindow(); }));
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(trayMarked());  // seen only when it stays in view a moment

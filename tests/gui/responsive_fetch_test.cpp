@@ -19,6 +19,8 @@
 #include "client/core/tick_hold.h"
 #include "client/net/requests.h"
 #include "client/shell/kwelpv.h"
+#include "client/shell/tray_controller.h"
+#include "platform/tray.h"
 #include "shared/wait.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
@@ -191,7 +193,7 @@ struct ExitWhileHanging : ::testing::Test {
     // Close client as the member reaches it: the tray icon's right click pops up its menu
     // (no notification area here, so the window shows it), and the item is clicked there.
     void closeFromTrayMenu() {
-        w->trayClicked(TrayClick::Context);
+        emit w->findChild<TrayController*>()->tray().clicked(TrayClick::Context);
         auto* menu = w->findChild<QMenu*>(QStringLiteral("MnBar"));
         auto* item = w->findChild<QAction*>(QStringLiteral("Mnexit"));
         ASSERT_TRUE(menu && item);

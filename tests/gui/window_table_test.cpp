@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "client/core/client_state.h"
 #include "client/core/ui/placement.h"
@@ -204,24 +206,98 @@ TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
     EXPECT_TRUE(windows.isShown(window::kResponseMonitor));
 }
 
+// Escape in a window or panel that has a Close or Cancel acts as that button, with the focus
+// where opening put it: that button and no other control (never Exit, never Delete) answers,
+// the window or panel goes away and the main window stays.
+TEST(WindowKeyboard, EscapeActsAsCloseOrCancel) {
+    WindowTour tour(1);
+    ASSERT_TRUE(tour.ready());
+    kwelpv& main = tour.main();
+    const struct {
+        const char* stop;
+        const char* scope;  // the panel or window that Escape closes
+        const char* button;
+    } cases[] = {
+        {"frsystem", "frsystem", "cexit"}, {"frlan", "frlan", "closeprx"},
+        {"frlogin", "frlogin", "cexl"},    {"kwelprea", "kwelprea", "cvraag(4)"},
+        {"kwelpofv", "kwelpofv", "cexit"}, {"kwelphlp1", "kwelphlp1", "cexit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const QString name = QString::fromLatin1(c.stop);
+        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
+                                 [&name](const TourStop& s) { return s.name == name; });
+        ASSERT_NE(stop, tour.stops().end());
+        QWidget* window = stop->open();
+        ASSERT_NE(window, nullptr);
+        QPointer<QWidget> scope = window->objectName() == QLatin1String(c.scope)
+                                      ? window
+                                      : window->findChild<QWidget*>(QLatin1String(c.scope));
+        ASSERT_TRUE(scope && scope->isVisible());
+
+        QStringList answered;
+        QList<QMetaObject::Connection> wires;
+        QList<QWidget*> tops{&main};
+        if (window != &main) tops << window;
+        for (QWidget* top : tops) {
+            for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+                wires << QObject::connect(b, &QAbstractButton::clicked, b,
+                                          [&answered, b] { answered << b->objectName(); });
+            }
+            for (QAction* a : top->findChildren<QAction*>()) {
+                wires << QObject::connect(a, &QAction::triggered, a,
+                                          [&answered, a] { answered << a->objectName(); });
+            }
+        }
+        QApplication::setActiveWindow(window);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == scope || scope->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        for (const QMetaObject::Connection& wire : wires) QObject::disconnect(wire);
+
+        EXPECT_EQ(answered, QStringList{QString::fromLatin1(c.button)});
+        EXPECT_TRUE(!scope || !scope->isVisible());
+        EXPECT_TRUE(main.isVisible());
+        stop->close();
+    }
+}
+
 // The member put the main window somewhere: the reaction list makes room from there and
-// gives it back there, and Direct URL mode, which maximises it, too.
+// gives it back there when its Close is clicked, and so does Direct URL mode, which
+// maximises it, when its Exit is. Places are compared by the frame, as the member sees them.
 TEST(WindowPlace, TheMainWindowComesBackWhereTheMemberPutIt) {
     WindowTour tour(1);
     ASSERT_TRUE(tour.ready());
     kwelpv& main = tour.main();
+    WindowRegistry& windows = tour.client().windows;
     const QPoint own = availableArea(&main).topLeft() + QPoint(140, 90);
-    for (TourStop& stop : tour.stops()) {
-        if (stop.name != QStringLiteral("kwelprea") && stop.name != QStringLiteral("kwelprpv") &&
-            stop.name != QStringLiteral("fr_url")) {
-            continue;
-        }
-        SCOPED_TRACE(stop.name.toStdString());
-        placeWindow(&main, own, &main);
+    const struct {
+        const char* stop;
+        const char* window;  // the window that holds the control; empty: the main window
+        const char* control;
+    } cases[] = {
+        {"kwelprea", "kwelprea", "cvraag(4)"},
+        {"kwelprpv", "kwelprea", "cvraag(4)"},
+        {"fr_url", "", "c_exiturl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const QString name = QString::fromLatin1(c.stop);
+        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
+                                 [&name](const TourStop& s) { return s.name == name; });
+        ASSERT_NE(stop, tour.stops().end());
+        main.move(own);  // as the member drags it: Qt places a window by its frame
         ASSERT_EQ(framePosition(&main), own);
-        ASSERT_NE(stop.open(), nullptr);
-        stop.close();
+        ASSERT_NE(stop->open(), nullptr);
+        EXPECT_NE(framePosition(&main), own);  // it made room or was maximised
+
+        const QWidget* holder = *c.window ? windows.existing(QString::fromLatin1(c.window)) : &main;
+        ASSERT_NE(holder, nullptr);
+        ASSERT_TRUE(test::clickControl(*holder, QString::fromLatin1(c.control)));
+        QApplication::processEvents();
+        main.Timer2_Timer();  // notices the closed reaction list
         EXPECT_EQ(framePosition(&main), own);
+        stop->close();
     }
 }
 

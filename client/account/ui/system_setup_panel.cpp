@@ -63,6 +63,8 @@ void SystemSetupPanel::build() {
     lcred = new QLabel(this);
     cupdate = new QPushButton(this);
     cexit = new QPushButton(this);
+    cupdate->setObjectName(QStringLiteral("cupdate"));
+    cexit->setObjectName(QStringLiteral("cexit"));
 
     place(llab[0], 120, 390, 1215, 255);
     place(tsys[0], 1440, 360, 975, 315);

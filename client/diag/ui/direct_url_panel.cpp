@@ -33,6 +33,7 @@ DirectUrlPanel::DirectUrlPanel(ClientContext& ctx, QWidget* parent)
     t_url->installEventFilter(this);
     cvraag5 = new QPushButton(QStringLiteral("&Get URL"), this);
     c_exiturl = new QPushButton(QStringLiteral("E&xit"), this);
+    c_exiturl->setObjectName(QStringLiteral("c_exiturl"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(t_echo, 0, 0, 1, 3);

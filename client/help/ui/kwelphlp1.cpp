@@ -31,6 +31,7 @@ void paintGrey(QLabel* label) {
 }  // namespace
 
 kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::Window), s_(state) {
+    setObjectName(QStringLiteral("kwelphlp1"));
     setWindowTitle(QStringLiteral("Help"));
 
     frhlp = new QGroupBox(this);
@@ -49,6 +50,7 @@ kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::
     paintGrey(lhlp);
 
     cexit = new QPushButton(QStringLiteral("&Close"), frhlp);
+    cexit->setObjectName(QStringLiteral("cexit"));
     cexit->setGeometry(twipsRect(4200, 6480, 1455, 450));
     connect(cexit, &QPushButton::clicked, this, &kwelphlp1::cexit_Click);
     captions_.add(cexit, 12);

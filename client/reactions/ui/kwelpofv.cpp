@@ -115,6 +115,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     cexit = new QPushButton(QStringLiteral("&Close"), fr_offer);
     cconfirm->setObjectName(QStringLiteral("cconfirm"));
     cdelete->setObjectName(QStringLiteral("cdelete"));
+    cexit->setObjectName(QStringLiteral("cexit"));
     for (QPushButton* b : {cconfirm, cdelete, cexit}) {
         b->setStyleSheet(QStringLiteral("font-weight: normal; color: black;"));
         buttons->addWidget(b);

@@ -61,14 +61,14 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         connect(chand[i], &QToolButton::clicked, this, [this, i] { chand_Click(i); });
     }
     linkRowKeys(lnr, ltime, lvraag);
-    closeOnEscape(this, cvraag[4]);
-
     static const char* const kDesign[5] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
     for (int i = 0; i < 5; ++i) {
         cvraag[i] = new QPushButton(QString::fromLatin1(kDesign[i]), fr_vraag);
+        cvraag[i]->setObjectName(QStringLiteral("cvraag(%1)").arg(i));
         cvraag[i]->setGeometry(twipsRect(120 + i * 960, kRowTop + 10 * kRowStep + 120, 900, 360));
         connect(cvraag[i], &QPushButton::clicked, this, [this, i] { cvraag_Click(i); });
     }
+    closeOnEscape(this, cvraag[4]);
 
     captions_.addRun(cvraag, 30).add(fr_vraag, 81);
     clrvra();
