@@ -6,7 +6,10 @@ set(QOVA_APP_ID org.qova.Qovaa)
 set(QOVA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/qova)
 
 install(TARGETS qovaa qovainst RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-install(TARGETS qova-sound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qova COMPONENT programs)
+# The sound module in a folder of its own: a shared object directly in a folder under lib
+# would make the package run ldconfig, which a private module does not need.
+set(QOVA_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/qova/modules)
+install(TARGETS qova-sound LIBRARY DESTINATION ${QOVA_MODULE_DIR} COMPONENT programs)
 install(TARGETS qova-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
 
 list(TRANSFORM QOVA_DATA_FILES PREPEND ${PROJECT_SOURCE_DIR}/data/ OUTPUT_VARIABLE data_paths)
@@ -33,9 +36,9 @@ target_compile_definitions(qovaa PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin
 # The sound module likewise: beside the executable through the prefix, or where this build
 # installs it.
 file(RELATIVE_PATH modules_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/qova)
+     ${CMAKE_INSTALL_PREFIX}/${QOVA_MODULE_DIR})
 target_compile_definitions(qovaa PRIVATE QOVA_MODULE_DIR_FROM_BIN="${modules_from_bin}"
-                           QOVA_INSTALLED_MODULE_DIR="${CMAKE_INSTALL_FULL_LIBDIR}/qova")
+                           QOVA_INSTALLED_MODULE_DIR="${CMAKE_INSTALL_FULL_LIBDIR}/qova/modules")
 add_dependencies(qovaa qova-sound)
 # The installer, installed by the package, reads what it copies from the same places.
 target_compile_definitions(qova_installer PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin}"

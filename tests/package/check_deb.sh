@@ -38,7 +38,7 @@ expected=(
     ./usr/bin/qova-service
     ./usr/bin/qovaa
     ./usr/bin/qovainst
-    ./usr/$libdir/qova/qova-sound.so
+    ./usr/$libdir/qova/modules/qova-sound.so
     ./usr/share/applications/$id.desktop
     ./usr/share/icons/hicolor/128x128/apps/$id.png
     ./usr/share/icons/hicolor/16x16/apps/$id.png
@@ -99,7 +99,7 @@ done
 if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*Multimedia'; then
     fail "qovaa links Qt Multimedia itself"
 fi
-readelf -d "$root/usr/$libdir/qova/qova-sound.so" | grep -q 'NEEDED.*Multimedia' ||
+readelf -d "$root/usr/$libdir/qova/modules/qova-sound.so" | grep -q 'NEEDED.*Multimedia' ||
     fail "the sound module does not link Qt Multimedia"
 
 # The manual pages name every option their program knows (lintian reads them for groff).

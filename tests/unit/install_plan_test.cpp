@@ -190,7 +190,7 @@ TEST(InstallPlan, DistributionBesideTheInstallerOrInThePackage) {
         {"setup", "setup/../share/qova", true, "setup/Qovaa.ex_", "setup/zqlngv.dat",
          "setup/qovainst", "setup/" QOVA_SOUND_MODULE},
         {"usr/bin", "usr/bin/../share/qova", false, "usr/bin/qovaa", "usr/share/qova/zqlngv.dat",
-         "usr/bin/qovainst", "usr/lib/qova/" QOVA_SOUND_MODULE},
+         "usr/bin/qovainst", "usr/lib/qova/modules/" QOVA_SOUND_MODULE},
         // No language file in the package's folder: the files are looked for beside it.
         {"empty/bin", "empty/bin/../share/qova", true, "empty/bin/Qovaa.ex_",
          "empty/bin/zqlngv.dat", "empty/bin/qovainst", "empty/bin/" QOVA_SOUND_MODULE},
@@ -200,8 +200,9 @@ TEST(InstallPlan, DistributionBesideTheInstallerOrInThePackage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         const auto at = [&](const char* relative) { return base + u'/' + QLatin1String(relative); };
-        const Distribution d = findDistribution(at(c.start), *c.data ? at(c.data) : QString(),
-                                                at(c.start) + QStringLiteral("/../lib/qova"));
+        const Distribution d =
+            findDistribution(at(c.start), *c.data ? at(c.data) : QString(),
+                             at(c.start) + QStringLiteral("/../lib/qova/modules"));
         EXPECT_EQ(d.setupFolder(), c.setup);
         EXPECT_EQ(d.file(kDistributedProgram), at(c.program));
         EXPECT_EQ(d.file(kLanguageFileName), at(c.language));
