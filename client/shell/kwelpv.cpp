@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 
 #include "client/account/ui/system_setup_panel.h"
 #include "client/chat/ui/kwelpchat.h"
@@ -107,12 +109,12 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     tray_ = new TrayController(options_.tray, this);
     connect(tray_, &TrayController::showRequested, this, [this] {
         showMainWindow();
-        ctx_.state.IdleTicks = 0;
+        ctx_.state.scheduler.userActed();
     });
     connect(tray_, &TrayController::showAndRestartRequested, this, [this] {
         showMainWindow();
-        ctx_.state.SchedulerStep = scheduler::kStartStep;
-        ctx_.state.IdleTicks = 0;
+        ctx_.state.scheduler.restartStartup();
+        ctx_.state.scheduler.userActed();
     });
     connect(tray_, &TrayController::exitRequested, this, &kwelpv::Mnexit_Click);
     startup_ = std::make_unique<StartupSequence>(*this);
@@ -133,7 +135,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
             fr_vraag->show();
             fr_vraag->raise();
         }
-        ctx_.state.IdleTicks = 0;
+        ctx_.state.scheduler.userActed();
     });
 
     Timer1 = windowTimer(this, {"Timer1", 1000}, [this] { Timer1_Timer(); });
@@ -150,7 +152,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         app->installEventFilter(this);
     }
     // Keys and clicks in every window of the client count for the idle rule.
-    new UserActivityWatch(ctx_.state, this);
+    new UserActivityWatch(ctx_.state.scheduler, this);
 
     distinctKeys();
     ctx_.main = this;
@@ -257,6 +259,7 @@ void kwelpv::buildPanels() {
     ltest->setAutoFillBackground(true);
     ltest->setMargin(4);
     ltest->hide();
+    fr_vraag->installEventFilter(this);
 
     captions_.add(tray_->exitAction(), 19).add(frlan->closeprx, 14);
 
@@ -314,7 +317,7 @@ bool kwelpv::Form_Load() {
         s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
     }
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
-    s.SchedulerStep = scheduler::kStartStep;
+    s.scheduler.restartStartup();
     s.PageOffset = 0;
     s.ReactionOffset = 0;
     return true;
@@ -457,7 +460,7 @@ void kwelpv::distinctKeys() {
 
 void kwelpv::makelang() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     for (const QString& name :
          {window::kResponseMonitor, window::kHelp, window::kOfferForm, window::kChat}) {
         ctx_.windows.close(name);
@@ -471,8 +474,35 @@ void kwelpv::makelang() {
 
 void kwelpv::setLtest(std::string caption) {
     ltestCaption_ = std::move(caption);
-    ltest->setText(labelText(ltestCaption_));
-    ltest->adjustSize();
+    QString shown = labelText(ltestCaption_);
+    // Where a line must wrap after all, "..." stays with its word.
+    shown.replace(QStringLiteral(" ..."), QStringLiteral("\u00A0..."));
+    ltest->setText(shown);
+    placeStatusBox();
+}
+
+void kwelpv::placeStatusBox() {
+    const QRect room = fr_start->contentsRect();
+    const QPoint designPlace(twips(240), twips(200));
+    // As wide as its longest line, within the container: a word-wrapped label that sizes
+    // itself picks about half that width and breaks its lines.
+    const QFontMetrics m(ltest->font());
+    int widest = 0;
+    for (const QString& line : ltest->text().split(u'\n'))
+        widest = std::max(widest, m.horizontalAdvance(line));
+    const int chrome =
+        2 * (ltest->frameWidth() + ltest->margin()) + m.horizontalAdvance(QLatin1Char('x')) / 2 + 2;
+    const int width = std::min(widest + chrome, room.right() - designPlace.x());
+    const QSize size(width, ltest->heightForWidth(width));
+    // Over the list, the box stands below its rows and commands, so that every row stays in
+    // view; as far down as the container lets it.
+    QPoint at = designPlace;
+    if (fr_vraag->isVisibleTo(fr_start)) {
+        const int below =
+            fr_vraag->cnieuw->mapTo(fr_start, QPoint(0, fr_vraag->cnieuw->height())).y();
+        at.setY(std::min(below + twips(90), room.bottom() - size.height()));
+    }
+    ltest->setGeometry(QRect(at, size));
 }
 
 void kwelpv::setQuestionListCaption(const std::string& caption) {
@@ -552,7 +582,7 @@ void kwelpv::showMainWindow() {
 void kwelpv::showForAnotherStart(const QByteArray& activationToken) {
     if (ended_) return;
     withActivationToken(activationToken, [this] { showMainWindow(); });
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
 }
 
 // --- Connection test, probe, proxy. ---
@@ -610,7 +640,7 @@ void kwelpv::getchange() {
     if (s.FirstChangeDone == 1 && s.PollingSuspended != 1) {
         if (!wasInFront) news_->raisingByItself();
         showMainWindow();
-        s.IdleTicks = 0;
+        s.scheduler.userActed();
         if (answer.hasMessage) {
             msghandle();
             if (ended_) return;
@@ -688,6 +718,9 @@ bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
         sessionEnding_ = SessionEnd::Ending;
     }
+    // The status box makes way when the question list comes or goes under it.
+    if (watched == fr_vraag && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeStatusBox();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -713,7 +746,7 @@ void kwelpv::Timer5_Timer() {
 
 void kwelpv::recon_Click() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     frlan->ttst->hide();
     if (s.UseProxy == 0) pingst();
     if (s.UseProxy == 1) s.OnlineFlag = 1;
@@ -725,13 +758,13 @@ void kwelpv::recon_Click() {
     menus_->discon->setChecked(false);
     fr_vraag->hide();
     setQuestionListCaption(s.TextTable[35]);
-    s.SchedulerStep = scheduler::kStartStep;
+    s.scheduler.restartStartup();
     showStatus();
 }
 
 void kwelpv::discon_Click() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     if (s.AccountState != 2 &&
         !ctx_.dialogs.askOkCancel(text(s.TextTable[115]), text(s.TextTable[116]),
                                   DialogIcon::Critical)) {
@@ -766,7 +799,7 @@ void kwelpv::ttray_Click() {
 }
 
 void kwelpv::close_mirvo_Click() {
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
     clrscr();
     settingsWritten(ctx_, settings::savedat(ctx_.state));
     Mnexit_Click();
@@ -814,7 +847,7 @@ void kwelpv::sqova_Click() {
 void kwelpv::lng_Click(int index) {
     ctx_.state.SelectedLanguage = index;
     makelang();
-    ctx_.state.SchedulerStep = scheduler::kStartStep;
+    ctx_.state.scheduler.restartStartup();
 }
 
 void kwelpv::lan_Click() {
@@ -831,7 +864,7 @@ void kwelpv::login_Click() {
 
 void kwelpv::hlp_Click(int index) {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     ctx_.windows.close(window::kChat);
     ctx_.windows.close(window::kHelp);
     QWidget* w = ctx_.windows.get(window::kHelp);

@@ -145,7 +145,8 @@ QString WindowTour::languageCode(int language) {
 void WindowTour::runStartUp() {
     kwelpv& w = main();
     ClientState& s = parts_->client.state;
-    for (int tick = 0; tick < 12 && (s.SchedulerStep != 0 || s.StartupDone != 1); ++tick) {
+    for (int tick = 0;
+         tick < 12 && (s.scheduler.SchedulerStep != 0 || s.scheduler.StartupDone != 1); ++tick) {
         w.Timer2_Timer();
     }
     w.Timer2_Timer();  // the status lines make way for the list
@@ -231,6 +232,23 @@ void WindowTour::defineStops() {
             w.Timer2_Timer();  // 503: the connection test
             w.Timer2_Timer();  // 502: its outcome
             (void)s;
+        },
+        [this, &w, &s] {
+            for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick)
+                w.Timer2_Timer();
+            P(w).ltest->hide();
+            w.getvraag();
+            settle();
+        });
+    // The list comes back under the status box before the box goes.
+    panel(
+        "ltest-list", P(w).ltest,
+        [&w, &s] {
+            w.recon_Click();
+            for (int tick = 0; tick < 12 && s.SchedulerStep != 0 && !P(w).fr_vraag->isVisible();
+                 ++tick) {
+                w.Timer2_Timer();
+            }
         },
         [this, &w, &s] {
             for (int tick = 0; tick < 12 && s.SchedulerStep != 0; ++tick) w.Timer2_Timer();
