@@ -162,7 +162,7 @@ TEST_P(WindowTable, TheStatusBoxShowsItsLinesWholeAndLeavesTheRowsInView) {
     ASSERT_TRUE(box && rows);
     ASSERT_TRUE(test::clickControl(main, QStringLiteral("recon")));
     bool listSeen = false;
-    for (int tick = 0; tick < 12 && s.SchedulerStep != 0; ++tick) {
+    for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick) {
         main.Timer2_Timer();
         QApplication::processEvents();
         if (!box->isVisible()) continue;

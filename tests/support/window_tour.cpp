@@ -245,13 +245,15 @@ void WindowTour::defineStops() {
         "ltest-list", P(w).ltest,
         [&w, &s] {
             w.recon_Click();
-            for (int tick = 0; tick < 12 && s.SchedulerStep != 0 && !P(w).fr_vraag->isVisible();
+            for (int tick = 0;
+                 tick < 12 && s.scheduler.SchedulerStep != 0 && !P(w).fr_vraag->isVisible();
                  ++tick) {
                 w.Timer2_Timer();
             }
         },
         [this, &w, &s] {
-            for (int tick = 0; tick < 12 && s.SchedulerStep != 0; ++tick) w.Timer2_Timer();
+            for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick)
+                w.Timer2_Timer();
             P(w).ltest->hide();
             w.getvraag();
             settle();
