@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qova {
@@ -33,6 +34,13 @@ inline constexpr const char* kInstallerName = "qovainst";
 inline constexpr const char* kUninstallLauncher = "qova-uninstall";
 inline constexpr const char* kUninstallItemName = "Uninstall";
 inline constexpr const char* kUninstallCaption = "Uninstall QOVA";
+// The same caption in the other languages of the language file, for desktops that show the
+// menu in the user's language (UTF-8).
+inline constexpr std::pair<const char*, const char*> kUninstallCaptions[] = {
+    {"nl", "QOVA verwijderen"},
+    {"de", "QOVA deinstallieren"},
+    {"fr", "D\xc3\xa9sinstaller QOVA"},
+};
 
 inline constexpr int kFolderAccepted = 88;
 inline constexpr int kTextBadFolder = 184;

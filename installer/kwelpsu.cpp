@@ -32,6 +32,7 @@
 #include "shared/cp1252.h"
 #include "shared/settings_file.h"
 #include "shared/ui/logo.h"
+#include "shared/ui/qt_texts.h"
 #include "shared/wait.h"
 
 namespace qova {
@@ -275,6 +276,8 @@ void kwelpsu::preset() {
 
 void kwelpsu::taalhandle() {
     loadLanguageTexts(Texts, LanguageNumber, BuiltInTexts::Installer, startFile(kLanguageFileName));
+    // The Yes, No and OK of the installer's boxes speak the language chosen.
+    useQtTexts(LanguageNumber);
     if (!Texts.captionsEnabled()) return;
     setWindowTitle(text(181));
     cexit->setText(text(183));
@@ -522,7 +525,11 @@ void kwelpsu::transf() {
                           QString::fromLatin1(install::kUninstallCaption),
                           AppFolder + QString::fromLatin1(install::kIconFileName),
                           arguments,
+                          {},
                           {}};
+    for (const auto& [code, caption] : install::kUninstallCaptions)
+        uninstall.localizedCaptions.emplace_back(QString::fromLatin1(code),
+                                                 QString::fromUtf8(caption));
     if (registration_.writeLauncher(launcher, AppFolder, installer, arguments))
         uninstall.launcher = registration_.launcherPath(launcher);
     registration_.addItem(uninstall, QString::fromLatin1(install::kGroupName));
@@ -584,6 +591,7 @@ ProgramItem kwelpsu::programItem() const {
                      AppFolder,
                      ItemCaption,
                      AppFolder + QString::fromLatin1(install::kIconFileName),
+                     {},
                      {},
                      {}};
     const QString launcher = registration_.launcherPath(launcherName());

@@ -9,6 +9,7 @@
 #include "shared/cp1252.h"
 #include "shared/settings_file.h"
 #include "shared/text_table.h"
+#include "shared/ui/qt_texts.h"
 
 namespace qova::install {
 
@@ -26,6 +27,8 @@ int runUninstall(Dialogs& dialogs, const QString& folder, bool purge,
     TextTable texts;
     std::string record = readBytes(local(folder, settings::kFileName), 0, settings::kRecordSize);
     const int language = presetLanguage(record);
+    // The boxes' own buttons in the installation's language, as its texts are.
+    useQtTexts(language);
     if (fileSize(local(folder, kLanguageFileName)))
         loadLanguageTexts(texts, language, BuiltInTexts::Installer,
                           local(folder, kLanguageFileName));

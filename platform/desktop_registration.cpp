@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "shared/byte_file.h"
@@ -81,9 +82,27 @@ QString execProgram(const ProgramItem& item) {
     return launcher ? item.launcher : item.program;
 }
 
-QString desktopEntry(const ProgramItem& item, const QString& name, const QString& categories) {
+// A language code as the desktop entry's "Name[...]" key takes it: lang, lang_COUNTRY,
+// lang@MODIFIER.
+bool isLocaleCode(const QString& code) {
+    static const QRegularExpression shape(
+        QStringLiteral("^[a-z]{2,3}(_[A-Z]{2})?(@[A-Za-z0-9]+)?$"));
+    return shape.match(code).hasMatch();
+}
+
+// `localized`: the item's captions in other languages are written too (menu entries; a
+// desktop shortcut is named after the program).
+QString desktopEntry(const ProgramItem& item, const QString& name, const QString& categories,
+                     bool localized = false) {
     QString e = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     e += QStringLiteral("Name=") + xdg::escapeValue(name.trimmed()) + u'\n';
+    if (localized) {
+        for (const auto& [code, caption] : item.localizedCaptions) {
+            if (isLocaleCode(code) && !caption.trimmed().isEmpty())
+                e += QStringLiteral("Name[%1]=").arg(code) + xdg::escapeValue(caption.trimmed()) +
+                     u'\n';
+        }
+    }
     const QString program = execProgram(item);
     QString exec = xdg::quoteExecArgument(program);
     // A launcher carries the arguments itself.
@@ -220,9 +239,9 @@ bool XdgDesktopRegistration::createGroup(const QString& group) {
 bool XdgDesktopRegistration::addItem(const ProgramItem& item, const QString& group) {
     if (applications().isEmpty() || item.program.isEmpty()) return false;
     if (!makeFolder(applications())) return false;
-    return write(
-        itemPath(item.name, group),
-        desktopEntry(item, item.caption, QStringLiteral("Network;X-") + groupId(group) + u';'));
+    return write(itemPath(item.name, group),
+                 desktopEntry(item, item.caption,
+                              QStringLiteral("Network;X-") + groupId(group) + u';', true));
 }
 
 bool XdgDesktopRegistration::createDesktopShortcut(const ProgramItem& item) {

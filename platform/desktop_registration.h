@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <vector>
 
 namespace qova {
 
@@ -19,6 +20,9 @@ struct ProgramItem {
     // start the launcher instead, so that the folder's name never has to pass the rules of
     // an Exec line (launchers built on GLib refuse a program path with "%" in it).
     QString launcher;
+    // The menu caption in other languages: a language code ("nl", "de") and its caption,
+    // for desktops that show menus in the user's language.
+    std::vector<std::pair<QString, QString>> localizedCaptions;
 };
 
 // Makes `path` with every missing level; `created` gets each folder that this call made,

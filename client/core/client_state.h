@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/core/question_store.h"
+#include "client/core/scheduler.h"
 #include "shared/text_table.h"
 
 namespace qova {
@@ -65,11 +66,8 @@ struct ClientState {
     std::string LastLogEntry;
     int LogEntryPending = 0;
 
-    // Scheduler.
-    int SchedulerStep = 0;
-    int StartupDone = 0;
-    int IdleTicks = 0;  // stops at 32767
-    double CycleCountdown = 0;
+    qova::Scheduler scheduler;
+    // Windows.
     int ReactionWindowShown = 0;
     int SavedLeft = 0;  // twips
     int SavedTop = 0;
@@ -138,10 +136,5 @@ struct ClientState {
     // pass to another reaction when the service lists a new question first.
     std::map<std::string, std::string> OfferSections;
 };
-
-// Clamps the idle counter at the largest 16-bit signed value.
-inline void countIdleTick(ClientState& s) {
-    if (s.IdleTicks < 32767) ++s.IdleTicks;
-}
 
 }  // namespace qova

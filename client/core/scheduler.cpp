@@ -28,24 +28,22 @@ double settlePollCycle(ClientState& s) {
     return cycle;
 }
 
-void userActed(ClientState& s) {
-    s.IdleTicks = 0;
-}
-
 PollTick pollTick(ClientState& s, bool newQuestionPanelShown) {
     PollTick tick;
-    countIdleTick(s);
+    s.scheduler.countIdleTick();
     if (s.PollingSuspended == 1) return tick;  // the countdown stops
-    s.CycleCountdown -= 1;
-    if (s.CycleCountdown > 0) return tick;
+    s.scheduler.CycleCountdown -= 1;
+    if (s.scheduler.CycleCountdown > 0) return tick;
 
-    s.CycleCountdown = settlePollCycle(s);
-    if (s.IdleTicks >= kIdleTicksForTray && s.TestMode != 1) {
-        s.IdleTicks = kIdleTicksForTray;
-        if (s.CycleCountdown < kIdleMinimumCycle) s.CycleCountdown = kIdleMinimumCycle;
+    s.scheduler.CycleCountdown = settlePollCycle(s);
+    if (s.scheduler.IdleTicks >= kIdleTicksForTray && s.TestMode != 1) {
+        s.scheduler.IdleTicks = kIdleTicksForTray;
+        if (s.scheduler.CycleCountdown < kIdleMinimumCycle)
+            s.scheduler.CycleCountdown = kIdleMinimumCycle;
         tick.toTray = !newQuestionPanelShown;
     }
-    if (s.CycleCountdown < kActiveMinimumCycle) s.CycleCountdown = kActiveMinimumCycle;
+    if (s.scheduler.CycleCountdown < kActiveMinimumCycle)
+        s.scheduler.CycleCountdown = kActiveMinimumCycle;
     tick.poll = true;
     return tick;
 }
@@ -55,7 +53,7 @@ bool retryConnection(const ClientState& s) {
 }
 
 bool hideStatusLabel(const ClientState& s) {
-    return s.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0 &&
+    return s.scheduler.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0 &&
            s.QuestionAnswerCut == 0;
 }
 
@@ -64,7 +62,7 @@ Step501 planStep501(const ClientState& s) {
     const bool confirmed = s.ConnectState == 2;
     p.enableHelpsAndExtra = confirmed;
     p.enableSqova = confirmed && s.ClientId != 0;
-    p.removeOldAndFetchAccount = s.ClientId != 0 && confirmed && s.StartupDone != 1;
+    p.removeOldAndFetchAccount = s.ClientId != 0 && confirmed && s.scheduler.StartupDone != 1;
     p.changePoll = s.ClientId != 0;
     return p;
 }

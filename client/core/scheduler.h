@@ -12,6 +12,9 @@ namespace scheduler {
 inline constexpr int kStartStep = 503;
 inline constexpr int kConnectionTestStep = 299;
 inline constexpr int kQuestionRefreshStep = 255;
+// A step no timer runs: the start-up stands still, and the status label stays, until a
+// window restarts it.
+inline constexpr int kHeldStep = 99;
 inline constexpr int kIdleTicksForTray = 30;
 inline constexpr int kIdleMinimumCycle = 60;
 inline constexpr int kActiveMinimumCycle = 5;
@@ -33,9 +36,6 @@ double pollCycle(const ClientState& s);
 // pollCycle, and an item that stood for another cycle now holds it, so that the next
 // write of the record stores it.
 double settlePollCycle(ClientState& s);
-
-// Every key and click in any window of the client: the idle rule counts from 0 again.
-void userActed(ClientState& s);
 
 // Timer5 without its two actions: counts an idle tick, counts the poll cycle down and,
 // when it reaches 0 (or passes it, after a cycle with a fraction), reloads it from the
@@ -86,4 +86,30 @@ bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
 bool showQuestionListInTray(const ClientState& s);
 
 }  // namespace scheduler
+
+// Where the main window's timers stand: the step of the start-up sequence (0 when none
+// runs), whether the start-up ran once, the ticks since the member last acted and the ticks
+// to the next change poll. Windows ask for a step through the operations; the start-up
+// sequence and the poll tick move it on.
+struct Scheduler {
+    int SchedulerStep = 0;
+    int StartupDone = 0;
+    int IdleTicks = 0;  // stops at 32767
+    double CycleCountdown = 0;
+
+    // The whole start-up again: connection test, identification, catalogue and questions.
+    void restartStartup() { SchedulerStep = scheduler::kStartStep; }
+    // Only the connection test, after the connection settings changed.
+    void askConnectionTest() { SchedulerStep = scheduler::kConnectionTestStep; }
+    // The question list fetched again, after the member acted on a reaction.
+    void askRefresh() { SchedulerStep = scheduler::kQuestionRefreshStep; }
+    // The start-up stops where it stood (the member cleared the identification).
+    void holdStartup() { SchedulerStep = scheduler::kHeldStep; }
+    // Every key and click in any window of the client: the idle rule counts from 0 again.
+    void userActed() { IdleTicks = 0; }
+    void countIdleTick() {
+        if (IdleTicks < 32767) ++IdleTicks;
+    }
+};
+
 }  // namespace qova

@@ -98,7 +98,7 @@ LoadResult applyRecord(ClientState& s) {
 
     // The first cycle is the stored one, or the one an empty item stands for; the item
     // itself is filled at the first reload or write, when the account's cycle may be known.
-    s.CycleCountdown = scheduler::pollCycle(s);
+    s.scheduler.CycleCountdown = scheduler::pollCycle(s);
     s.UseProxy = s.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
 
     LoadResult result;

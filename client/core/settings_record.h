@@ -53,7 +53,7 @@ struct LoadResult {
 // loaddat without its widget steps: parses the record in `s.SettingsRecord` into
 // SettingsValues, SettingsExtras, LanguageNumber/SelectedLanguage (position 39 becomes
 // code 1 when it is 0; a code outside 1 to 4 gives language 1), ClientId and item 30,
-// ServerHost with the "www" rule, the CycleCountdown (scheduler::pollCycle), UseProxy
+// ServerHost with the "www" rule, the scheduler's CycleCountdown (scheduler::pollCycle), UseProxy
 // and the check number. On a mismatch ClientId becomes 0 and
 // item 30 keeps the identification read from the record.
 LoadResult applyRecord(ClientState& s);

@@ -107,12 +107,12 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     tray_ = new TrayController(options_.tray, this);
     connect(tray_, &TrayController::showRequested, this, [this] {
         showMainWindow();
-        ctx_.state.IdleTicks = 0;
+        ctx_.state.scheduler.userActed();
     });
     connect(tray_, &TrayController::showAndRestartRequested, this, [this] {
         showMainWindow();
-        ctx_.state.SchedulerStep = scheduler::kStartStep;
-        ctx_.state.IdleTicks = 0;
+        ctx_.state.scheduler.restartStartup();
+        ctx_.state.scheduler.userActed();
     });
     connect(tray_, &TrayController::exitRequested, this, &kwelpv::Mnexit_Click);
     startup_ = std::make_unique<StartupSequence>(*this);
@@ -133,7 +133,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
             fr_vraag->show();
             fr_vraag->raise();
         }
-        ctx_.state.IdleTicks = 0;
+        ctx_.state.scheduler.userActed();
     });
 
     Timer1 = windowTimer(this, {"Timer1", 1000}, [this] { Timer1_Timer(); });
@@ -150,7 +150,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         app->installEventFilter(this);
     }
     // Keys and clicks in every window of the client count for the idle rule.
-    new UserActivityWatch(ctx_.state, this);
+    new UserActivityWatch(ctx_.state.scheduler, this);
 
     distinctKeys();
     ctx_.main = this;
@@ -314,7 +314,7 @@ bool kwelpv::Form_Load() {
         s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
     }
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
-    s.SchedulerStep = scheduler::kStartStep;
+    s.scheduler.restartStartup();
     s.PageOffset = 0;
     s.ReactionOffset = 0;
     return true;
@@ -457,7 +457,7 @@ void kwelpv::distinctKeys() {
 
 void kwelpv::makelang() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     for (const QString& name :
          {window::kResponseMonitor, window::kHelp, window::kOfferForm, window::kChat}) {
         ctx_.windows.close(name);
@@ -552,7 +552,7 @@ void kwelpv::showMainWindow() {
 void kwelpv::showForAnotherStart(const QByteArray& activationToken) {
     if (ended_) return;
     withActivationToken(activationToken, [this] { showMainWindow(); });
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
 }
 
 // --- Connection test, probe, proxy. ---
@@ -610,7 +610,7 @@ void kwelpv::getchange() {
     if (s.FirstChangeDone == 1 && s.PollingSuspended != 1) {
         if (!wasInFront) news_->raisingByItself();
         showMainWindow();
-        s.IdleTicks = 0;
+        s.scheduler.userActed();
         if (answer.hasMessage) {
             msghandle();
             if (ended_) return;
@@ -713,7 +713,7 @@ void kwelpv::Timer5_Timer() {
 
 void kwelpv::recon_Click() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     frlan->ttst->hide();
     if (s.UseProxy == 0) pingst();
     if (s.UseProxy == 1) s.OnlineFlag = 1;
@@ -725,13 +725,13 @@ void kwelpv::recon_Click() {
     menus_->discon->setChecked(false);
     fr_vraag->hide();
     setQuestionListCaption(s.TextTable[35]);
-    s.SchedulerStep = scheduler::kStartStep;
+    s.scheduler.restartStartup();
     showStatus();
 }
 
 void kwelpv::discon_Click() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     if (s.AccountState != 2 &&
         !ctx_.dialogs.askOkCancel(text(s.TextTable[115]), text(s.TextTable[116]),
                                   DialogIcon::Critical)) {
@@ -766,7 +766,7 @@ void kwelpv::ttray_Click() {
 }
 
 void kwelpv::close_mirvo_Click() {
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
     clrscr();
     settingsWritten(ctx_, settings::savedat(ctx_.state));
     Mnexit_Click();
@@ -814,7 +814,7 @@ void kwelpv::sqova_Click() {
 void kwelpv::lng_Click(int index) {
     ctx_.state.SelectedLanguage = index;
     makelang();
-    ctx_.state.SchedulerStep = scheduler::kStartStep;
+    ctx_.state.scheduler.restartStartup();
 }
 
 void kwelpv::lan_Click() {
@@ -831,7 +831,7 @@ void kwelpv::login_Click() {
 
 void kwelpv::hlp_Click(int index) {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     ctx_.windows.close(window::kChat);
     ctx_.windows.close(window::kHelp);
     QWidget* w = ctx_.windows.get(window::kHelp);

@@ -88,7 +88,7 @@ void LanPanel::showStored() {
 }
 
 void LanPanel::lan_Click() {
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
     show();
     raise();
     tprx->setEnabled(ctx_.state.UseProxy == 1);
@@ -127,7 +127,7 @@ void LanPanel::closeprx_Click() {
     s.SettingsExtras[settings::kProxyAddressItem] = s.ProxyAddress;
     s.SettingsDirty = 1;
     settingsWritten(ctx_, settings::savedat(s));
-    s.SchedulerStep = scheduler::kConnectionTestStep;
+    s.scheduler.askConnectionTest();
 }
 
 void LanPanel::lqova_Click() {

@@ -77,7 +77,7 @@ void LoginPanel::tlogin_Enter() {
     settings::writeClientId(s.SettingsRecord, id);
     s.SettingsDirty = 1;
     settingsWritten(ctx_, settings::savedat(s));
-    s.SchedulerStep = scheduler::kStartStep;
+    s.scheduler.restartStartup();
     hide();
 }
 

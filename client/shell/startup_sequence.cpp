@@ -20,8 +20,8 @@ namespace qova {
 void StartupSequence::tick() {
     if (w_.ended_) return;
     ClientState& s = w_.ctx_.state;
-    if (s.SchedulerStep == scheduler::kConnectionTestStep) {
-        s.SchedulerStep = 0;
+    if (s.scheduler.SchedulerStep == scheduler::kConnectionTestStep) {
+        s.scheduler.SchedulerStep = 0;
         w_.recon_Click();
     }
     if (w_.ctx_.windows.isShown(window::kReactionList)) {
@@ -35,16 +35,16 @@ void StartupSequence::tick() {
     if (scheduler::hideStatusLabel(s)) w_.ltest->hide();
 
     // Each step sets the next lower one, which was tested before it: one step per tick.
-    if (s.SchedulerStep == 499) step499();
-    if (!w_.ended_ && s.SchedulerStep == 500) step500();
-    if (!w_.ended_ && s.SchedulerStep == 501) step501();
-    if (!w_.ended_ && s.SchedulerStep == 502) step502();
-    if (!w_.ended_ && s.SchedulerStep == scheduler::kStartStep) step503();
+    if (s.scheduler.SchedulerStep == 499) step499();
+    if (!w_.ended_ && s.scheduler.SchedulerStep == 500) step500();
+    if (!w_.ended_ && s.scheduler.SchedulerStep == 501) step501();
+    if (!w_.ended_ && s.scheduler.SchedulerStep == 502) step502();
+    if (!w_.ended_ && s.scheduler.SchedulerStep == scheduler::kStartStep) step503();
     if (w_.ended_) return;
 
-    if (s.SchedulerStep == scheduler::kQuestionRefreshStep) {
+    if (s.scheduler.SchedulerStep == scheduler::kQuestionRefreshStep) {
         if (s.ClientId != 0 && s.ConnectState == 2) w_.getvraag();
-        s.SchedulerStep = 0;
+        s.scheduler.SchedulerStep = 0;
     }
 }
 
@@ -55,14 +55,14 @@ void StartupSequence::step503() {
     w_.setLtest(s.TextTable[101]);
     w_.ltest->show();
     w_.ltest->raise();
-    s.SchedulerStep = 502;
+    s.scheduler.SchedulerStep = 502;
     w_.contest();
 }
 
 void StartupSequence::step502() {
     ClientState& s = w_.ctx_.state;
     w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.ConnectionStatusText);
-    s.SchedulerStep = 501;
+    s.scheduler.SchedulerStep = 501;
 }
 
 void StartupSequence::step501() {
@@ -90,7 +90,7 @@ void StartupSequence::step501() {
         }
     }
     w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.MembershipStatusText);
-    s.SchedulerStep = 500;
+    s.scheduler.SchedulerStep = 500;
     s.SavedLeft = toTwips(framePosition(&w_).x());
     s.SavedTop = toTwips(framePosition(&w_).y());
     if (plan.changePoll) w_.getchange();
@@ -110,17 +110,17 @@ void StartupSequence::step500() {
         w_.ltest->show();
     }
     if (s.OnlineFlag != 1) w_.setLtest(s.TextTable[105]);
-    s.SchedulerStep = 499;
+    s.scheduler.SchedulerStep = 499;
 }
 
 void StartupSequence::step499() {
     ClientState& s = w_.ctx_.state;
-    s.SchedulerStep = 0;
-    if (s.StartupDone == 1) return;
-    s.StartupDone = 1;
+    s.scheduler.SchedulerStep = 0;
+    if (s.scheduler.StartupDone == 1) return;
+    s.scheduler.StartupDone = 1;
     w_.ttray_Click();
     w_.showMainWindow();
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
 }
 
 }  // namespace qova

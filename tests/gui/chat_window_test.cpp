@@ -317,10 +317,10 @@ TEST_F(ChatWindowTest, OfflineThePollSendsNothingAndChangesNothing) {
 
 TEST_F(ChatWindowTest, TypingAMessageResetsTheIdleCounter) {
     kwelpchat* w = openInChat();
-    client.state.IdleTicks = 40;
+    client.state.scheduler.IdleTicks = 40;
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(w->tchat, &key);
-    EXPECT_EQ(client.state.IdleTicks, 0);
+    EXPECT_EQ(client.state.scheduler.IdleTicks, 0);
     EXPECT_EQ(w->tchat->toPlainText(), "a");
 }
 

@@ -91,12 +91,12 @@ TEST_F(DirectUrlTest, GetUrlClosesTheChatAndSendsLikeEnter) {
     client.windows.get(window::kChat);
     server.clearReceived();
     server.setBody("answer");
-    client.state.IdleTicks = 9;
+    client.state.scheduler.IdleTicks = 9;
     panel.t_url->setText(QString::fromStdString("http://" + server.hostPort() + "/x"));
     panel.cvraag5->click();
     EXPECT_EQ(client.windows.existing(window::kChat), nullptr);
     EXPECT_EQ(steps, std::vector<std::string>{"hide new question"});
-    EXPECT_EQ(client.state.IdleTicks, 0);
+    EXPECT_EQ(client.state.scheduler.IdleTicks, 0);
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(panel.t_echo->toPlainText(), "answer");
 }
@@ -153,7 +153,7 @@ TEST_F(ServerWindowTest, ClearIdThenCloseLeavesTheIdentificationAndLanguageBlank
     w->cid->click();
     EXPECT_EQ(client.state.ClientId, 0);
     EXPECT_EQ(client.state.SettingsValues[30], "         ");
-    EXPECT_EQ(client.state.SchedulerStep, 99);
+    EXPECT_EQ(client.state.scheduler.SchedulerStep, 99);
     EXPECT_TRUE(w->tid->text().isEmpty());
     EXPECT_EQ(client.state.SettingsRecord.substr(0, 600), std::string(600, ' '));
     EXPECT_EQ(client.windows.existing(window::kServerConnection), w);  // stays open

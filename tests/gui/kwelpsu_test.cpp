@@ -14,9 +14,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -31,6 +33,8 @@
 
 #include "installer/install_manifest.h"
 #include "installer/uninstall.h"
+#include "platform/dialogs.h"
+#include "shared/ui/qt_texts.h"
 #include "tests/support/desktop_entry.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_folder.h"
@@ -343,7 +347,9 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
     // The menu folder's uninstall entry, and the record of what was made.
     const std::string uninstallEntry =
         installed(home, ".local/share/applications/qova-uninstall.desktop");
-    EXPECT_NE(uninstallEntry.find("Name=Uninstall QOVA\n"), std::string::npos);
+    for (const char* name : {"Name=Uninstall QOVA\n", "Name[nl]=QOVA verwijderen\n",
+                             "Name[de]=QOVA deinstallieren\n", "Name[fr]=Désinstaller QOVA\n"})
+        EXPECT_NE(uninstallEntry.find(name), std::string::npos) << name;
     EXPECT_NE(uninstallEntry.find("Exec=\"" + home + "/.local/bin/qova-uninstall\"\n"),
               std::string::npos);
     EXPECT_EQ(installed(target, "qovainst"), start.read("qovainst"));
@@ -496,24 +502,61 @@ TEST_F(Installer, EscapeCancels) {
                                                          {"folder tree", w.Dir1},
                                                          {"language list", w.Combo1}};
         QWidget* at = widgets.at(focus);
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(at, &escape);
+        QApplication::setActiveWindow(&w);
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Escape);
         EXPECT_TRUE(w.Ended);
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_FALSE(QFile::exists(QString::fromStdString(home + "/.local")));
     }
 }
 
-TEST_F(Installer, ClosingTheWindowEndsTheClosingScreen) {
-    kwelpsu w(dialogs, *registration);
-    w.show();
-    // The closing screen would wait four seconds; the close box ends it at once.
-    QTimer::singleShot(0, &w, [&] { w.close(); });
-    w.tpad->setText(QString::fromStdString(home) + "/QOVA");
-    w.cinstall_Click();
-    EXPECT_TRUE(w.Ended);
-    EXPECT_EQ(w.WaitFlag, 0);
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/QOVA/qovaa")));
+// The closing screen would wait four seconds; the close box and Escape end it at once, and
+// neither takes back anything of the installation.
+TEST_F(Installer, ClosingTheWindowOrEscapeEndsTheClosingScreen) {
+    const std::map<std::string, std::function<void(kwelpsu&)>> ways = {
+        {"close box", [](kwelpsu& w) { w.close(); }},
+        {"Escape", [](kwelpsu& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, end] : ways) {
+        SCOPED_TRACE(way);
+        kwelpsu w(dialogs, *registration);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QTimer::singleShot(0, &w, [&w, end = end] { end(w); });
+        w.tpad->setText(QString::fromStdString(home) + "/QOVA");
+        w.cinstall_Click();
+        EXPECT_TRUE(w.Ended);
+        EXPECT_EQ(w.WaitFlag, 0);
+        EXPECT_TRUE(w.Installed);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(home + "/QOVA/qovaa")));
+        EXPECT_TRUE(QFile::exists(
+            QString::fromStdString(home + "/.local/share/applications/qova-uninstall.desktop")));
+    }
+}
+
+// Qt's own captions (the Yes and No of every box) follow the installer's language, from the
+// start and when another is chosen in the list.
+TEST_F(Installer, BoxesSpeakTheLanguageOfTheInstaller) {
+    static const char* const kYes[] = {"&Yes", "&Ja", "&Ja", "&Oui"};
+    const auto yes = [] {
+        QMessageBox box(QMessageBox::Question, "QOVA", "?", QMessageBox::Yes | QMessageBox::No);
+        return box.button(QMessageBox::Yes)->text();
+    };
+    start.write("zqlngv.dat", languageFile({1, 2, 3, 4}));
+    for (int language = 1; language <= 4; ++language) {
+        SCOPED_TRACE(language);
+        std::string record(1024, '\0');
+        record[38] = static_cast<char>(language);
+        start.write("zqiniv.dat", record);
+        kwelpsu w(dialogs, *registration);
+        EXPECT_EQ(yes(), kYes[language - 1]);
+        const int other = language % 4 + 1;
+        w.Combo1->setCurrentIndex(other - 1);
+        w.Timer1_Timer();
+        EXPECT_EQ(yes(), kYes[other - 1]);
+    }
+    useQtTexts(1);
 }
 
 TEST_F(Installer, AFailedCopyIsReportedAndNothingIsRegistered) {
@@ -752,7 +795,7 @@ class Uninstall : public Installer {
         install(w, QString::fromStdString(folder));
         ASSERT_TRUE(w.Installed);
     }
-    int uninstall(test::FakeDialogs& answers, bool purge, const std::string& folder) {
+    int uninstall(Dialogs& answers, bool purge, const std::string& folder) {
         return install::runUninstall(answers, QString::fromStdString(folder), purge,
                                      XdgDesktopRegistration::fromEnvironment());
     }
@@ -806,6 +849,43 @@ TEST_F(Uninstall, LeavesTheHomeAsItWasApartFromTheMembersFiles) {
         QDir(QString::fromStdString(home)).removeRecursively();
         QDir().mkpath(QString::fromStdString(home + "/Desktop"));
     }
+}
+
+// Started from the menu entry, the uninstall asks in a message box in the installation's
+// language, Qt's own No included; Escape answers No and nothing is removed.
+TEST_F(Uninstall, EscapeInTheQuestionRemovesNothing) {
+    static const char* const kNo[] = {"&No", "&Nee", "&Nein", "&Non"};
+    start.write("zqlngv.dat", languageFile({1, 2, 3, 4}));
+    for (int language = 1; language <= 4; ++language) {
+        SCOPED_TRACE(language);
+        std::string record(1024, '\0');
+        record[38] = static_cast<char>(language);
+        start.write("zqiniv.dat", record);
+        installFor(target);
+        useQtTexts(1);  // the uninstall, a run of its own, sets them itself
+        const auto installedTree = treeOf(home);
+
+        MessageBoxDialogs boxes;
+        QString no;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            answer.stop();
+            no = box->button(QMessageBox::No)->text();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                            Qt::Key_Escape);
+        });
+        answer.start();
+        EXPECT_EQ(uninstall(boxes, true, target), install::kUninstallCancelled);
+        EXPECT_EQ(no, kNo[language - 1]);
+        EXPECT_EQ(treeOf(home), installedTree);
+
+        QDir(QString::fromStdString(home)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(home + "/Desktop"));
+    }
+    useQtTexts(1);
 }
 
 TEST_F(Uninstall, RefusesAFolderWithoutItsManifestAndKeepsAllOnNo) {

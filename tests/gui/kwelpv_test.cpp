@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     answer("chka 03", "TR=1]");
     kwelpv& win = start();
 
-    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_EQ(s().OnlineFlag, 1);
     EXPECT_EQ(s().ReactionListCommand, 98);
     for (QMenu* m : {test::control<QMenu>(win, "setup"), test::control<QMenu>(win, "helps"),
@@ -183,8 +183,8 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     EXPECT_FALSE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
 
     win.Timer2_Timer();  // 499: the first move to the tray, and back
-    EXPECT_EQ(s().SchedulerStep, 0);
-    EXPECT_EQ(s().StartupDone, 1);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 0);
+    EXPECT_EQ(s().scheduler.StartupDone, 1);
     EXPECT_TRUE(win.isVisible());
     EXPECT_FALSE(win.isMinimized());
 
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
 
     // A second pass skips the once-per-run requests.
     server.clearReceived();
-    s().SchedulerStep = 503;
+    s().scheduler.SchedulerStep = 503;
     for (int i = 0; i < 5; ++i) win.Timer2_Timer();
     EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01", "chka 03", "ctra 02", "ctrl 05",
                                                     "ctrl 05", "chka 02"}));
@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     client->network.address = "127.0.0.1";
     win.Timer3_Timer();
     EXPECT_EQ(s().OnlineFlag, 1);
-    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 }
 
 TEST_F(MainWindowTest, ConnectStateFollowsTheCntAnswer) {
@@ -307,8 +307,8 @@ TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
         server.clearReceived();
         answer("chka 03", "TR=1]");
         // Step 503 waits and the change poll is one tick away: unheld, each tick would send.
-        ASSERT_EQ(s().SchedulerStep, 503);
-        s().CycleCountdown = 1;
+        ASSERT_EQ(s().scheduler.SchedulerStep, 503);
+        s().scheduler.CycleCountdown = 1;
         QTimer* timer2 = test::control<QTimer>(win, "Timer2");
         QTimer* timer5 = test::control<QTimer>(win, "Timer5");
         for (QTimer* t : {timer2, timer5}) t->start(3600000);  // running, never on their own
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
         EXPECT_TRUE(open);
         EXPECT_EQ(delivered, 2);
         EXPECT_EQ(requests(), c.sent);
-        EXPECT_EQ(s().CycleCountdown, 1);
+        EXPECT_EQ(s().scheduler.CycleCountdown, 1);
         EXPECT_FALSE(client->dialogs.boxOpen());
 
         server.clearReceived();
@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
 TEST_F(MainWindowTest, ServerWindowIsMadeOnOpeningAndClearIdReachesTheScheduler) {
     writeProxyRecord();
     kwelpv& win = start();
-    s().SchedulerStep = 0;
+    s().scheduler.SchedulerStep = 0;
     win.Timer1_Timer();
     ASSERT_EQ(client->windows.existing(window::kServerConnection), nullptr);
     s().ClientId = 5678;  // delivered after start-up
@@ -351,12 +351,12 @@ TEST_F(MainWindowTest, ServerWindowIsMadeOnOpeningAndClearIdReachesTheScheduler)
     QAction* help = test::control<QMenu>(win, "helps")->menuAction();
     help->setEnabled(true);
     sv->cid->click();
-    EXPECT_EQ(s().SchedulerStep, 99);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 99);
     EXPECT_EQ(s().ClientId, 0);
     win.Timer1_Timer();
     EXPECT_FALSE(help->isEnabled()) << "found shown";
     win.Timer2_Timer();
-    EXPECT_EQ(s().SchedulerStep, 99) << "idle until another trigger";
+    EXPECT_EQ(s().scheduler.SchedulerStep, 99) << "idle until another trigger";
     EXPECT_TRUE(requests().empty());
 
     sv->cexit->click();
@@ -369,14 +369,14 @@ TEST_F(MainWindowTest, ConnectionTestRequestRunsTestConnectionAndStep503InOneTic
     writeProxyRecord();
     answer("ctra 01", "cnt=:01");
     kwelpv& win = start();
-    s().SchedulerStep = 0;
-    s().IdleTicks = 12;
+    s().scheduler.SchedulerStep = 0;
+    s().scheduler.IdleTicks = 12;
     s().PollingSuspended = 1;
     s().OnlineFlag = 0;
-    s().SchedulerStep = 299;
+    s().scheduler.SchedulerStep = 299;
     win.Timer2_Timer();
-    EXPECT_EQ(s().SchedulerStep, 502);
-    EXPECT_EQ(s().IdleTicks, 0);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 502);
+    EXPECT_EQ(s().scheduler.IdleTicks, 0);
     EXPECT_EQ(s().PollingSuspended, 0);
     EXPECT_EQ(s().OnlineFlag, 1);  // proxy mode: no probe
     EXPECT_TRUE(client->network.resolved.empty());
@@ -400,7 +400,7 @@ TEST_F(MainWindowTest, AFailedConnectionTestIsRetriedInProxyModeUntilTheServiceA
     answer("ctra 01", "cnt=:01");  // and now it is
     server.clearReceived();
     win.Timer3_Timer();
-    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     for (int i = 0; i < 5; ++i) win.Timer2_Timer();
     EXPECT_EQ(s().ConnectState, 2);
     EXPECT_EQ(win.ltestCaption(), "T36");
@@ -413,7 +413,7 @@ TEST_F(MainWindowTest, AFailedConnectionTestIsRetriedInProxyModeUntilTheServiceA
 
     // Answered: no more retries.
     win.Timer3_Timer();
-    EXPECT_EQ(s().SchedulerStep, 0);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 0);
 }
 
 // A stored proxy that is no host[:port] sends nothing; the test fails and is retried, so a
@@ -426,14 +426,14 @@ TEST_F(MainWindowTest, TheRetryCoversABadProxyAndLeavesADisconnectAlone) {
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(s().ConnectState, 0);
     win.Timer3_Timer();
-    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 
-    s().SchedulerStep = 0;
+    s().scheduler.SchedulerStep = 0;
     client->dialogs.answers = {true};
     win.discon_Click();
     ASSERT_EQ(s().PollingSuspended, 1);
     win.Timer3_Timer();
-    EXPECT_EQ(s().SchedulerStep, 0);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 0);
     EXPECT_EQ(s().PollingSuspended, 1);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
 }
@@ -475,9 +475,9 @@ TEST_F(MainWindowTest, KeysAndClicksInEveryWindowAreUserActions) {
         {"click in the reaction list", reactions, click},
     };
     for (const Case& c : cases) {
-        s().IdleTicks = 29;
+        s().scheduler.IdleTicks = 29;
         c.act(c.target);
-        EXPECT_EQ(s().IdleTicks, 0) << c.name;
+        EXPECT_EQ(s().scheduler.IdleTicks, 0) << c.name;
     }
 
     // A key every tick: the end of the cycle finds the member at work.
@@ -525,26 +525,26 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     s().SettingsExtras[0] = "10";
 
     s().TestMode = 1;
-    s().CycleCountdown = 1;
-    s().IdleTicks = 29;
+    s().scheduler.CycleCountdown = 1;
+    s().scheduler.IdleTicks = 29;
     win.Timer5_Timer();
     EXPECT_FALSE(win.isMinimized());
-    EXPECT_EQ(s().CycleCountdown, 10);
+    EXPECT_EQ(s().scheduler.CycleCountdown, 10);
     EXPECT_EQ(requests(), (std::vector<std::string>{"chka 03"}));
 
     s().TestMode = 0;
-    s().CycleCountdown = 1;
-    s().IdleTicks = 29;
+    s().scheduler.CycleCountdown = 1;
+    s().scheduler.IdleTicks = 29;
     win.Timer5_Timer();
     // No notification area here: To Tray minimises, so the window can come back.
     EXPECT_TRUE(win.isMinimized());
     EXPECT_FALSE(win.taskbarButtonRemoved());
-    EXPECT_EQ(s().CycleCountdown, 60);
+    EXPECT_EQ(s().scheduler.CycleCountdown, 60);
     EXPECT_EQ(requests().size(), 2u);
 
     clickTray(TrayClick::Single);
     EXPECT_FALSE(win.isMinimized());
-    EXPECT_EQ(s().IdleTicks, 0);
+    EXPECT_EQ(s().scheduler.IdleTicks, 0);
 }
 
 // A new member starts from the installer's record, from none at all, or logs in in an empty
@@ -600,7 +600,7 @@ TEST_F(MainWindowTest, EveryRecordAMemberStartsFromPollsOnACycle) {
         // A member at work: a change poll every cycle.
         server.clearReceived();
         for (int i = 0; i < 120; ++i) {
-            s().IdleTicks = 0;
+            s().scheduler.IdleTicks = 0;
             win.Timer5_Timer();
         }
         const auto sent = requests();
@@ -726,10 +726,10 @@ TEST_F(MainWindowTest, StatusLineAndTrayTipTellTheConnectionAndTheLastCheck) {
     EXPECT_EQ(menu->actions()[0]->text(), "QOVA &openen");
     EXPECT_EQ(menu->actions()[1]->objectName(), "Mnexit");
     win.hide();
-    s().IdleTicks = 9;
+    s().scheduler.IdleTicks = 9;
     menu->actions()[0]->trigger();
     EXPECT_TRUE(win.isVisible());
-    EXPECT_EQ(s().IdleTicks, 0);
+    EXPECT_EQ(s().scheduler.IdleTicks, 0);
     EXPECT_EQ(endCalls, 0);
 }
 
@@ -768,13 +768,13 @@ TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "ctra 11"), 0);
 
     // Polling stays suspended: the countdown stops.
-    s().CycleCountdown = 3;
+    s().scheduler.CycleCountdown = 3;
     win.Timer5_Timer();
-    EXPECT_EQ(s().CycleCountdown, 3);
+    EXPECT_EQ(s().scheduler.CycleCountdown, 3);
 
     // A later start-up run (as after the setup panel) does not give Test connection back.
     win.clrena();
-    s().SchedulerStep = 501;
+    s().scheduler.SchedulerStep = 501;
     win.Timer2_Timer();
     EXPECT_FALSE(test::control<QAction>(win, "recon")->isEnabled());
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isEnabled());
@@ -799,7 +799,7 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
     win.recon_Click();
     EXPECT_EQ(s().PollingSuspended, 0);
     EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
-    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 }
 
 TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
@@ -819,7 +819,7 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
     EXPECT_EQ(server.received().back().params.at("LOGINA"), "abc12345");
     EXPECT_EQ(s().ClientId, 4321);
     EXPECT_EQ(s().SettingsValues[30], "4321");
-    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_TRUE(test::control<LoginPanel>(win, "frlogin")->isHidden());
 
     const std::string onDisk = folder.read(settings::kFileName);
@@ -885,7 +885,7 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
             ->tprx->setText(QString::fromStdString(server.hostPort()));
         test::control<LanPanel>(win, "frlan")->closeprx_Click();
         EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->isHidden());
-        EXPECT_EQ(s().SchedulerStep, 299);
+        EXPECT_EQ(s().scheduler.SchedulerStep, 299);
         EXPECT_EQ(s().ProxyAddress, server.hostPort());
     }
     w.reset();
@@ -1025,18 +1025,18 @@ TEST_F(MainWindowTest, TheApplicationsQuitLetsTheWindowClose) {
 TEST_F(MainWindowTest, TrayCommands) {
     writeProxyRecord();
     kwelpv& win = start();
-    s().SchedulerStep = 0;
+    s().scheduler.SchedulerStep = 0;
 
     clickTray(TrayClick::Single);
     EXPECT_TRUE(win.isVisible());
-    EXPECT_EQ(s().SchedulerStep, 0);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 0);
 
     win.hide();
-    s().IdleTicks = 9;
+    s().scheduler.IdleTicks = 9;
     clickTray(TrayClick::Double);
     EXPECT_TRUE(win.isVisible());
-    EXPECT_EQ(s().SchedulerStep, 503);
-    EXPECT_EQ(s().IdleTicks, 0);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 503);
+    EXPECT_EQ(s().scheduler.IdleTicks, 0);
 
     win.hide();
     clickTray(TrayClick::Unknown);
@@ -1242,7 +1242,7 @@ TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     writeProxyRecord();
     kwelpv& win = start();
     win.showCentred();
-    s().SchedulerStep = 0;
+    s().scheduler.SchedulerStep = 0;
     s().LeftBeforeList = twips(3000);
     s().TopBeforeList = twips(1500);
     client->windows.get(window::kReactionList)->show();
@@ -1301,8 +1301,8 @@ TEST_F(MainWindowTest, IdleRuleKeepsAChatDraft) {
     win.showCentred();
     s().SettingsExtras[0] = "10";
     const auto idleMove = [this, &win] {
-        s().CycleCountdown = 1;
-        s().IdleTicks = 29;
+        s().scheduler.CycleCountdown = 1;
+        s().scheduler.IdleTicks = 29;
         win.Timer5_Timer();
     };
     kwelpchat* chat = showChatWindow(client->context);
@@ -1349,7 +1349,7 @@ TEST_F(MainWindowTest, LanguageChoiceStoresPosition39AndRestarts) {
     EXPECT_FALSE(test::control<QAction>(win, "lng(1)")->isChecked());
     EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x03');
     EXPECT_EQ(s().SettingsDirty, 0);
-    EXPECT_EQ(s().SchedulerStep, 503);
+    EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_EQ(client->windows.existing(window::kResponseMonitor), nullptr);
 }
 
@@ -1365,7 +1365,7 @@ TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
         return w && !w->isHidden();
     };
     const std::vector<Case> cases = {
-        {{"recon"}, [this](kwelpv&) { return s().SchedulerStep == 503; }},
+        {{"recon"}, [this](kwelpv&) { return s().scheduler.SchedulerStep == 503; }},
         {{"ttray"}, [](kwelpv& win) { return win.isMinimized() || win.isHidden(); }},
         {{"close_mirvo"}, [this](kwelpv&) { return endCalls == 1; }},
         {{"Mnexit"}, [this](kwelpv&) { return endCalls == 1; }},
@@ -1393,12 +1393,12 @@ TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
         endCalls = 0;
         kwelpv& win = start();
         win.showCentred();
-        for (int i = 0; i < 6 && s().SchedulerStep != 0; ++i) win.Timer2_Timer();
+        for (int i = 0; i < 6 && s().scheduler.SchedulerStep != 0; ++i) win.Timer2_Timer();
         auto* lan = test::control<LanPanel>(win, "frlan");
         lan->lqova_Click();
         lan->ttst->setText("lumenparck");
         lan->ttst_Enter();
-        s().SchedulerStep = 0;
+        s().scheduler.SchedulerStep = 0;
         for (const char* control : c.clicks) ASSERT_TRUE(test::clickControl(win, control)) << name;
         EXPECT_TRUE(c.effect(win)) << name;
         client->windows.close(window::kChat);

@@ -479,7 +479,7 @@ TEST_F(NewsFlowTest, AClickOnTheMessageBringsBackTheWindowWithTheQuestionList) {
     notifier.click();
     EXPECT_TRUE(win.isVisible());
     EXPECT_FALSE(list->isHidden());
-    EXPECT_EQ(client.state.IdleTicks, 0);
+    EXPECT_EQ(client.state.scheduler.IdleTicks, 0);
 }
 
 TEST_F(NewsFlowTest, ThroughTheServiceOnAPrivateBus) {

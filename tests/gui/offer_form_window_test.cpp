@@ -58,7 +58,7 @@ class OfferFormWindow : public ReactionFlow {
         EXPECT_EQ(client.windows.existing(window::kOfferForm), nullptr);
         EXPECT_EQ(client.windows.existing(window::kResponseMonitor), nullptr);
         EXPECT_EQ(client.windows.existing(window::kReactionList), nullptr);
-        EXPECT_EQ(state.SchedulerStep, 255);
+        EXPECT_EQ(state.scheduler.SchedulerStep, 255);
     }
 };
 
@@ -121,11 +121,11 @@ TEST_F(OfferFormWindow, EnterMovesOnAndCountsAsAnEdit) {
     for (QLineEdit* e : w->ttrans) {
         QObject::connect(e, &QLineEdit::returnPressed, [&returns] { ++returns; });
     }
-    state.IdleTicks = 7;
+    state.scheduler.IdleTicks = 7;
     press(w->ttrans[0], Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_TRUE(w->ttrans[1]->hasFocus());
     EXPECT_EQ(state.OfferEdited, 1);
-    EXPECT_EQ(state.IdleTicks, 0);
+    EXPECT_EQ(state.scheduler.IdleTicks, 0);
     w->ttrans[6]->setFocus();
     press(w->ttrans[6], Qt::Key_Enter, QStringLiteral("\r"));
     EXPECT_TRUE(w->ttrans[6]->hasFocus());

@@ -108,12 +108,12 @@ TEST_F(ReactionListWindow, RowClickOpensTheMonitorForThatReaction) {
     addReactions(kQuestion, 15);
     kwelprea* w = open();
     for (int i = 0; i < 3; ++i) w->cvraag_Click(0);
-    state.IdleTicks = 9;
+    state.scheduler.IdleTicks = 9;
     w->ltime_Click(2);
     EXPECT_EQ(state.ReactionLabel, "13.6");
     EXPECT_EQ(state.CurrentReaction, 5);
     EXPECT_EQ(state.MonitorCommand, 99);
-    EXPECT_EQ(state.IdleTicks, 0);
+    EXPECT_EQ(state.scheduler.IdleTicks, 0);
     QWidget* monitor = client.windows.existing(window::kResponseMonitor);
     ASSERT_NE(monitor, nullptr);
     EXPECT_TRUE(monitor->isVisible());

@@ -215,7 +215,7 @@ TEST_F(ResponseMonitorWindow, SendPostsTheReactionWaitsForTheRebuildAndClosesThe
     EXPECT_EQ(sent.params.at("VNR"), "R5");
     EXPECT_EQ(sent.params.at("TXT"), "Can you deliver on Monday?");
     EXPECT_EQ(state.MonitorCommand, 0);
-    EXPECT_EQ(state.SchedulerStep, 255);
+    EXPECT_EQ(state.scheduler.SchedulerStep, 255);
     EXPECT_TRUE(w->treact->toPlainText().isEmpty());
     EXPECT_EQ(client.windows.existing(window::kReactionList), nullptr);
     EXPECT_NE(client.windows.existing(window::kResponseMonitor), nullptr) << "stays open";
@@ -229,7 +229,7 @@ TEST_F(ResponseMonitorWindow, SendCarriesOnWhenTheMonitorIsClosedDuringTheWait) 
     // A new monitor, created by the wait, took the rebuild up.
     EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?05", "/qova_chka.php?04",
                                                  "/qova_chka.php?12"}));
-    EXPECT_EQ(state.SchedulerStep, 255);
+    EXPECT_EQ(state.scheduler.SchedulerStep, 255);
     settle();
 }
 

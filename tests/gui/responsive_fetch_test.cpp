@@ -348,11 +348,11 @@ TEST(StartUp, TheFirstStepRunsOnTheFirstPassOfTheEventLoop) {
     options.endProgram = [] {};
     kwelpv w(client.context, std::move(options));
     ASSERT_TRUE(w.Form_Load());
-    EXPECT_EQ(client.state.SchedulerStep, 503);
+    EXPECT_EQ(client.state.scheduler.SchedulerStep, 503);
     w.startTimers();
-    EXPECT_EQ(client.state.SchedulerStep, 503);  // nothing before the loop runs
+    EXPECT_EQ(client.state.scheduler.SchedulerStep, 503);  // nothing before the loop runs
     QCoreApplication::processEvents();
-    EXPECT_EQ(client.state.SchedulerStep, 502);
+    EXPECT_EQ(client.state.scheduler.SchedulerStep, 502);
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0].params.at("CD"), "01");
     auto* timer2 = w.findChild<QTimer*>(QStringLiteral("Timer2"));

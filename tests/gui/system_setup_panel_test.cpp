@@ -307,7 +307,7 @@ TEST_F(SystemSetupTest, ThePollingCycleIsStoredWithinItsLimits) {
 TEST_F(SystemSetupTest, CloseSavesLocallyAndSendsNothing) {
     open();
     server.clearReceived();
-    s.SchedulerStep = 0;
+    s.scheduler.SchedulerStep = 0;
     panel->chkema->setChecked(false);
 
     panel->cexit_Click();
@@ -317,7 +317,7 @@ TEST_F(SystemSetupTest, CloseSavesLocallyAndSendsNothing) {
     EXPECT_EQ(stored().SettingsValues[9], "nee");
     EXPECT_EQ(stored().SettingsValues[23], "nee");  // the tick record
     EXPECT_EQ(s.SettingsDirty, 0);
-    EXPECT_EQ(s.SchedulerStep, 503);
+    EXPECT_EQ(s.scheduler.SchedulerStep, 503);
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(questionFrameHides, 2);
     struct stat st {};
@@ -331,7 +331,7 @@ TEST_F(SystemSetupTest, ACloseThatCannotWriteLeavesTheChangesPending) {
     open();
     panel->cexit_Click();
     EXPECT_EQ(s.SettingsDirty, 1);
-    EXPECT_EQ(s.SchedulerStep, 503);
+    EXPECT_EQ(s.scheduler.SchedulerStep, 503);
     ASSERT_EQ(client.dialogs.shown.size(), 1u);
     EXPECT_NE(client.dialogs.shown[0].text.indexOf(QStringLiteral("zqiniv.dat")), -1);
 }

@@ -222,8 +222,8 @@ TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
         EXPECT_EQ(codes(), c.sent);
         EXPECT_EQ(state.MonitorRequestPending, 0);
         EXPECT_EQ(state.MonitorCommand, 0);
-        EXPECT_EQ(state.SchedulerStep, 255);
-        state.SchedulerStep = 0;
+        EXPECT_EQ(state.scheduler.SchedulerStep, 255);
+        state.scheduler.SchedulerStep = 0;
         client.windows.closeAll();
         settle();
     }

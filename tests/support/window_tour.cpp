@@ -145,7 +145,8 @@ QString WindowTour::languageCode(int language) {
 void WindowTour::runStartUp() {
     kwelpv& w = main();
     ClientState& s = parts_->client.state;
-    for (int tick = 0; tick < 12 && (s.SchedulerStep != 0 || s.StartupDone != 1); ++tick) {
+    for (int tick = 0;
+         tick < 12 && (s.scheduler.SchedulerStep != 0 || s.scheduler.StartupDone != 1); ++tick) {
         w.Timer2_Timer();
     }
     w.Timer2_Timer();  // the status lines make way for the list
@@ -233,7 +234,8 @@ void WindowTour::defineStops() {
             (void)s;
         },
         [this, &w, &s] {
-            for (int tick = 0; tick < 12 && s.SchedulerStep != 0; ++tick) w.Timer2_Timer();
+            for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick)
+                w.Timer2_Timer();
             P(w).ltest->hide();
             w.getvraag();
             settle();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "shared/byte_file.h"
 #include "tests/support/temp_folder.h"
@@ -68,13 +69,18 @@ class XdgRegistration : public ::testing::Test {
 };
 
 TEST_F(XdgRegistration, GroupAndItemMakeAMenuFolderWithTheEntry) {
+    // Captions in other languages come beside the caption; a code that is not one is left out.
     const ProgramItem item{"Qovaa",
                            "/opt/my apps/QOVA/qovaa",
                            "/opt/my apps/QOVA/",
                            "QOVA Client\r\nName=Evil",
                            "/opt/my apps/QOVA/Qova2.ico",
                            {},
-                           {}};
+                           {},
+                           {{"nl", "QOVA Cliënt\nExec=evil"},
+                            {"de]=x\nExec=evil", "Böse"},
+                            {"fr", "Client QOVA"},
+                            {"pt_BR", " "}}};
     ASSERT_TRUE(registration.createGroup("QOVA "));
     ASSERT_TRUE(registration.addItem(item, "QOVA "));
 
@@ -91,7 +97,10 @@ TEST_F(XdgRegistration, GroupAndItemMakeAMenuFolderWithTheEntry) {
     EXPECT_TRUE(lines.contains("Path=/opt/my apps/QOVA/"));
     EXPECT_TRUE(lines.contains("Icon=/opt/my apps/QOVA/Qova2.ico"));
     EXPECT_TRUE(lines.contains("Categories=Network;X-qova;"));
-    EXPECT_EQ(lines.filter("Name=").size(), 1);
+    EXPECT_TRUE(lines.contains("Name[nl]=QOVA Cliënt\\nExec=evil"));
+    EXPECT_TRUE(lines.contains("Name[fr]=Client QOVA"));
+    EXPECT_EQ(lines.filter(QRegularExpression("^Name")).size(), 3);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Exec=")).size(), 1);
 
     // A second installation replaces the entry rather than adding one.
     ProgramItem moved = item;
@@ -104,7 +113,7 @@ TEST_F(XdgRegistration, GroupAndItemMakeAMenuFolderWithTheEntry) {
 }
 
 TEST_F(XdgRegistration, DesktopShortcutOnlyIntoAnExistingDesktopFolder) {
-    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA Client", "", {}, {}};
+    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA Client", "", {}, {}, {}};
     EXPECT_FALSE(registration.createDesktopShortcut(item));
     EXPECT_FALSE(QDir(at.desktop).exists());
 
@@ -174,7 +183,8 @@ TEST_F(XdgRegistration, EntriesStartTheLauncherUnlessOnlyTheProgramPathIsFreeOfP
          "\"/home/2%%/.local/bin/qovaa\""},
     };
     for (const Case& c : cases) {
-        const ProgramItem item{"Qovaa", c.program, "/opt/", "QOVA", "", c.arguments, c.launcher};
+        const ProgramItem item{"Qovaa", c.program,   "/opt/",    "QOVA",
+                               "",      c.arguments, c.launcher, {}};
         ASSERT_TRUE(registration.addItem(item, "QOVA ")) << c.name;
         const QStringList lines =
             read(at.dataHome + "/applications/qova-qovaa.desktop").split('\n');
@@ -184,7 +194,7 @@ TEST_F(XdgRegistration, EntriesStartTheLauncherUnlessOnlyTheProgramPathIsFreeOfP
 
 TEST_F(XdgRegistration, RecordsWhatItWroteAndTheFoldersItMade) {
     ASSERT_TRUE(QDir().mkpath(at.desktop));
-    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA", "", {}, {}};
+    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA", "", {}, {}, {}};
     ASSERT_TRUE(registration.createGroup("QOVA "));
     ASSERT_TRUE(registration.addItem(item, "QOVA "));
     ASSERT_TRUE(registration.createDesktopShortcut(item));

@@ -40,15 +40,15 @@ TEST(PollTick, CountsDownAndReloadsTheCycleWithItsMinima) {
     for (const auto& c : cases) {
         ClientState s;
         s.SettingsExtras[0] = c.cycle;
-        s.CycleCountdown = c.countdown;
-        s.IdleTicks = c.idle;
+        s.scheduler.CycleCountdown = c.countdown;
+        s.scheduler.IdleTicks = c.idle;
         s.TestMode = c.testMode;
         s.PollingSuspended = c.suspended;
         const auto tick = scheduler::pollTick(s, c.newQuestionShown);
         EXPECT_EQ(tick.poll, c.poll) << c.name;
         EXPECT_EQ(tick.toTray, c.toTray) << c.name;
-        EXPECT_DOUBLE_EQ(s.CycleCountdown, c.countdownAfter) << c.name;
-        EXPECT_EQ(s.IdleTicks, c.idleAfter) << c.name;
+        EXPECT_DOUBLE_EQ(s.scheduler.CycleCountdown, c.countdownAfter) << c.name;
+        EXPECT_EQ(s.scheduler.IdleTicks, c.idleAfter) << c.name;
     }
 }
 
@@ -61,10 +61,10 @@ TEST(PollTick, EveryCycleItemKeepsPolling) {
     for (const Case& c : cases) {
         ClientState s;
         s.SettingsExtras[0] = c.cycle;
-        s.CycleCountdown = 1;
+        s.scheduler.CycleCountdown = 1;
         int polls = 0;
         for (int i = 0; i < 300; ++i) {
-            s.IdleTicks = 0;
+            s.scheduler.IdleTicks = 0;
             polls += scheduler::pollTick(s, false).poll ? 1 : 0;
         }
         EXPECT_EQ(polls, c.polls) << c.cycle;
@@ -121,7 +121,7 @@ TEST(StepTable, DecisionsFollowMembershipIdentificationAndFirstPass) {
         ClientState s;
         s.ConnectState = c.connectState;
         s.ClientId = c.clientId;
-        s.StartupDone = c.startupDone;
+        s.scheduler.StartupDone = c.startupDone;
         s.AccountState = c.accountState;
         const auto p1 = scheduler::planStep501(s);
         EXPECT_EQ(p1.enableHelpsAndExtra, c.helpsAndExtra) << c.name;
@@ -151,7 +151,7 @@ TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
 
 TEST(StepTable, StatusLabelGoesOnlyWhenIdleConfirmedAndQuestionsFound) {
     ClientState s;
-    s.SchedulerStep = 0;
+    s.scheduler.SchedulerStep = 0;
     s.MemberUnconfirmed = 0;
     s.QuestionsFound = 1;
     EXPECT_TRUE(scheduler::hideStatusLabel(s));
@@ -161,7 +161,7 @@ TEST(StepTable, StatusLabelGoesOnlyWhenIdleConfirmedAndQuestionsFound) {
     s.MemberUnconfirmed = 1;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
     s.MemberUnconfirmed = 0;
-    s.SchedulerStep = 99;
+    s.scheduler.SchedulerStep = 99;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
 }
 

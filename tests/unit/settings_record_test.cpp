@@ -39,7 +39,7 @@ TEST(SettingsRecord, AnEmptyRecordGivesTheDefaults) {
     EXPECT_EQ(s.LanguageNumber, 1);
     EXPECT_EQ(s.SettingsRecord[kLanguageAt], '\x01');
     EXPECT_EQ(s.UseProxy, 0);
-    EXPECT_EQ(s.CycleCountdown, 30);  // a poll a minute, not none
+    EXPECT_EQ(s.scheduler.CycleCountdown, 30);  // a poll a minute, not none
 }
 
 TEST(SettingsRecord, HostFollowsTheWwwRule) {
@@ -88,7 +88,7 @@ TEST(SettingsRecord, ListsReadTheirItemsInOrder) {
     EXPECT_EQ(s.SettingsValues[3], "");
     EXPECT_EQ(s.SettingsValues[29], "");
     EXPECT_EQ(s.SettingsExtras[0], "30");
-    EXPECT_EQ(s.CycleCountdown, 30);
+    EXPECT_EQ(s.scheduler.CycleCountdown, 30);
     EXPECT_EQ(s.SettingsExtras[19], "");
     EXPECT_EQ(s.UseProxy, 0);
     EXPECT_EQ(s.ClientId, 42);
@@ -190,7 +190,7 @@ TEST(SettingsRecord, AMissingPollCycleTakesTheAccountsOrThirtyAndIsStored) {
         for (int i = 0; i < 10; ++i) listA += "<>";
         listA += std::string("<") + c.item10 + ">";
         ClientState s = load(record("", "", 1, listA, std::string("<") + c.item0 + ">"));
-        EXPECT_DOUBLE_EQ(s.CycleCountdown, c.countdown);
+        EXPECT_DOUBLE_EQ(s.scheduler.CycleCountdown, c.countdown);
         s.SettingsDirty = 1;
         ASSERT_TRUE(savedat(s));
         ClientState back;

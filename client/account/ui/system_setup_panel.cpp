@@ -162,7 +162,7 @@ void SystemSetupPanel::fitLabels() {
 
 void SystemSetupPanel::sqova_Click() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     ctx_.windows.close(window::kChat);
     ctx_.windows.close(window::kResponseMonitor);
     ctx_.windows.close(window::kOfferForm);
@@ -222,7 +222,7 @@ void SystemSetupPanel::cexit_Click() {
     if (settingsWritten(ctx_, settings::writeRecordFile(s.SettingsRecord))) s.SettingsDirty = 0;
     hide();
     if (links_.hideQuestionFrame) links_.hideQuestionFrame();
-    s.SchedulerStep = scheduler::kStartStep;
+    s.scheduler.restartStartup();
 }
 
 void SystemSetupPanel::tsys_KeyPress(int) {

@@ -173,7 +173,7 @@ void kwelpchat::Combo1_Click() {
 void kwelpchat::ccontact_Click() {
     ClientState& s = ctx_.state;
     s.CurrentAction = " CONTACTCHAT ";
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     if (chatActive()) {
         QPointer<kwelpchat> alive(this);
         const bool yes =
@@ -240,7 +240,7 @@ void kwelpchat::Timer2_Timer() {
 }
 
 void kwelpchat::tchat_KeyPress() {
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
 }
 
 void kwelpchat::getchat() {

@@ -7,8 +7,8 @@
 
 namespace qova {
 
-UserActivityWatch::UserActivityWatch(ClientState& state, QObject* parent)
-    : QObject(parent), state_(state) {
+UserActivityWatch::UserActivityWatch(Scheduler& scheduler, QObject* parent)
+    : QObject(parent), scheduler_(scheduler) {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
@@ -21,7 +21,7 @@ bool UserActivityWatch::eventFilter(QObject* receiver, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            scheduler::userActed(state_);
+            scheduler_.userActed();
             break;
         default:
             break;

@@ -73,7 +73,7 @@ void DirectUrlPanel::c_geturl_Click() {
 void DirectUrlPanel::cvraag5_Click() {
     ctx_.windows.close(window::kChat);
     run(hooks_.hideNewQuestionFrame);
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
     c_geturl_Click();
 }
 

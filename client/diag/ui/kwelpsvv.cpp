@@ -21,7 +21,6 @@
 namespace qova {
 
 namespace {
-constexpr int kClearedSchedulerStep = 99;
 
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -106,7 +105,7 @@ void kwelpsvv::cid_Click() {
     diag::clearRecordStart(s.SettingsRecord);
     s.SettingsValues[settings::kIdentificationItem] = std::string(9, ' ');
     s.ClientId = 0;
-    s.SchedulerStep = kClearedSchedulerStep;
+    s.scheduler.holdStartup();
     tid->clear();
     s.SettingsDirty = 1;
 }

@@ -266,7 +266,7 @@ void QuestionListPanel::cvraag_Click(int i) {
     ClientState& s = ctx_.state;
     ctx_.windows.close(window::kChat);
     if (frnieuw_) frnieuw_->hide();
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     if (i == kClose) {
         closeResponseWindows();
         if (ctx_.main) ctx_.main->toTray();
@@ -305,7 +305,7 @@ void QuestionListPanel::cnew_Click(int i) {
 
 void QuestionListPanel::makeresp() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     WindowRegistry& windows = ctx_.windows;
     if (QWidget* w = windows.existing(window::kResponseMonitor); w && w->isVisible()) {
         windows.close(window::kResponseMonitor);

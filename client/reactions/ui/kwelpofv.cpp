@@ -183,7 +183,7 @@ bool kwelpofv::eventFilter(QObject* watched, QEvent* event) {
 
 bool kwelpofv::ttrans_KeyDown(int index, int key, const QString& text) {
     if (index < 0 || index >= kContactInputs) return false;
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
     // Tab moves the focus and types nothing.
     const bool character = !text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab;
     const ContactKeyEffect effect = contactKeyEffect(index, contactKey(key), character);
@@ -210,7 +210,7 @@ void kwelpofv::cconfirm_Click() {
         sendThroughMonitor(ctx, requests::offerContact(id, record));
     }
     sendThroughMonitor(ctx, requests::acceptOffer(id, reactionId));
-    s.SchedulerStep = scheduler::kQuestionRefreshStep;
+    s.scheduler.askRefresh();
     closeReactionFlow(ctx.windows);
 }
 
@@ -229,7 +229,7 @@ void kwelpofv::cdelete_Click() {
     }
     sendThroughMonitor(
         ctx, requests::deleteOffer(s.SettingsValues[settings::kIdentificationItem], reactionId));
-    s.SchedulerStep = scheduler::kQuestionRefreshStep;
+    s.scheduler.askRefresh();
     closeReactionFlow(ctx.windows);
 }
 

@@ -167,7 +167,7 @@ void kwelprea::row_Click(int row) {
 
 void kwelprea::makeresp() {
     ClientState& s = ctx_.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     const int row = s.CurrentReaction;
     const std::string caption =
         row >= 0 && row < kReactionRows ? toCp1252(lnr[row]->text()) : std::string();

@@ -310,7 +310,7 @@ void kwelprpv::treact_MouseMove() {
 }
 
 void kwelprpv::treact_KeyPress() {
-    ctx_.state.IdleTicks = 0;
+    ctx_.state.scheduler.userActed();
 }
 
 void kwelprpv::csend_Click() {
@@ -318,7 +318,7 @@ void kwelprpv::csend_Click() {
     // context is used.
     ClientContext& ctx = ctx_;
     ClientState& s = ctx.state;
-    s.IdleTicks = 0;
+    s.scheduler.userActed();
     // The reaction goes to the conversation on screen, whatever was clicked since.
     if (shownReactionId_.empty()) return;
     prepare(s, requests::followUp(s.SettingsValues[settings::kIdentificationItem], shownReactionId_,
@@ -330,7 +330,7 @@ void kwelprpv::csend_Click() {
 
     waitForMonitor(ctx, [&s] { return s.MonitorCommand == kCommandRebuild; });
 
-    s.SchedulerStep = scheduler::kQuestionRefreshStep;
+    s.scheduler.askRefresh();
     QWidget* list = ctx.windows.existing(window::kReactionList);
     if (list && list->isVisible()) ctx.windows.close(window::kReactionList);
 }
