@@ -60,7 +60,10 @@ std::optional<std::string> text180Tail(std::string_view text180) {
 
 std::optional<std::string> contactCaption(std::string_view text100) {
     const std::size_t at = text100.find("mode");
-    if (at == npos || at == 0) return std::nullopt;
+    // A language whose name of the chat has no mode word in it (German) names the button
+    // with the whole text, rather than leaving it English.
+    if (at == npos) return text100.empty() ? std::nullopt : std::optional(std::string(text100));
+    if (at == 0) return std::nullopt;
     return std::string(text100.substr(0, at - 1));
 }
 

@@ -56,8 +56,9 @@ std::optional<std::string> contactFoundLine(std::string_view answer);
 std::optional<std::string> text180Tail(std::string_view text180);
 
 // The Contact button's caption: text 100 before its first "mode", without the last
-// character of that part. nullopt (keep the design caption) without a "mode" or when
-// nothing stands before it.
+// character of that part; the whole text 100 when it has no "mode" (the language names the
+// chat without a mode word). nullopt (keep the design caption) when text 100 is empty or
+// nothing stands before its "mode".
 std::optional<std::string> contactCaption(std::string_view text100);
 
 // Reads the supplier file's content as the window's list does: names in file order, each

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 
 #include "client/account/ui/system_setup_panel.h"
 #include "client/chat/ui/kwelpchat.h"
@@ -257,6 +259,7 @@ void kwelpv::buildPanels() {
     ltest->setAutoFillBackground(true);
     ltest->setMargin(4);
     ltest->hide();
+    fr_vraag->installEventFilter(this);
 
     captions_.add(tray_->exitAction(), 19).add(frlan->closeprx, 14);
 
@@ -471,8 +474,35 @@ void kwelpv::makelang() {
 
 void kwelpv::setLtest(std::string caption) {
     ltestCaption_ = std::move(caption);
-    ltest->setText(labelText(ltestCaption_));
-    ltest->adjustSize();
+    QString shown = labelText(ltestCaption_);
+    // Where a line must wrap after all, "..." stays with its word.
+    shown.replace(QStringLiteral(" ..."), QStringLiteral("\u00A0..."));
+    ltest->setText(shown);
+    placeStatusBox();
+}
+
+void kwelpv::placeStatusBox() {
+    const QRect room = fr_start->contentsRect();
+    const QPoint designPlace(twips(240), twips(200));
+    // As wide as its longest line, within the container: a word-wrapped label that sizes
+    // itself picks about half that width and breaks its lines.
+    const QFontMetrics m(ltest->font());
+    int widest = 0;
+    for (const QString& line : ltest->text().split(u'\n'))
+        widest = std::max(widest, m.horizontalAdvance(line));
+    const int chrome =
+        2 * (ltest->frameWidth() + ltest->margin()) + m.horizontalAdvance(QLatin1Char('x')) / 2 + 2;
+    const int width = std::min(widest + chrome, room.right() - designPlace.x());
+    const QSize size(width, ltest->heightForWidth(width));
+    // Over the list, the box stands below its rows and commands, so that every row stays in
+    // view; as far down as the container lets it.
+    QPoint at = designPlace;
+    if (fr_vraag->isVisibleTo(fr_start)) {
+        const int below =
+            fr_vraag->cnieuw->mapTo(fr_start, QPoint(0, fr_vraag->cnieuw->height())).y();
+        at.setY(std::min(below + twips(90), room.bottom() - size.height()));
+    }
+    ltest->setGeometry(QRect(at, size));
 }
 
 void kwelpv::setQuestionListCaption(const std::string& caption) {
@@ -688,6 +718,9 @@ bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
         sessionEnding_ = SessionEnd::Ending;
     }
+    // The status box makes way when the question list comes or goes under it.
+    if (watched == fr_vraag && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeStatusBox();
     return QMainWindow::eventFilter(watched, event);
 }
 

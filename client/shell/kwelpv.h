@@ -155,6 +155,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void applyCaptions();
     void distinctKeys();
     void setLtest(std::string caption);
+    // Sizes the status box to its lines and puts it where it covers no question row.
+    void placeStatusBox();
     void setQuestionListCaption(const std::string& caption);
     void endNow();
     void sendOnly(const Request& request);

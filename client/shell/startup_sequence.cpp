@@ -51,7 +51,6 @@ void StartupSequence::tick() {
 void StartupSequence::step503() {
     ClientState& s = w_.ctx_.state;
     w_.frlogin->hide();
-    w_.ltest->move(twips(240), twips(200));
     w_.setLtest(s.TextTable[101]);
     w_.ltest->show();
     w_.ltest->raise();

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -147,6 +148,41 @@ TEST_P(WindowTable, MessageBoxesShowTheirTitlesWholeAndTheirButtonsInTheLanguage
         EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(kYes[GetParam() - 1]));
         box.hide();
     }
+}
+
+// Test connection: the status box shows each of its lines on one line (no "..." wrapped
+// onto a line of its own) and, once the question list is back, covers none of its rows.
+TEST_P(WindowTable, TheStatusBoxShowsItsLinesWholeAndLeavesTheRowsInView) {
+    WindowTour tour(GetParam());
+    ASSERT_TRUE(tour.ready());
+    kwelpv& main = tour.main();
+    ClientState& s = tour.client().state;
+    auto* box = test::control<QLabel>(main, QStringLiteral("ltest"));
+    auto* rows = test::control<QuestionListPanel>(main, QStringLiteral("fr_vraag"));
+    ASSERT_TRUE(box && rows);
+    ASSERT_TRUE(test::clickControl(main, QStringLiteral("recon")));
+    bool listSeen = false;
+    for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick) {
+        main.Timer2_Timer();
+        QApplication::processEvents();
+        if (!box->isVisible()) continue;
+        SCOPED_TRACE(box->text().toStdString());
+        const QFontMetrics m(box->font());
+        const int room = box->contentsRect().width() - 2 * box->margin() -
+                         m.horizontalAdvance(QLatin1Char('x')) / 2;
+        for (const QString& line : box->text().split(QLatin1Char('\n')))
+            EXPECT_LE(m.horizontalAdvance(line), room) << line.toStdString();
+        EXPECT_GE(box->height(), box->heightForWidth(box->width()));
+        if (!rows->isVisible()) continue;
+        listSeen = true;
+        const QRect at(box->mapTo(&main, QPoint(0, 0)), box->size());
+        for (RowLabel* cell : rows->lvraag) {
+            if (cell->isHidden()) continue;
+            EXPECT_FALSE(at.intersects(QRect(cell->mapTo(&main, QPoint(0, 0)), cell->size())))
+                << cell->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(listSeen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTable, ::testing::Values(1, 2, 3, 4),

@@ -240,6 +240,24 @@ void WindowTour::defineStops() {
             w.getvraag();
             settle();
         });
+    // The list comes back under the status box before the box goes.
+    panel(
+        "ltest-list", P(w).ltest,
+        [&w, &s] {
+            w.recon_Click();
+            for (int tick = 0;
+                 tick < 12 && s.scheduler.SchedulerStep != 0 && !P(w).fr_vraag->isVisible();
+                 ++tick) {
+                w.Timer2_Timer();
+            }
+        },
+        [this, &w, &s] {
+            for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick)
+                w.Timer2_Timer();
+            P(w).ltest->hide();
+            w.getvraag();
+            settle();
+        });
     panel(
         "fr_url", P(w).fr_url,
         [&w, &s] {

@@ -120,7 +120,7 @@ TEST(ChatText, ContactCaptionFromText100) {
         {"&Chat mode and more mode", "&Chat"},
         {"Xmode", ""},
         {"mode", std::nullopt},
-        {"&Direkter Chat", std::nullopt},
+        {"&Direkt chatten", "&Direkt chatten"},
         {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(contactCaption(c.text100), c.caption) << c.text100;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "client/chat/chat_text.h"
 #include "client/help/help_caption.h"
 #include "shared/byte_file.h"
 #include "shared/cp1252.h"
@@ -115,15 +117,33 @@ TEST_F(ShippedFiles, TextsHaveTheFormsTheWindowsCutThemInto) {
         // Captions used without their first character: the help caption, the program item
         // and the chat window's title.
         for (int slot : {2, 3, 100, 160, 161, 162, 163}) EXPECT_EQ(t[slot].front(), '&') << slot;
-        // The Contact button is text 100 before " mode".
-        const std::size_t mode = t[100].find("mode");
-        ASSERT_NE(mode, std::string::npos);
-        EXPECT_GT(mode, 2u);
         // The conversation headers replace exactly the service's markers.
         EXPECT_EQ(t[98].size(), std::string("beantwoord op").size());
         EXPECT_EQ(t[99].size(), std::string("vervolgreactie").size());
         EXPECT_EQ(chatTail(t[180]).front(), ' ');
         EXPECT_GT(chatTail(t[180]).size(), 1u);
+    }
+}
+
+// The chat's window title (text 100 without its access mark) is a title in the language,
+// with no English word in a German one, and the Contact button cut from it a caption.
+TEST_F(ShippedFiles, TheChatTitleAndContactButtonReadInTheLanguage) {
+    const struct {
+        int language;
+        const char* title;
+        const char* contact;
+    } cases[] = {
+        {1, "Direct chat mode", "&Direct chat"},
+        {2, "Directe chat-mode", "&Directe chat"},
+        {3, "Direkt chatten", "&Direkt chatten"},
+        {4, "Chat direct (mode texte)", "&Chat direct "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TextTable t;
+        ASSERT_TRUE(loadLanguageTexts(t, c.language, BuiltInTexts::Client));
+        EXPECT_EQ(t[100].substr(1), c.title);
+        EXPECT_EQ(chat::contactCaption(t[100]), std::optional<std::string>(c.contact));
     }
 }
 
