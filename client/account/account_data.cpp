@@ -68,19 +68,19 @@ void putIdentification(std::string& record, std::string_view id) {
 int tickRecordItem(TickBox box) {
     switch (box) {
         case TickBox::Gsm:
-            return 22;
+            return settings::kGsmTickItem;
         case TickBox::EmailAlert:
-            return 23;
+            return settings::kEmailAlertTickItem;
         case TickBox::Activity0:
-            return 24;
+            return settings::kActivityTickItem;
         case TickBox::Activity1:
-            return 25;
+            return settings::kActivityTickItem + 1;
         case TickBox::Activity2:
-            return 26;
+            return settings::kActivityTickItem + 2;
         case TickBox::Sound:
-            return 27;
+            return settings::kSoundTickItem;
     }
-    return 22;
+    return settings::kGsmTickItem;
 }
 
 void recordTick(ClientState& state, TickBox box, bool ticked) {
@@ -106,8 +106,8 @@ SetupForm formFromValues(const ClientState& state) {
 void applyForm(ClientState& state, const SetupForm& form) {
     auto& v = state.SettingsValues;
     const std::string cycle = clampCycle(form.cycle);
-    state.SettingsExtras[0] = cycle;
-    state.SettingsExtras[1].clear();
+    state.SettingsExtras[settings::kPollCycleItem] = cycle;
+    state.SettingsExtras[settings::kCycleClearedItem].clear();
     v[kCycle] = cycle;
     v[kEmail] = form.email;
     v[kGsmNumber] = form.gsmNumber;

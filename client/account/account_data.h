@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/core/scheduler.h"
+#include "client/core/settings_record.h"
 
 namespace qova {
 
@@ -16,12 +17,17 @@ struct ClientState;
 // Text is single-byte Windows-1252, as in ClientState.
 namespace account {
 
-// Items of SettingsValues.
-inline constexpr int kEmail = 4, kGsmNumber = 5, kTelephone = 6, kSound = 7, kGsmAlert = 8,
-                     kEmailAlert = 9, kCycle = 10, kNewQuestions = 11, kNewReactions = 12,
-                     kOrderConfirmation = 13, kLoginCode = 14;
-inline constexpr int kAccountValues = 15;  // items 0 to 14 come from the service
-inline constexpr int kFirstUploaded = 4, kLastUploaded = 13;
+// Items of SettingsValues, as the settings record names them.
+inline constexpr int kEmail = settings::kEmailItem, kGsmNumber = settings::kGsmNumberItem,
+                     kTelephone = settings::kTelephoneItem, kSound = settings::kSoundItem,
+                     kGsmAlert = settings::kGsmAlertItem, kEmailAlert = settings::kEmailAlertItem,
+                     kCycle = settings::kCycleCopyItem, kNewQuestions = settings::kNewQuestionsItem,
+                     kNewReactions = settings::kNewReactionsItem,
+                     kOrderConfirmation = settings::kOrderConfirmationItem,
+                     kLoginCode = settings::kLoginCodeItem;
+inline constexpr int kAccountValues =
+    settings::kAccountItems;  // items 0 to 14 come from the service
+inline constexpr int kFirstUploaded = kEmail, kLastUploaded = kOrderConfirmation;
 
 // Limits of the polling cycle, in scheduler ticks.
 inline constexpr double kMinCycle = scheduler::kMinCycle, kMaxCycle = scheduler::kMaxCycle;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "client/core/client_state.h"
+#include "client/core/settings_record.h"
 #include "shared/numbers.h"
 
 namespace qova::scheduler {
@@ -16,15 +17,16 @@ std::string cycleText(double cycle) {
 }
 
 double pollCycle(const ClientState& s) {
-    const double stored = readNumber(s.SettingsExtras[0]);
+    const double stored = readNumber(s.SettingsExtras[settings::kPollCycleItem]);
     if (stored > 0) return stored;
-    const double account = readNumber(s.SettingsValues[10]);
+    const double account = readNumber(s.SettingsValues[settings::kCycleCopyItem]);
     return std::clamp(account > 0 ? account : kDefaultCycle, kMinCycle, kMaxCycle);
 }
 
 double settlePollCycle(ClientState& s) {
     const double cycle = pollCycle(s);
-    if (!(readNumber(s.SettingsExtras[0]) > 0)) s.SettingsExtras[0] = cycleText(cycle);
+    if (!(readNumber(s.SettingsExtras[settings::kPollCycleItem]) > 0))
+        s.SettingsExtras[settings::kPollCycleItem] = cycleText(cycle);
     return cycle;
 }
 

@@ -17,10 +17,28 @@ namespace settings {
 // Language numbers the client has texts and a menu item for: 1 to 4.
 inline constexpr int kLanguages = 4;
 
-// Items of list B (SettingsExtras).
-inline constexpr int kCheckNumberItem = 18, kProxyModeItem = 19, kProxyAddressItem = 20;
-// The SettingsValues item that holds the identification sent as ID_AV.
+// Items of list A (SettingsValues). 0 to 3 are the member's name, address, zip code and
+// place (the offer form's first contact boxes); 15 to 21, 28 and 29 are kept as read.
+inline constexpr int kEmailItem = 4, kGsmNumberItem = 5, kTelephoneItem = 6;
+inline constexpr int kSoundItem = 7;  // "ja": the question fetch plays its sound
+inline constexpr int kGsmAlertItem = 8, kEmailAlertItem = 9;
+inline constexpr int kCycleCopyItem = 10;  // the account's poll cycle, a copy of list B item 0
+inline constexpr int kNewQuestionsItem = 11, kNewReactionsItem = 12, kOrderConfirmationItem = 13;
+// The login code as the service sends it; the login box shows it from its fifth character.
+inline constexpr int kLoginCodeItem = 14;
+// Items 0 to 14 are the account data: the service's account answer lists them in this order.
+inline constexpr int kAccountItems = 15;
+// Written by the system setup panel's check boxes and read by nothing: 22 to 27, the three
+// activity boxes at 24, 25 and 26.
+inline constexpr int kGsmTickItem = 22, kEmailAlertTickItem = 23, kActivityTickItem = 24,
+                     kSoundTickItem = 27;
+// The identification sent as ID_AV, held in memory only.
 inline constexpr int kIdentificationItem = 30;
+
+// Items of list B (SettingsExtras).
+inline constexpr int kPollCycleItem = 0;     // ticks between change polls, decimal text
+inline constexpr int kCycleClearedItem = 1;  // emptied whenever the setup panel sets a cycle
+inline constexpr int kCheckNumberItem = 18, kProxyModeItem = 19, kProxyAddressItem = 20;
 
 // The check number binds the identification to the record: ClientId plus this offset.
 inline constexpr long kCheckNumberOffset = 48271;

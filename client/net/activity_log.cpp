@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/core/client_state.h"
+#include "client/core/settings_record.h"
 #include "shared/byte_file.h"
 
 namespace qova {
@@ -30,14 +31,14 @@ std::string maskLoginCode(std::string_view url) {
 std::string maskAnswerLoginCode(std::string_view answer) {
     static constexpr std::string_view kMarker = "QLEV=";
     static constexpr std::string_view kEnd = "<br>";
-    static constexpr int kLoginCodeValue = 14;
     std::string out(answer);
     const std::size_t marker = out.find(kMarker);
     if (marker == std::string::npos) return out;
     // Read as the account data are read: after the marker and its line break, values
-    // each ended by "<br>".
+    // each ended by "<br>", in the order of list A, so the login code is the value at its
+    // item.
     std::size_t pos = marker + kMarker.size() + kEnd.size();
-    for (int i = 0; i < kLoginCodeValue; ++i) {
+    for (int i = 0; i < settings::kLoginCodeItem; ++i) {
         const std::size_t end = out.find(kEnd, pos);
         if (end == std::string::npos) return out;
         pos = end + kEnd.size();

@@ -50,7 +50,8 @@ void LoginPanel::login_Click() {
     show();
     raise();
     tlogin->setFocus();
-    tlogin->setText(fromCp1252(login::prefill(ctx_.state.SettingsValues[14])));
+    tlogin->setText(
+        fromCp1252(login::prefill(ctx_.state.SettingsValues[settings::kLoginCodeItem])));
 }
 
 void LoginPanel::cexl_Click() {

@@ -179,7 +179,7 @@ void QuestionListPanel::getvraag() {
         s.QuestionsFound = 1;
         if (s.ClientId != 0 && s.AccountState != 2) show();
         drawRows(planRows(s.QuestionStore, s.QuestionTotal, s.PageOffset, s.SoundArmed,
-                          s.SettingsValues[7] == "ja"));
+                          s.SettingsValues[settings::kSoundItem] == "ja"));
     }
 
     followOpenReaction(followChoice(s, answer.recordsRead, answered));
