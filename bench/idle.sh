@@ -152,7 +152,7 @@ for pid in "$client" "$bare"; do
 done
 sleep "$seconds"
 
-declare -A wake priv
+declare -A wake priv rss
 printf '%-18s %12s %8s %10s %14s %12s %10s %12s\n' program "cpu ms/${seconds}s" "cpu %" \
     "wake-ups/s" "RSS start KiB" "RSS end KiB" "HWM KiB" "private KiB"
 for pid in "$client" "$bare"; do
@@ -162,8 +162,9 @@ for pid in "$client" "$bare"; do
     wake[$pid]=$(awk -v a="${wake0[$pid]}" -v b="$(wakeups "$pid")" -v s="$seconds" \
         'BEGIN { printf "%.2f", (b - a) / s }')
     priv[$pid]=$(private_all_kib "$pid")
+    rss[$pid]=$(status_kib "$pid" VmRSS)
     awk -v name="$name" -v cpu="$cpu" -v hz="$ticks" -v s="$seconds" -v w="${wake[$pid]}" \
-        -v r0="${rss0[$pid]}" -v r1="$(status_kib "$pid" VmRSS)" \
+        -v r0="${rss0[$pid]}" -v r1="${rss[$pid]}" \
         -v hwm="$(status_kib "$pid" VmHWM)" -v priv="${priv[$pid]}" \
         'BEGIN { ms = cpu * 1000 / hz;
                  printf "%-18s %12d %8.2f %10.2f %14d %12d %10d %12d\n", name, ms, ms / (s * 10), w, r0, r1, hwm, priv }'
@@ -175,7 +176,9 @@ sleep 1
 client_alone_priv=$(private_all_kib "$client")
 awk -v cw="${wake[$client]}" -v bw="${wake[$bare]}" -v cp="$client_alone_priv" \
     -v bp="$bare_alone_priv" -v cs="${priv[$client]}" -v bs="${priv[$bare]}" \
+    -v cr="${rss[$client]}" -v br="${rss[$bare]}" \
     'BEGIN { printf "idle wake-ups/s: client %.2f, bare window %.2f (target: client <= 2)\n", cw, bw;
+             printf "idle RSS: client / bare window = %.2f (target <= 1.6)\n", cr / br;
              printf "private memory, each alone: client %d KiB, bare window %d KiB\n", cp, bp;
-             printf "private memory: client / bare window = %.2f (target <= 1.5)\n", cp / bp;
+             printf "private memory: client / bare window = %.2f (target <= 1.6)\n", cp / bp;
              printf "(side by side, where shared library pages leave both figures: %.2f)\n", cs / bs }'

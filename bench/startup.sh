@@ -34,4 +34,4 @@ bare=$(cd "$work" && "$build/bin/qova-first-request" "$port" "$runs" "$build/bin
     --first-pass-port "$port")
 awk -v c="$client" -v b="$bare" -v n="$runs" 'BEGIN {
     printf "start to first request (median of %d): client %.1f ms, bare window to first pass %.1f ms\n", n, c, b;
-    printf "client / bare = %.2f (target <= 2.5)\n", c / b }'
+    printf "client / bare = %.2f (target <= 2.0)\n", c / b }'

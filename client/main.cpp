@@ -21,6 +21,7 @@
 #include "platform/single_instance.h"
 #include "platform/sound.h"
 #include "platform/system_proxy.h"
+#include "shared/ui/deferred_icons.h"
 #include "shared/ui/logo.h"
 
 namespace {
@@ -53,6 +54,19 @@ bool enterProgramFolder(qova::Dialogs& dialogs) {
     return false;
 }
 
+// The sound module beside the program (a build, or a member's installation folder), where
+// the install rules put it relative to the program, and in the installed library folder.
+QStringList soundModulePlaces() {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString name = QStringLiteral(QOVA_SOUND_MODULE);
+    QStringList places{
+        bin.filePath(name),
+        QDir::cleanPath(bin.filePath(QStringLiteral(QOVA_MODULE_DIR_FROM_BIN)) + u'/' + name),
+        QStringLiteral(QOVA_INSTALLED_MODULE_DIR "/") + name};
+    places.removeDuplicates();
+    return places;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +75,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The main window hides instead of closing; only the exits end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The image plugins load when an icon is first drawn, not at start.
+    QApplication::setStyle(new qova::DeferredIconStyle);
     // Every window's icon, drawn for the screen's pixel ratio.
     QApplication::setWindowIcon(qova::logoIcon());
     qova::useDesignFonts();
@@ -71,7 +87,7 @@ int main(int argc, char** argv) {
     qova::MessageBoxDialogs dialogs;
     if (!enterProgramFolder(dialogs)) return 1;
     qova::DesktopShell shell;
-    qova::SoundEffectSound sound;
+    qova::ModuleSound sound(soundModulePlaces());
     qova::SystemNetwork network;
     qova::EnvironmentProxy systemProxy;
     qova::WindowRegistry windows;

@@ -247,7 +247,8 @@ void kwelpsu::Form_Load() {
     // the system's packages. The current folder needs no drive of its own.
     StartDir = QDir::currentPath();
     distribution_ = install::findDistribution(
-        StartDir, QDir(StartDir).filePath(QStringLiteral(QOVA_DATA_DIR_FROM_BIN)));
+        StartDir, QDir(StartDir).filePath(QStringLiteral(QOVA_DATA_DIR_FROM_BIN)),
+        QDir(StartDir).filePath(QStringLiteral(QOVA_MODULE_DIR_FROM_BIN)));
     preset();
 }
 

@@ -1,27 +1,39 @@
 #include "platform/sound.h"
 
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
 
 namespace qova {
 
-SoundEffectSound::SoundEffectSound() = default;
-SoundEffectSound::~SoundEffectSound() = default;
+ModuleSound::ModuleSound(QStringList places) : places_(std::move(places)) {}
+ModuleSound::~ModuleSound() = default;
 
-void SoundEffectSound::play(const QString& file) {
+void ModuleSound::play(const QString& file) {
     stop();
     const QFileInfo info(file);  // a bare name is looked up in the current folder
     if (!info.isFile()) return;
-    effect_ = std::make_unique<QSoundEffect>();
-    effect_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    effect_->play();
+    if (!tried_) load();
+    if (player_) player_->play(info.absoluteFilePath());
 }
 
-void SoundEffectSound::stop() {
-    if (!effect_) return;
-    effect_->stop();
-    effect_.reset();
+void ModuleSound::stop() {
+    if (player_) player_->stop();
+}
+
+void ModuleSound::load() {
+    tried_ = true;
+    for (const QString& place : places_) {
+        // Never unloaded: the player's code lives in it until the program ends.
+        QLibrary library(place);
+        if (!library.load()) continue;
+        auto* make = reinterpret_cast<MakeSoundFunction*>(library.resolve(kMakeSoundSymbol));
+        if (!make) {
+            library.unload();
+            continue;
+        }
+        player_.reset(make());
+        if (player_) return;
+    }
 }
 
 }  // namespace qova

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
-
-class QSoundEffect;
 
 namespace qova {
 
@@ -16,15 +15,28 @@ class Sound {
     virtual void stop() = 0;
 };
 
-class SoundEffectSound final : public Sound {
+// The sound module's one entry: makes the player that the module holds. Owned by the caller.
+using MakeSoundFunction = Sound*();
+inline constexpr const char* kMakeSoundSymbol = "qova_make_sound";
+
+// Plays through the sound module (QOVA_SOUND_MODULE), loaded at the first sound: an idle
+// client maps no audio libraries and connects to no sound server. `places` are the module's
+// paths, tried in order. Without a loadable module the client stays silent.
+class ModuleSound final : public Sound {
   public:
-    SoundEffectSound();
-    ~SoundEffectSound() override;
+    explicit ModuleSound(QStringList places);
+    ~ModuleSound() override;
     void play(const QString& file) override;
     void stop() override;
+    // True once a sound has loaded the module.
+    bool loaded() const { return player_ != nullptr; }
 
   private:
-    std::unique_ptr<QSoundEffect> effect_;
+    void load();
+
+    QStringList places_;
+    bool tried_ = false;
+    std::unique_ptr<Sound> player_;
 };
 
 }  // namespace qova

@@ -16,6 +16,12 @@ void TextTable::set(int slot, std::string text) {
     if (slot >= 0 && slot < kSlots) slots_[static_cast<std::size_t>(slot)] = std::move(text);
 }
 
+std::string fillIn(std::string text, std::string_view value) {
+    const auto at = text.find("%1");
+    if (at == std::string::npos) return text.append(" ").append(value);
+    return text.replace(at, 2, value);
+}
+
 namespace {
 
 struct BuiltIn {

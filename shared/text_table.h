@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace qova {
 
@@ -22,6 +23,10 @@ class TextTable {
   private:
     std::array<std::string, kSlots> slots_{};
 };
+
+// `text` with its first "%1" replaced by `value`; a text without the mark (a translation
+// that lost it) gets the value after a blank instead, so it is never dropped.
+std::string fillIn(std::string text, std::string_view value);
 
 // Which program's built-in texts are stored before the file is read.
 enum class BuiltInTexts { Client, Installer };

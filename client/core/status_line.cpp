@@ -34,10 +34,7 @@ std::string line(const TextTable& texts, const LastCheck& check, bool online, bo
     if (suspended) return text(texts, kStoppedText);
     if (!check.done) return text(texts, kCheckingText);
     if (!online || !check.answered) return text(texts, kNoConnectionText);
-    std::string connected = text(texts, kConnectedText);
-    const auto at = connected.find("%1");
-    if (at == std::string::npos) return connected + " " + check.time;
-    return connected.replace(at, 2, check.time);
+    return fillIn(text(texts, kConnectedText), check.time);
 }
 
 }  // namespace qova::status

@@ -61,11 +61,7 @@ std::string text(const TextTable& texts, int slot) {
 }
 
 std::string fill(const TextTable& texts, int slot, int number) {
-    std::string text = news::text(texts, slot);
-    const std::string value = std::to_string(number);
-    const auto at = text.find("%1");
-    if (at == std::string::npos) return text + " " + value;
-    return text.replace(at, 2, value);
+    return fillIn(news::text(texts, slot), std::to_string(number));
 }
 
 Notification notificationFor(const std::vector<QuestionNews>& news, const TextTable& texts) {

@@ -667,7 +667,7 @@ void kwelpv::msghandle() {
             break;
         case changes::kDisconnectClient:
             discon_Click();
-            menus_->recon->setEnabled(false);
+            menus_->refuseTestConnection();
             break;
     }
 }

@@ -81,8 +81,24 @@ void MenuTree::applyCaptions(const TextTable& t) {
 
 void MenuTree::disableUntilConnected() {
     sqova->setEnabled(false);
-    for (QMenu* m : {ctrlqova, setup, helps, extra}) m->menuAction()->setEnabled(false);
+    for (QMenu* m : {setup, helps, extra}) m->menuAction()->setEnabled(false);
+    for (QAction* a : {recon, discon, ttray}) {
+        if (!a->isEnabled()) continue;
+        a->setEnabled(false);
+        heldControl_.push_back(a);
+    }
     viewl->setEnabled(false);
+}
+
+void MenuTree::enableControl() {
+    ctrlqova->menuAction()->setEnabled(true);
+    for (QAction* a : heldControl_) a->setEnabled(true);
+    heldControl_.clear();
+}
+
+void MenuTree::refuseTestConnection() {
+    recon->setEnabled(false);
+    std::erase(heldControl_, recon);
 }
 
 }  // namespace qova

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "client/core/ui/captions.h"
 
@@ -21,8 +22,15 @@ struct MenuTree {
 
     // The captions of the current language.
     void applyCaptions(const TextTable& t);
-    // Everything but Testfase greyed out until the start-up has reached the service.
+    // Everything but Testfase and Control > Exit greyed out until the start-up has reached
+    // the service: a test that waits on a silent service must not keep the member from
+    // leaving.
     void disableUntilConnected();
+    // The Control items greyed by disableUntilConnected come back, but Test connection not
+    // once the service has refused it.
+    void enableControl();
+    // The service told the client to disconnect: Test connection stays greyed.
+    void refuseTestConnection();
 
     QMenu *ctrlqova, *setup, *taal, *extra, *helps, *testf;
     QAction *recon, *discon, *ttray, *spac, *close_mirvo;
@@ -35,6 +43,7 @@ struct MenuTree {
 
   private:
     Captions captions_;
+    std::vector<QAction*> heldControl_;
 };
 
 }  // namespace qova

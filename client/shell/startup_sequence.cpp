@@ -67,7 +67,7 @@ void StartupSequence::step502() {
 void StartupSequence::step501() {
     ClientState& s = w_.ctx_.state;
     MenuTree& m = *w_.menus_;
-    m.ctrlqova->menuAction()->setEnabled(true);
+    m.enableControl();
     m.setup->menuAction()->setEnabled(true);
     const scheduler::Step501 plan = scheduler::planStep501(s);
     if (plan.enableHelpsAndExtra) {

@@ -157,6 +157,7 @@ class Installer : public ::testing::Test {
         start.write("zqhlpv.dat", "help texts");
         start.write("Qova2.ico", "icon");
         start.write("Notify.wav", "sound");
+        start.write(install::kSoundModuleName, "sound module");
         start.write("Qovaa.ex_", "#!/bin/sh\necho client\n");
         start.write("qovainst", "#!/bin/sh\nprintf '%s\\n' \"uninstall $*\"\n");
     }
@@ -323,7 +324,8 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(w.FolderCheck, 0);  // reset by the copying step, as before
     EXPECT_EQ(w.AppFolder, QString::fromStdString(target + "/"));
-    for (const char* name : {"zqlngv.dat", "zqhlpv.dat", "Qova2.ico", "Notify.wav"}) {
+    for (const char* name :
+         {"zqlngv.dat", "zqhlpv.dat", "Qova2.ico", "Notify.wav", install::kSoundModuleName}) {
         EXPECT_EQ(installed(target, name), start.read(name)) << name;
     }
     EXPECT_EQ(installed(target, "qovaa"), start.read("Qovaa.ex_"));
@@ -378,9 +380,12 @@ INSTANTIATE_TEST_SUITE_P(Shortcut, InstallRun, ::testing::Bool());
 TEST_F(Installer, InstallsFromThePackagesLayout) {
     const std::string bin = start.path() + "/usr/bin";
     const std::string data = start.path() + "/usr/share/qova";
+    const std::string modules = bin + "/" QOVA_MODULE_DIR_FROM_BIN;
     QDir().mkpath(QString::fromStdString(bin));
     QDir().mkpath(QString::fromStdString(data));
+    QDir().mkpath(QString::fromStdString(modules));
     writeFile(bin + "/qovaa", "#!/bin/sh\necho packaged client\n");
+    writeFile(modules + "/" + install::kSoundModuleName, "packaged sound module");
     writeFile(bin + "/qovainst", "#!/bin/sh\necho packaged installer\n");
     writeFile(data + "/zqlngv.dat", languageFile({1, 2, 3}));
     for (const char* name : {"zqhlpv.dat", "Qova2.ico", "Notify.wav"})
@@ -400,6 +405,8 @@ TEST_F(Installer, InstallsFromThePackagesLayout) {
     EXPECT_EQ(installed(target, "qovainst"), readFile(bin + "/qovainst"));
     for (const char* name : {"zqlngv.dat", "zqhlpv.dat", "Qova2.ico", "Notify.wav"})
         EXPECT_EQ(installed(target, name), readFile(data + "/" + name)) << name;
+    EXPECT_EQ(installed(target, install::kSoundModuleName),
+              readFile(modules + "/" + install::kSoundModuleName));
     const std::string settings = installed(target, "zqiniv.dat");
     ASSERT_EQ(settings.size(), 1024u);
     EXPECT_EQ(settings[38], '\x03');

@@ -146,10 +146,15 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_EQ(s().OnlineFlag, 1);
     EXPECT_EQ(s().ReactionListCommand, 98);
-    for (QMenu* m : {test::control<QMenu>(win, "ctrlqova"), test::control<QMenu>(win, "setup"),
-                     test::control<QMenu>(win, "helps"), test::control<QMenu>(win, "extra")})
+    for (QMenu* m : {test::control<QMenu>(win, "setup"), test::control<QMenu>(win, "helps"),
+                     test::control<QMenu>(win, "extra")})
         EXPECT_FALSE(menuEnabled(m));
     EXPECT_FALSE(test::control<QAction>(win, "sqova")->isEnabled());
+    // Of Control only Exit: the member can always leave, even while the test waits.
+    EXPECT_TRUE(menuEnabled(test::control<QMenu>(win, "ctrlqova")));
+    for (const char* item : {"recon", "discon", "ttray"})
+        EXPECT_FALSE(test::control<QAction>(win, item)->isEnabled()) << item;
+    EXPECT_TRUE(test::control<QAction>(win, "close_mirvo")->isEnabled());
     EXPECT_FALSE(test::control<QMenu>(win, "MnBar")->menuAction()->isVisible());
     EXPECT_FALSE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
     win.showCentred();
@@ -170,6 +175,8 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
                      test::control<QMenu>(win, "helps"), test::control<QMenu>(win, "extra")})
         EXPECT_TRUE(menuEnabled(m));
     EXPECT_TRUE(test::control<QAction>(win, "sqova")->isEnabled());
+    for (const char* item : {"recon", "discon", "ttray", "close_mirvo"})
+        EXPECT_TRUE(test::control<QAction>(win, item)->isEnabled()) << item;
 
     win.Timer2_Timer();  // 500: no questions found by the shell, so text 36
     EXPECT_EQ(win.ltestCaption(), "T36");
@@ -764,6 +771,13 @@ TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection
     s().scheduler.CycleCountdown = 3;
     win.Timer5_Timer();
     EXPECT_EQ(s().scheduler.CycleCountdown, 3);
+
+    // A later start-up run (as after the setup panel) does not give Test connection back.
+    win.clrena();
+    s().scheduler.SchedulerStep = 501;
+    win.Timer2_Timer();
+    EXPECT_FALSE(test::control<QAction>(win, "recon")->isEnabled());
+    EXPECT_TRUE(test::control<QAction>(win, "discon")->isEnabled());
 }
 
 TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {

@@ -245,6 +245,10 @@ TEST_F(ExitWhileHanging, EachExitEndsTheWaitAndTheProgramAsItsRulesSay) {
             if (!client->fetcher.inFlight() || !hanging || closed) return;
             closed = true;
             if (c.exit == Exit::ControlMenu) {
+                // Reachable as the member sees it: a greyed menu would hide the item.
+                EXPECT_TRUE(
+                    w->findChild<QMenu*>(QStringLiteral("ctrlqova"))->menuAction()->isEnabled());
+                EXPECT_TRUE(exitItem->isEnabled());
                 exitItem->trigger();
             } else {
                 closeFromTrayMenu();

@@ -151,6 +151,7 @@ TEST(InstallPlan, CopyPlan) {
         {"Qova2.ico", "Qova2.ico", 0644, false, false},
         {"Qovaa.ex_", "qovaa", 0755, false, true},
         {"Notify.wav", "Notify.wav", 0644, false, false},
+        {QOVA_SOUND_MODULE, QOVA_SOUND_MODULE, 0644, false, false},
         {"qovainst", "qovainst", 0755, false, true},
     };
     for (const bool copySettings : {true, false}) {
@@ -184,24 +185,29 @@ TEST(InstallPlan, DistributionBesideTheInstallerOrInThePackage) {
         const char* program;   // where Qovaa.ex_ is read
         const char* language;  // where zqlngv.dat is read
         const char* installer;
+        const char* module;  // where the sound module is read
     } cases[] = {
         {"setup", "setup/../share/qova", true, "setup/Qovaa.ex_", "setup/zqlngv.dat",
-         "setup/qovainst"},
+         "setup/qovainst", "setup/" QOVA_SOUND_MODULE},
         {"usr/bin", "usr/bin/../share/qova", false, "usr/bin/qovaa", "usr/share/qova/zqlngv.dat",
-         "usr/bin/qovainst"},
+         "usr/bin/qovainst", "usr/lib/qova/modules/" QOVA_SOUND_MODULE},
         // No language file in the package's folder: the files are looked for beside it.
         {"empty/bin", "empty/bin/../share/qova", true, "empty/bin/Qovaa.ex_",
-         "empty/bin/zqlngv.dat", "empty/bin/qovainst"},
-        {"usr/bin", "", true, "usr/bin/Qovaa.ex_", "usr/bin/zqlngv.dat", "usr/bin/qovainst"},
+         "empty/bin/zqlngv.dat", "empty/bin/qovainst", "empty/bin/" QOVA_SOUND_MODULE},
+        {"usr/bin", "", true, "usr/bin/Qovaa.ex_", "usr/bin/zqlngv.dat", "usr/bin/qovainst",
+         "usr/bin/" QOVA_SOUND_MODULE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         const auto at = [&](const char* relative) { return base + u'/' + QLatin1String(relative); };
-        const Distribution d = findDistribution(at(c.start), *c.data ? at(c.data) : QString());
+        const Distribution d =
+            findDistribution(at(c.start), *c.data ? at(c.data) : QString(),
+                             at(c.start) + QStringLiteral("/../lib/qova/modules"));
         EXPECT_EQ(d.setupFolder(), c.setup);
         EXPECT_EQ(d.file(kDistributedProgram), at(c.program));
         EXPECT_EQ(d.file(kLanguageFileName), at(c.language));
         EXPECT_EQ(d.file(kInstallerName), at(c.installer));
+        EXPECT_EQ(d.file(kSoundModuleName), at(c.module));
     }
 }
 

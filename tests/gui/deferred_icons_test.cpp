@@ -1,0 +1,42 @@
+#include "shared/ui/deferred_icons.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenuBar>
+#include <QStyleFactory>
+#include <memory>
+
+namespace qova {
+namespace {
+
+// The deferred icons are the style's own: the same pictures at every size and state.
+TEST(DeferredIconStyle, DrawsTheStylesOwnIcons) {
+    const auto style = std::make_unique<DeferredIconStyle>();
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(style->baseStyle()->name()));
+    ASSERT_TRUE(plain);
+    QMenuBar bar;
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_MessageBoxWarning,
+          QStyle::SP_DialogOkButton, QStyle::SP_ArrowDown}) {
+        SCOPED_TRACE(which);
+        const QIcon deferred = style->standardIcon(which, nullptr, &bar);
+        const QIcon own = plain->standardIcon(which, nullptr, &bar);
+        EXPECT_EQ(deferred.isNull(), own.isNull());
+        EXPECT_EQ(deferred.availableSizes(), own.availableSizes());
+        for (const int size : {8, 16, 32}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                EXPECT_EQ(deferred.pixmap(size, mode).toImage(), own.pixmap(size, mode).toImage())
+                    << size << ' ' << mode;
+            }
+        }
+        // A copy of the icon draws the same.
+        const QIcon copy = deferred;
+        EXPECT_EQ(copy.pixmap(16).toImage(), own.pixmap(16).toImage());
+    }
+}
+
+}  // namespace
+}  // namespace qova
