@@ -206,6 +206,21 @@ void WindowTour::defineStops() {
 
     panel(
         "fr_vraag", P(w).fr_vraag, [] {}, [] {});
+    // As a member first meets it: nothing chosen yet, the prompts in the lists.
+    panel(
+        "frnieuw-new", P(w).frnieuw, [&w] { P(w).fr_vraag->cnieuw_Click(); },
+        [&w] { P(w).frnieuw->ccancel_Click(); });
+    // A category chosen, the subcategory not yet: its prompt shows.
+    panel(
+        "frnieuw-cat", P(w).frnieuw,
+        [&w] {
+            P(w).fr_vraag->cnieuw_Click();
+            if (P(w).frnieuw->cat->count() > 1) {
+                P(w).frnieuw->cat->setCurrentIndex(1);
+                P(w).frnieuw->cat_Click();
+            }
+        },
+        [&w] { P(w).frnieuw->ccancel_Click(); });
     panel(
         "frnieuw", P(w).frnieuw,
         [&w] {
