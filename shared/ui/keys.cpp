@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextEdit>
 
 namespace qova {
 namespace {
@@ -72,6 +75,49 @@ QChar accessKey(const QString& caption) {
         return caption[i + 1].toLower();
     }
     return {};
+}
+
+namespace {
+
+// Ctrl+Tab in a multi-line box whose Tab moves the focus: a tab typed, and no shortcut of the
+// window takes the key first.
+class CtrlTabTypesATab final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::ControlModifier) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(watched); plain && !plain->isReadOnly())
+            plain->insertPlainText(QStringLiteral("\t"));
+        if (auto* rich = qobject_cast<QTextEdit*>(watched); rich && !rich->isReadOnly())
+            rich->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+};
+
+template <class Box>
+void tabMovesFocusIn(Box* box) {
+    if (!box) return;
+    box->setTabChangesFocus(true);
+    box->installEventFilter(new CtrlTabTypesATab(box));
+}
+
+}  // namespace
+
+void tabMovesFocus(QPlainTextEdit* box) {
+    tabMovesFocusIn(box);
+}
+
+void tabMovesFocus(QTextEdit* box) {
+    tabMovesFocusIn(box);
 }
 
 void closeOnEscape(QWidget* scope, QAbstractButton* button) {

@@ -4,6 +4,8 @@
 
 class QAbstractButton;
 class QMenuBar;
+class QPlainTextEdit;
+class QTextEdit;
 class QWidget;
 
 namespace qova {
@@ -11,6 +13,11 @@ namespace qova {
 // Escape anywhere in `scope` clicks `button`, the scope's Close or Cancel. For a panel the
 // key counts while the focus is inside it, for a window while the window is active.
 void closeOnEscape(QWidget* scope, QAbstractButton* button);
+
+// Tab and Shift+Tab move the focus on from the multi-line `box`, as from every other box of
+// a form; Ctrl+Tab types a tab into it when it is editable.
+void tabMovesFocus(QPlainTextEdit* box);
+void tabMovesFocus(QTextEdit* box);
 
 // The access keys (the letter after "&") of `bar`'s menus, made distinct from each other;
 // returns the letters they use.

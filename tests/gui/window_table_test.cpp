@@ -6,9 +6,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 
 #include "client/core/ui/placement.h"
@@ -294,6 +296,51 @@ TEST(WindowKeyboard, EscapeActsAsCloseOrCancel) {
         EXPECT_EQ(answered, QStringList{QString::fromLatin1(c.button)});
         EXPECT_TRUE(!scope || !scope->isVisible());
         EXPECT_TRUE(main.isVisible());
+        stop->close();
+    }
+}
+
+// In every multi-line box Tab moves on to the next control, as in the rest of a form, and
+// Ctrl+Tab types a tab where the box takes typing.
+TEST(WindowKeyboard, TabLeavesMultiLineBoxesAndCtrlTabTypesATab) {
+    WindowTour tour(1);
+    ASSERT_TRUE(tour.ready());
+    const struct {
+        const char* stop;
+        const char* box;
+        bool typed;  // the member types into it
+    } cases[] = {
+        {"frnieuw", "tdetails", true}, {"kwelpchat", "tchat", true}, {"kwelpchat", "lchat", false},
+        {"kwelprpv", "treact", true},  {"kwelprpv", "list1", false}, {"kwelplog", "tlog", true},
+        {"fr_url", "t_echo", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stop) + " " + c.box);
+        const QString name = QString::fromLatin1(c.stop);
+        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
+                                 [&name](const TourStop& s) { return s.name == name; });
+        ASSERT_NE(stop, tour.stops().end());
+        QWidget* window = stop->open();
+        ASSERT_NE(window, nullptr);
+        auto* box = test::control<QAbstractScrollArea>(*window, QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->show();  // the chat's boxes show once a contact is open
+        const auto text = [box] {
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return plain->toPlainText();
+            return qobject_cast<QTextEdit*>(box)->toPlainText();
+        };
+        const QString before = text();
+        QApplication::setActiveWindow(window);
+        box->setFocus();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->moveCursor(QTextCursor::End);
+
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(text(), c.typed ? before + QLatin1Char('\t') : before);
+        EXPECT_TRUE(box->hasFocus());
+        const QString typed = text();
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(text(), typed);
+        EXPECT_FALSE(box->hasFocus());
         stop->close();
     }
 }

@@ -67,7 +67,7 @@ std::string record(int language, const std::string& id, int port) {
     return rec;
 }
 
-// The main window's panels, found by their names.
+// The main window's panels, found by their names; those made at first use are made first.
 struct Panels {
     QuestionListPanel* fr_vraag;
     NewQuestionPanel* frnieuw;
@@ -78,7 +78,8 @@ struct Panels {
     QLabel* ltest;
 };
 
-Panels P(const kwelpv& w) {
+Panels P(kwelpv& w) {
+    w.buildAllPanels();
     return {w.findChild<QuestionListPanel*>(QStringLiteral("fr_vraag")),
             w.findChild<NewQuestionPanel*>(QStringLiteral("frnieuw")),
             w.findChild<SystemSetupPanel*>(QStringLiteral("frsystem")),
@@ -205,6 +206,21 @@ void WindowTour::defineStops() {
 
     panel(
         "fr_vraag", P(w).fr_vraag, [] {}, [] {});
+    // As a member first meets it: nothing chosen yet, the prompts in the lists.
+    panel(
+        "frnieuw-new", P(w).frnieuw, [&w] { P(w).fr_vraag->cnieuw_Click(); },
+        [&w] { P(w).frnieuw->ccancel_Click(); });
+    // A category chosen, the subcategory not yet: its prompt shows.
+    panel(
+        "frnieuw-cat", P(w).frnieuw,
+        [&w] {
+            P(w).fr_vraag->cnieuw_Click();
+            if (P(w).frnieuw->cat->count() > 1) {
+                P(w).frnieuw->cat->setCurrentIndex(1);
+                P(w).frnieuw->cat_Click();
+            }
+        },
+        [&w] { P(w).frnieuw->ccancel_Click(); });
     panel(
         "frnieuw", P(w).frnieuw,
         [&w] {

@@ -29,6 +29,7 @@
 #include "platform/dialogs.h"
 #include "shared/byte_file.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 
@@ -57,12 +58,14 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     frchat = new QGroupBox(this);
     lchat = new QTextEdit(frchat);
     lchat->setReadOnly(true);
-    lchat->setTabChangesFocus(true);
+    lchat->setObjectName(QStringLiteral("lchat"));
+    tabMovesFocus(lchat);
     lchat->hide();
     tchat = new QPlainTextEdit(frchat);
     tchat->hide();
     tchat->installEventFilter(this);
-    tchat->setTabChangesFocus(true);
+    tchat->setObjectName(QStringLiteral("tchat"));
+    tabMovesFocus(tchat);
     markUnsentTextBox(tchat);
     // Whatever closes the window (the idle rule, another window, the member) keeps the draft.
     tchat->setPlainText(fromCp1252(ctx_.state.ChatDraft));

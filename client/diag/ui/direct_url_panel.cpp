@@ -14,6 +14,7 @@
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 
@@ -28,7 +29,8 @@ DirectUrlPanel::DirectUrlPanel(ClientContext& ctx, QWidget* parent)
     : QGroupBox(QStringLiteral("Direct URL mode"), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("fr_url"));
     t_echo = new QPlainTextEdit(this);
-    t_echo->setTabChangesFocus(true);
+    t_echo->setObjectName(QStringLiteral("t_echo"));
+    tabMovesFocus(t_echo);
     t_url = new QLineEdit(this);
     t_url->installEventFilter(this);
     cvraag5 = new QPushButton(QStringLiteral("&Get URL"), this);

@@ -13,6 +13,7 @@
 #include "client/core/ui/window_timer.h"
 #include "client/net/client_state.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 
@@ -22,7 +23,8 @@ kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     cclr = new QPushButton(QStringLiteral("Clea&r"), this);
     cexit = new QPushButton(QStringLiteral("&Close"), this);
 
-    tlog->setTabChangesFocus(true);
+    tlog->setObjectName(QStringLiteral("tlog"));
+    tabMovesFocus(tlog);
     auto* grid = new QGridLayout(this);
     grid->addWidget(tlog, 0, 0, 1, 3);
     grid->addWidget(cclr, 1, 1);

@@ -19,6 +19,7 @@
 #include "client/questions/catalogue.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 namespace {
@@ -57,7 +58,8 @@ NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
     llab8 = new QLabel(QStringLiteral("Details"), this);
     llab8->setGeometry(twipsRect(120, 1380, 2400, 240));
     tdetails = new QPlainTextEdit(this);
-    tdetails->setTabChangesFocus(true);  // Tab goes on to the next box, as everywhere
+    tdetails->setObjectName(QStringLiteral("tdetails"));
+    tabMovesFocus(tdetails);
     tdetails->setGeometry(twipsRect(120, 1620, 4920, 1170));
 
     chkplaats = new QCheckBox(QStringLiteral("Plaatsfilter"), this);

@@ -31,6 +31,7 @@
 #include "client/reactions/ui/monitor_channel.h"
 #include "platform/shell.h"
 #include "shared/cp1252.h"
+#include "shared/ui/keys.h"
 
 namespace qova {
 namespace {
@@ -81,8 +82,10 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     treact = new QPlainTextEdit(fr_rsp);
     treact->setMaximumHeight(twips(1200));
     markUnsentTextBox(treact);
-    for (QTextEdit* box : {list1}) box->setTabChangesFocus(true);
-    treact->setTabChangesFocus(true);
+    list1->setObjectName(QStringLiteral("list1"));
+    treact->setObjectName(QStringLiteral("treact"));
+    tabMovesFocus(list1);
+    tabMovesFocus(treact);
     box->addWidget(treact);
 
     auto* buttons = new QHBoxLayout;
