@@ -187,6 +187,28 @@ TEST_P(WindowTable, TheStatusBoxShowsItsLinesWholeAndLeavesTheRowsInView) {
     EXPECT_TRUE(listSeen);
 }
 
+// A member who has just joined starts with an empty list: the main window's texts are whole
+// and the status box says so on one line, below the list's commands.
+TEST_P(WindowTable, TheFirstStartOfANewMemberShowsItsTextsWhole) {
+    WindowTour tour(GetParam(), true);
+    ASSERT_TRUE(tour.ready());
+    ASSERT_EQ(tour.stops().size(), 1u);
+    QWidget* window = tour.stops().front().open();
+    ASSERT_NE(window, nullptr);
+    for (const QString& cut : test::cutTexts(window)) ADD_FAILURE() << cut.toStdString();
+    for (const QString& c : test::accessKeyClashes(window)) ADD_FAILURE() << c.toStdString();
+    auto* box = test::control<QLabel>(*window, QStringLiteral("ltest"));
+    auto* rows = test::control<QuestionListPanel>(*window, QStringLiteral("fr_vraag"));
+    ASSERT_TRUE(box && rows);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), fromCp1252(tour.client().state.TextTable[36]));
+    const QFontMetrics m(box->font());
+    EXPECT_LE(m.horizontalAdvance(box->text()), box->contentsRect().width() - 2 * box->margin() -
+                                                    m.horizontalAdvance(QLatin1Char('x')) / 2);
+    EXPECT_GT(box->mapTo(window, QPoint(0, 0)).y(),
+              rows->cnieuw->mapTo(window, QPoint(0, rows->cnieuw->height())).y());
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTable, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) {
                              return WindowTour::languageCode(info.param).toStdString();
