@@ -200,26 +200,77 @@ void kwelpv::buildPanels() {
     Picture1 = new Logo(fr_start);
 
     fr_vraag = new QuestionListPanel(ctx_, fr_start);
+    fr_vraag->setNewQuestionPanelMaker([this] { return &newQuestionPanel(); });
+    connect(fr_vraag, &QuestionListPanel::systemPanelHideWanted, this, [this] {
+        if (frsystem) frsystem->hide();
+    });
+    fr_vraag->hide();
+    // Panels lie on top of each other in the container: each paints its own background, so
+    // the one on top hides those under it.
+    for (QWidget* panel : std::initializer_list<QWidget*>{fr_start, fr_vraag}) {
+        panel->setAutoFillBackground(true);
+    }
+
+    frlogin = new LoginPanel(ctx_, fr_start);
+
+    ltest = new QLabel(fr_start);
+    ltest->setObjectName(QStringLiteral("ltest"));
+    ltest->setWordWrap(true);
+    ltest->setFrameShape(QFrame::Panel);
+    ltest->setFrameShadow(QFrame::Sunken);
+    ltest->setAutoFillBackground(true);
+    ltest->setMargin(4);
+    ltest->hide();
+    fr_vraag->installEventFilter(this);
+
+    captions_.add(tray_->exitAction(), 19);
+
+    lstatus = new QLabel(this);
+    lstatus->setObjectName(QStringLiteral("lstatus"));
+    statusBar()->setObjectName(QStringLiteral("statusbar"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(lstatus, 1);
+    showStatus();
+}
+
+NewQuestionPanel& kwelpv::newQuestionPanel() {
+    if (frnieuw) return *frnieuw;
     frnieuw = new NewQuestionPanel(ctx_, fr_start);
     fr_vraag->setNewQuestionPanel(frnieuw);
+    settleNewPanel(frnieuw, {frsystem, fr_url, frlogin});
+    if (textsApplied_) frnieuw->applyCaptions(ctx_.state.TextTable);
+    distinctKeys();
+    return *frnieuw;
+}
 
+SystemSetupPanel& kwelpv::setupPanel() {
+    if (frsystem) return *frsystem;
     SystemSetupPanel::Links links;
     links.contest = [this] { contest(); };
     links.chooseFirstCategory = [this] {
-        if (frnieuw->cat->count() > 0) {
-            frnieuw->cat->setCurrentIndex(0);
-            frnieuw->cat_Click();
+        NewQuestionPanel& panel = newQuestionPanel();
+        if (panel.cat->count() > 0) {
+            panel.cat->setCurrentIndex(0);
+            panel.cat_Click();
         }
     };
     links.hideQuestionFrame = [this] { fr_vraag->hide(); };
     links.enableTimer4 = [this] { Timer4->start(); };
     frsystem = new SystemSetupPanel(ctx_, std::move(links), fr_start);
-    connect(fr_vraag, &QuestionListPanel::systemPanelHideWanted, frsystem, &QWidget::hide);
+    // The panel takes its captions from the texts itself.
+    settleNewPanel(frsystem, {fr_url, frlogin});
+    distinctKeys();
+    return *frsystem;
+}
 
+DirectUrlPanel& kwelpv::urlPanel() {
+    if (fr_url) return *fr_url;
     fr_url = new DirectUrlPanel(ctx_, fr_start);
     DirectUrlHooks urlHooks;
     urlHooks.hideQuestionFrame = [this] { fr_vraag->hide(); };
-    urlHooks.hideNewQuestionFrame = [this] { frnieuw->hide(); };
+    urlHooks.hideNewQuestionFrame = [this] {
+        if (frnieuw) frnieuw->hide();
+    };
     urlHooks.preset = [this] { preset(); };
     urlHooks.maximize = [this] {
         if (!isMaximized()) placeBeforeUrl_ = framePosition(this);
@@ -235,40 +286,46 @@ void kwelpv::buildPanels() {
         fr_url->setGeometry(0, 0, twips(widthTwips), twips(heightTwips - 100));
     };
     fr_url->setHooks(std::move(urlHooks));
-    for (QWidget* panel : std::initializer_list<QWidget*>{fr_vraag, frnieuw, frsystem, fr_url}) {
-        panel->hide();
-    }
-    // Panels lie on top of each other in the container: each paints its own background, so
-    // the one on top hides those under it.
-    for (QWidget* panel :
-         std::initializer_list<QWidget*>{fr_start, fr_vraag, frnieuw, frsystem, fr_url}) {
-        panel->setAutoFillBackground(true);
-    }
+    settleNewPanel(fr_url, {frlogin});
+    distinctKeys();
+    return *fr_url;
+}
 
-    frlogin = new LoginPanel(ctx_, fr_start);
+LanPanel& kwelpv::lanPanel() {
+    if (frlan) return *frlan;
     frlan = new LanPanel(ctx_, accessCode_, fr_start);
     connect(frlan, &LanPanel::testModeEntered, this,
             [this] { menus_->testf->menuAction()->setVisible(true); });
     connect(frlan, &LanPanel::closed, this, [this] { fr_vraag->ltst->hide(); });
+    captions_.add(frlan->closeprx, 14);
+    frlan->showStored();
+    settleNewPanel(frlan, {ltest});
+    if (textsApplied_) {
+        captions_.apply(ctx_.state.TextTable);
+        lanCaptions();
+    }
+    distinctKeys();
+    return *frlan;
+}
 
-    ltest = new QLabel(fr_start);
-    ltest->setObjectName(QStringLiteral("ltest"));
-    ltest->setWordWrap(true);
-    ltest->setFrameShape(QFrame::Panel);
-    ltest->setFrameShadow(QFrame::Sunken);
-    ltest->setAutoFillBackground(true);
-    ltest->setMargin(4);
-    ltest->hide();
-    fr_vraag->installEventFilter(this);
+void kwelpv::settleNewPanel(QWidget* panel, std::initializer_list<QWidget*> over) {
+    panel->hide();
+    // Panels lie on top of each other in the container: each paints its own background, so
+    // the one on top hides those under it.
+    panel->setAutoFillBackground(true);
+    panel->setGeometry(panelArea_);
+    for (QWidget* above : over) {
+        if (!above) continue;
+        panel->stackUnder(above);
+        break;
+    }
+}
 
-    captions_.add(tray_->exitAction(), 19).add(frlan->closeprx, 14);
-
-    lstatus = new QLabel(this);
-    lstatus->setObjectName(QStringLiteral("lstatus"));
-    statusBar()->setObjectName(QStringLiteral("statusbar"));
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(lstatus, 1);
-    showStatus();
+void kwelpv::buildAllPanels() {
+    lanPanel();
+    urlPanel();
+    setupPanel();
+    newQuestionPanel();
 }
 
 void kwelpv::defineWindows() {
@@ -374,9 +431,9 @@ void kwelpv::stopTimers() {
 void kwelpv::preset() {
     ClientState& s = ctx_.state;
     setWindowState(Qt::WindowNoState);
-    fr_url->hide();
+    if (fr_url) fr_url->hide();
     fr_vraag->hide();
-    frnieuw->hide();
+    if (frnieuw) frnieuw->hide();
     s.WindowWidth = 5800;
     s.WindowHeight = 6000;
     // The status line comes below the design's window, which keeps all its room.
@@ -385,15 +442,15 @@ void kwelpv::preset() {
     const int startHeight = twips(toTwips(height() - bar) - 800);
     const int startWidth = twips(toTwips(width()) - 350);
     fr_start->resize(startWidth, startHeight);
-    fr_vraag->setGeometry(0, 0, startWidth, startHeight - twips(200));
-    for (QWidget* panel : std::initializer_list<QWidget*>{frnieuw, frsystem, fr_url}) {
-        panel->setGeometry(0, 0, startWidth, startHeight - twips(200));
+    panelArea_ = QRect(0, 0, startWidth, startHeight - twips(200));
+    for (QWidget* panel : std::initializer_list<QWidget*>{fr_vraag, frnieuw, frsystem, fr_url}) {
+        if (panel) panel->setGeometry(panelArea_);
     }
     Picture1->setGeometry(twips(240), (startHeight - twips(2400)) / 2 + twips(600),
                           startWidth - twips(480), twips(2400));
     frlogin->move((startWidth - frlogin->width()) / 2, twips(1500));
     // Like the large panels it covers the whole container: nothing of the list shows beside it.
-    frlan->setGeometry(0, 0, startWidth, startHeight - twips(200));
+    if (frlan) frlan->setGeometry(panelArea_);
 }
 
 void kwelpv::clrena() {
@@ -401,7 +458,7 @@ void kwelpv::clrena() {
 }
 
 void kwelpv::clrscr() {
-    frsystem->hide();
+    if (frsystem) frsystem->hide();
     fr_vraag->hide();
     for (const QString& name : {window::kResponseMonitor, window::kOfferForm, window::kChat}) {
         ctx_.windows.close(name);
@@ -416,7 +473,7 @@ void kwelpv::loaddat() {
     if (s.LanguageNumber >= 1 && s.LanguageNumber <= settings::kLanguages) {
         menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
     }
-    frlan->showStored();
+    if (frlan) frlan->showStored();
     taalhandle();
     if (result.checkNumberMismatch) {
         ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.TextTable[177]), DialogIcon::Critical);
@@ -437,15 +494,21 @@ void kwelpv::applyCaptions() {
     menus_->applyCaptions(t);
     setWindowTitle(text(t[5] + "   " + ctx_.state.ClientVersion));
     captions_.apply(t);
-    frsystem->applyCaptions();
+    if (frsystem) frsystem->applyCaptions();
     fr_vraag->applyCaptions(t);
-    frnieuw->applyCaptions(t);
+    if (frnieuw) frnieuw->applyCaptions(t);
     tray_->openAction()->setText(text(status::text(t, status::kOpenText)));
     showStatus();
+    lanCaptions();
+    distinctKeys();
+    textsApplied_ = true;
+}
+
+void kwelpv::lanCaptions() {
+    if (!frlan) return;
     if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
         frlan->lprx->setText(labelText(*topic));
     }
-    distinctKeys();
 }
 
 void kwelpv::distinctKeys() {
@@ -454,8 +517,9 @@ void kwelpv::distinctKeys() {
     const QString menus = distinctAccessKeys(menuBar());
     const QString withList = distinctAccessKeys(fr_vraag, menus);
     for (QWidget* panel :
-         std::initializer_list<QWidget*>{frnieuw, frsystem, fr_url, frlogin, frlan})
-        distinctAccessKeys(panel, withList);
+         std::initializer_list<QWidget*>{frnieuw, frsystem, fr_url, frlogin, frlan}) {
+        if (panel) distinctAccessKeys(panel, withList);
+    }
 }
 
 void kwelpv::makelang() {
@@ -557,16 +621,32 @@ void kwelpv::showConnectionStatus() {
     ltest->raise();
 }
 
+// The account procedures run without the setup panel while it was never opened: the stored
+// values stand in for its controls.
+AccountLinks kwelpv::accountLinks() {
+    if (frsystem) return frsystem->accountLinks();
+    AccountLinks links;
+    links.chooseFirstCategory = [this] {
+        NewQuestionPanel& panel = newQuestionPanel();
+        if (panel.cat->count() > 0) {
+            panel.cat->setCurrentIndex(0);
+            panel.cat_Click();
+        }
+    };
+    return links;
+}
+
 void kwelpv::getcheck() {
-    frsystem->getcheck();
+    qova::getcheck(ctx_, accountLinks());
 }
 
 void kwelpv::getlev() {
-    frsystem->getlev();
+    qova::getlev(ctx_, accountLinks());
 }
 
 void kwelpv::getbranche() {
-    frnieuw->getbranche();
+    // The category lists are the frame's own: fetching them makes it.
+    newQuestionPanel().getbranche();
 }
 
 void kwelpv::showMainWindow() {
@@ -684,17 +764,17 @@ void kwelpv::deleteold() {
 void kwelpv::Timer1_Timer() {
     if (ended_) return;
     const ClientState& s = ctx_.state;
-    frsystem->showUpdateWhenDirty();
+    if (frsystem) frsystem->showUpdateWhenDirty();
     const bool logo =
         scheduler::showLogo(shown(fr_vraag), s.QuestionsFound, shown(frsystem), shown(fr_url));
-    if (!shown(fr_vraag)) frnieuw->hide();
+    if (!shown(fr_vraag) && frnieuw) frnieuw->hide();
     // A window closed before its tick took a command up is made again for it; windows
     // without work are not made at all.
     deliverPendingCommands(ctx_);
     if (ctx_.windows.isShown(window::kServerConnection)) {
         menus_->helps->menuAction()->setEnabled(false);
     }
-    frnieuw->applySendRule();
+    if (frnieuw) frnieuw->applySendRule();
     Picture1->setVisible(logo);
 }
 
@@ -731,7 +811,7 @@ void kwelpv::Timer3_Timer() {
 
 void kwelpv::Timer4_Timer() {
     Timer4->stop();
-    frsystem->Timer4_Timer();
+    if (frsystem) frsystem->Timer4_Timer();
 }
 
 void kwelpv::Timer5_Timer() {
@@ -747,7 +827,7 @@ void kwelpv::Timer5_Timer() {
 void kwelpv::recon_Click() {
     ClientState& s = ctx_.state;
     s.scheduler.userActed();
-    frlan->ttst->hide();
+    if (frlan) frlan->ttst->hide();
     if (s.UseProxy == 0) pingst();
     if (s.UseProxy == 1) s.OnlineFlag = 1;
     s.SoundArmed = 0;
@@ -840,7 +920,7 @@ void kwelpv::closeEvent(QCloseEvent* event) {
 // --- Setup, Extra, Help and test menus. ---
 
 void kwelpv::sqova_Click() {
-    frsystem->sqova_Click();
+    setupPanel().sqova_Click();
     frsystem->raise();
 }
 
@@ -851,7 +931,7 @@ void kwelpv::lng_Click(int index) {
 }
 
 void kwelpv::lan_Click() {
-    frlan->lan_Click();
+    lanPanel().lan_Click();
 }
 
 void kwelpv::directchat_Click() {
@@ -886,7 +966,7 @@ void kwelpv::serverinfo_Click() {
 }
 
 void kwelpv::directurl_Click() {
-    fr_url->directurl_Click();
+    urlPanel().directurl_Click();
     fr_url->raise();
 }
 

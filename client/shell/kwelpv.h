@@ -3,13 +3,16 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "client/account/ui/account_procedures.h"
 #include "client/core/status_line.h"
 #include "client/core/ui/captions.h"
 #include "client/core/ui/client_context.h"
@@ -78,6 +81,10 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void stopTimers();
     // True once the program was told to end; every handler then does nothing.
     bool ended() const { return ended_; }
+    // The panels a member may never open (new question, system setup, direct URL, LAN) are
+    // made when first wanted; this makes the missing ones now, hidden, for a walk through
+    // every control.
+    Q_INVOKABLE void buildAllPanels();
 
     // MainWindowHooks.
     QWidget* mainWidget() override { return this; }
@@ -151,8 +158,19 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
 
     void buildMenus();
     void buildPanels();
+    // The panels made at their first use, made when missing.
+    NewQuestionPanel& newQuestionPanel();
+    SystemSetupPanel& setupPanel();
+    DirectUrlPanel& urlPanel();
+    LanPanel& lanPanel();
+    // A panel just made: hidden, laid out, in the current language, and stacked where it
+    // would lie had it been made with the others (under the first of `over` that exists).
+    void settleNewPanel(QWidget* panel, std::initializer_list<QWidget*> over);
+    // What the account procedures need, with the setup panel once it is made.
+    AccountLinks accountLinks();
     void defineWindows();
     void applyCaptions();
+    void lanCaptions();  // the LAN panel's help text in the current language
     void distinctKeys();
     void setLtest(std::string caption);
     // Sizes the status box to its lines and puts it where it covers no question row.
@@ -176,14 +194,16 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     std::unique_ptr<StartupSequence> startup_;
     connection::BackgroundProbe probe_;
 
-    // The container and its panels; tests find them by objectName.
+    // The container and its panels; tests find them by objectName. Null until first wanted:
+    // frnieuw, frsystem, fr_url and frlan.
     QFrame* fr_start;
     QuestionListPanel* fr_vraag;
-    NewQuestionPanel* frnieuw;
-    SystemSetupPanel* frsystem;
-    DirectUrlPanel* fr_url;
+    NewQuestionPanel* frnieuw = nullptr;
+    SystemSetupPanel* frsystem = nullptr;
+    DirectUrlPanel* fr_url = nullptr;
     LoginPanel* frlogin;
-    LanPanel* frlan;
+    LanPanel* frlan = nullptr;
+    QRect panelArea_;  // where the large panels lie in fr_start, as preset lays them out
     QLabel* ltest;
     QLabel* lstatus;  // the status line at the bottom
     Logo* Picture1;
@@ -201,6 +221,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     std::string ltestCaption_;
     status::LastCheck lastCheck_;
     bool ended_ = false;
+    // Set once the language texts were applied: panels made later take them too.
+    bool textsApplied_ = false;
     bool closingByProgram_ = false;
     // Asked: the session asked to end (commitDataRequest); cleared by the scheduler's second
     // tick after it, as the session went on. Ending: the application was told to quit.

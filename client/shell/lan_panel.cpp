@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "client/core/client_state.h"
 #include "client/core/scheduler.h"
@@ -84,6 +85,8 @@ LanPanel::LanPanel(ClientContext& ctx, std::string accessCode, QWidget* parent)
 void LanPanel::showStored() {
     const ClientState& s = ctx_.state;
     if (s.UseProxy == 1) optlan[1]->setChecked(true);
+    // Showing the stored address is no edit: the connection state stays as it is.
+    const QSignalBlocker quiet(tprx);
     tprx->setText(fromCp1252(s.SettingsExtras[settings::kProxyAddressItem]));
 }
 

@@ -1218,9 +1218,12 @@ TEST_F(MainWindowTest, MenuTreeHasEveryItemWithItsDesignCaption) {
     for (const auto& [action, caption] : captions) EXPECT_EQ(action->text(), caption);
     EXPECT_TRUE(test::control<QAction>(win, "lng(1)")->isChecked());
     EXPECT_TRUE(test::control<QAction>(win, "spac")->isSeparator());
-    for (const char* name : {"fr_start", "fr_vraag", "frnieuw", "frsystem", "fr_url", "frlogin",
-                             "frlan", "ltest", "Picture1"}) {
+    for (const char* name : {"fr_start", "fr_vraag", "frlogin", "ltest", "Picture1"}) {
         EXPECT_NE(win.findChild<QWidget*>(name), nullptr) << name;
+    }
+    // The panels a member may never open are made when first wanted.
+    for (const char* name : {"frnieuw", "frsystem", "fr_url", "frlan"}) {
+        EXPECT_EQ(win.findChild<QWidget*>(name), nullptr) << name;
     }
     // Asking whether the secondary windows are shown makes none of them: at rest there are
     // no hidden windows with running timers.
@@ -1403,6 +1406,54 @@ TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
         EXPECT_TRUE(c.effect(win)) << name;
         client->windows.close(window::kChat);
         client->windows.close(window::kServerConnection);
+    }
+}
+
+// A panel made at its first opening is shown by its opener and laid out as the question list;
+// made without one, the panels lie in the stack where they would had the window made them
+// with the others: the large ones under the login panel, all under the status label.
+TEST_F(MainWindowTest, PanelsMadeWhenFirstOpenedLieAsTheOthers) {
+    struct Case {
+        const char* name;
+        std::function<void(kwelpv&)> open;
+    };
+    const Case cases[] = {
+        {"frlan", [](kwelpv& win) { win.lan_Click(); }},
+        {"frsystem", [](kwelpv& win) { win.sqova_Click(); }},
+        {"frnieuw",
+         [](kwelpv& win) { test::control<QuestionListPanel>(win, "fr_vraag")->cnieuw_Click(); }},
+        {"fr_url", [](kwelpv& win) { win.directurl_Click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeProxyRecord();
+        kwelpv& win = start();
+        win.showCentred();
+        ASSERT_EQ(win.findChild<QWidget*>(c.name), nullptr);
+        c.open(win);
+        auto* panel = win.findChild<QWidget*>(c.name);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->isHidden());
+        const QRect list = test::control<QWidget>(win, "fr_vraag")->geometry();
+        if (std::string_view(c.name) == "frlan" || std::string_view(c.name) == "frnieuw") {
+            EXPECT_EQ(panel->geometry(), list);
+        }
+        win.stopTimers();
+    }
+
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.buildAllPanels();
+    QStringList stack;
+    for (const QObject* child : test::control<QWidget>(win, "fr_start")->children())
+        stack << child->objectName();
+    stack.removeAll(QString());
+    EXPECT_EQ(stack, QStringList({"Picture1", "fr_vraag", "frnieuw", "frsystem", "fr_url",
+                                  "frlogin", "frlan", "ltest"}));
+    for (const char* name : {"frnieuw", "frsystem", "fr_url", "frlan"}) {
+        const auto* panel = test::control<QWidget>(win, name);
+        EXPECT_TRUE(panel->isHidden()) << name;
+        EXPECT_TRUE(panel->autoFillBackground()) << name;
     }
 }
 

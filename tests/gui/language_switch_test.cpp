@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -93,6 +95,33 @@ TEST_F(LanguageTest, TheShippedFileGivesEveryLanguageItsCaptions) {
               fromCp1252(client.state.TextTable[0]));
     EXPECT_TRUE(test::control<QAction>(win, "lng(4)")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "lng(2)")->isChecked());
+}
+
+// The panels made at their first opening show the language in use then: the same captions
+// as in a client started in that language.
+TEST_F(LanguageTest, PanelsMadeAfterASwitchShowTheNewLanguage) {
+    folder.copyDataFile("zqlngv.dat");
+    folder.copyDataFile("zqhlpv.dat");
+    const auto texts = [](kwelpv& win) {
+        QStringList all;
+        for (const char* name : {"frnieuw", "frsystem", "fr_url", "frlan"}) {
+            const auto* panel = test::control<QWidget>(win, name);
+            if (!panel) continue;
+            if (const auto* box = qobject_cast<const QGroupBox*>(panel)) all << box->title();
+            for (const auto* label : panel->findChildren<QLabel*>()) all << label->text();
+            for (const auto* button : panel->findChildren<QAbstractButton*>())
+                all << button->text();
+        }
+        return all;
+    };
+    const QStringList second = texts(start('\x02'));
+    const QStringList fourth = texts(start('\x04'));
+
+    kwelpv& switched = start('\x02');
+    switched.lng_Click(4);
+    EXPECT_EQ(switched.findChild<QWidget*>("frlan"), nullptr);
+    EXPECT_EQ(texts(switched), fourth);
+    EXPECT_NE(fourth, second);
 }
 
 TEST_F(LanguageTest, OutOfRangeLanguagesFallBackToEnglish) {

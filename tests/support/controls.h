@@ -15,10 +15,22 @@
 
 namespace qova::test {
 
+// A window that makes some panels only when first wanted (the main window) names the
+// method that makes them all buildAllPanels: a control not found is looked for again after it.
+inline void buildDeferredPanels(const QObject& root) {
+    auto* object = const_cast<QObject*>(&root);
+    if (object->metaObject()->indexOfMethod("buildAllPanels()") >= 0)
+        QMetaObject::invokeMethod(object, "buildAllPanels");
+}
+
 // A window's control by its objectName; a test failure (and null) when there is none.
 template <class T>
 T* control(const QObject& root, const QString& name) {
     T* found = root.findChild<T*>(name);
+    if (!found) {
+        buildDeferredPanels(root);
+        found = root.findChild<T*>(name);
+    }
     if (!found) ADD_FAILURE() << "no control named " << name.toStdString();
     return found;
 }

@@ -67,7 +67,7 @@ std::string record(int language, const std::string& id, int port) {
     return rec;
 }
 
-// The main window's panels, found by their names.
+// The main window's panels, found by their names; those made at first use are made first.
 struct Panels {
     QuestionListPanel* fr_vraag;
     NewQuestionPanel* frnieuw;
@@ -78,7 +78,8 @@ struct Panels {
     QLabel* ltest;
 };
 
-Panels P(const kwelpv& w) {
+Panels P(kwelpv& w) {
+    w.buildAllPanels();
     return {w.findChild<QuestionListPanel*>(QStringLiteral("fr_vraag")),
             w.findChild<NewQuestionPanel*>(QStringLiteral("frnieuw")),
             w.findChild<SystemSetupPanel*>(QStringLiteral("frsystem")),

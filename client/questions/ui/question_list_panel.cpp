@@ -365,6 +365,7 @@ void QuestionListPanel::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void QuestionListPanel::cnieuw_Click() {
+    if (!frnieuw_ && makeNewQuestionPanel_) frnieuw_ = makeNewQuestionPanel_();
     if (frnieuw_) frnieuw_->showNewQuestion();
 }
 

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 #include "client/core/ui/captions.h"
 #include "client/core/ui/row_label.h"
@@ -31,6 +32,10 @@ class QuestionListPanel : public QGroupBox {
 
     // The new-question frame that `cnieuw` opens and the paging buttons hide.
     void setNewQuestionPanel(NewQuestionPanel* panel) { frnieuw_ = panel; }
+    // Makes the new-question frame when `cnieuw` first wants it and none is set.
+    void setNewQuestionPanelMaker(std::function<NewQuestionPanel*()> make) {
+        makeNewQuestionPanel_ = std::move(make);
+    }
 
     // Procedures.
     void getvraag();  // fetches the questions and redraws the rows
@@ -86,6 +91,7 @@ class QuestionListPanel : public QGroupBox {
     ClientContext& ctx_;
     Captions captions_;  // which control shows which language text
     QPointer<NewQuestionPanel> frnieuw_;
+    std::function<NewQuestionPanel*()> makeNewQuestionPanel_;
     std::array<int, kQuestionRows> rowStoreIndex_{};  // the store entry each row last showed
 };
 
