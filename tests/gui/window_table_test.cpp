@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <algorithm>
 
 #include "client/core/client_state.h"
 #include "client/core/ui/placement.h"
@@ -57,6 +56,13 @@ QStringList layersOver(const QWidget* panel, const std::vector<TourStop>& stops)
         if (w->geometry().intersects(panel->geometry())) over << w->objectName();
     }
     return over;
+}
+
+// The tour's stop of that name, or null.
+TourStop* stopNamed(WindowTour& tour, const char* name) {
+    for (TourStop& stop : tour.stops())
+        if (stop.name == QLatin1String(name)) return &stop;
+    return nullptr;
 }
 
 class WindowTable : public ::testing::TestWithParam<int> {};
@@ -284,10 +290,8 @@ TEST(WindowKeyboard, EscapeActsAsCloseOrCancel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop);
-        const QString name = QString::fromLatin1(c.stop);
-        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
-                                 [&name](const TourStop& s) { return s.name == name; });
-        ASSERT_NE(stop, tour.stops().end());
+        TourStop* stop = stopNamed(tour, c.stop);
+        ASSERT_NE(stop, nullptr);
         QWidget* window = stop->open();
         ASSERT_NE(window, nullptr);
         QPointer<QWidget> scope = window->objectName() == QLatin1String(c.scope)
@@ -338,10 +342,8 @@ TEST(WindowKeyboard, TabLeavesMultiLineBoxesAndCtrlTabTypesATab) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stop) + " " + c.box);
-        const QString name = QString::fromLatin1(c.stop);
-        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
-                                 [&name](const TourStop& s) { return s.name == name; });
-        ASSERT_NE(stop, tour.stops().end());
+        TourStop* stop = stopNamed(tour, c.stop);
+        ASSERT_NE(stop, nullptr);
         QWidget* window = stop->open();
         ASSERT_NE(window, nullptr);
         auto* box = test::control<QAbstractScrollArea>(*window, QString::fromLatin1(c.box));
@@ -387,10 +389,8 @@ TEST(WindowPlace, TheMainWindowComesBackWhereTheMemberPutIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop);
-        const QString name = QString::fromLatin1(c.stop);
-        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
-                                 [&name](const TourStop& s) { return s.name == name; });
-        ASSERT_NE(stop, tour.stops().end());
+        TourStop* stop = stopNamed(tour, c.stop);
+        ASSERT_NE(stop, nullptr);
         main.move(own);  // as the member drags it: Qt places a window by its frame
         ASSERT_EQ(framePosition(&main), own);
         ASSERT_NE(stop->open(), nullptr);
