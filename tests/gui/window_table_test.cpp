@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <algorithm>
 
 #include "client/core/ui/placement.h"
 #include "client/core/ui/row_label.h"
@@ -57,6 +56,13 @@ QStringList layersOver(const QWidget* panel, const std::vector<TourStop>& stops)
         if (w->geometry().intersects(panel->geometry())) over << w->objectName();
     }
     return over;
+}
+
+// The tour's stop of that name, or null.
+TourStop* stopNamed(WindowTour& tour, const char* name) {
+    for (TourStop& stop : tour.stops())
+        if (stop.name == QLatin1String(name)) return &stop;
+    return nullptr;
 }
 
 class WindowTable : public ::testing::TestWithParam<int> {};
@@ -187,6 +193,28 @@ TEST_P(WindowTable, TheStatusBoxShowsItsLinesWholeAndLeavesTheRowsInView) {
     EXPECT_TRUE(listSeen);
 }
 
+// A member who has just joined starts with an empty list: the main window's texts are whole
+// and the status box says so on one line, below the list's commands.
+TEST_P(WindowTable, TheFirstStartOfANewMemberShowsItsTextsWhole) {
+    WindowTour tour(GetParam(), true);
+    ASSERT_TRUE(tour.ready());
+    ASSERT_EQ(tour.stops().size(), 1u);
+    QWidget* window = tour.stops().front().open();
+    ASSERT_NE(window, nullptr);
+    for (const QString& cut : test::cutTexts(window)) ADD_FAILURE() << cut.toStdString();
+    for (const QString& c : test::accessKeyClashes(window)) ADD_FAILURE() << c.toStdString();
+    auto* box = test::control<QLabel>(*window, QStringLiteral("ltest"));
+    auto* rows = test::control<QuestionListPanel>(*window, QStringLiteral("fr_vraag"));
+    ASSERT_TRUE(box && rows);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), fromCp1252(tour.client().state.TextTable[36]));
+    const QFontMetrics m(box->font());
+    EXPECT_LE(m.horizontalAdvance(box->text()), box->contentsRect().width() - 2 * box->margin() -
+                                                    m.horizontalAdvance(QLatin1Char('x')) / 2);
+    EXPECT_GT(box->mapTo(window, QPoint(0, 0)).y(),
+              rows->cnieuw->mapTo(window, QPoint(0, rows->cnieuw->height())).y());
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTable, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) {
                              return WindowTour::languageCode(info.param).toStdString();
@@ -262,10 +290,8 @@ TEST(WindowKeyboard, EscapeActsAsCloseOrCancel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop);
-        const QString name = QString::fromLatin1(c.stop);
-        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
-                                 [&name](const TourStop& s) { return s.name == name; });
-        ASSERT_NE(stop, tour.stops().end());
+        TourStop* stop = stopNamed(tour, c.stop);
+        ASSERT_NE(stop, nullptr);
         QWidget* window = stop->open();
         ASSERT_NE(window, nullptr);
         QPointer<QWidget> scope = window->objectName() == QLatin1String(c.scope)
@@ -316,10 +342,8 @@ TEST(WindowKeyboard, TabLeavesMultiLineBoxesAndCtrlTabTypesATab) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stop) + " " + c.box);
-        const QString name = QString::fromLatin1(c.stop);
-        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
-                                 [&name](const TourStop& s) { return s.name == name; });
-        ASSERT_NE(stop, tour.stops().end());
+        TourStop* stop = stopNamed(tour, c.stop);
+        ASSERT_NE(stop, nullptr);
         QWidget* window = stop->open();
         ASSERT_NE(window, nullptr);
         auto* box = test::control<QAbstractScrollArea>(*window, QString::fromLatin1(c.box));
@@ -365,10 +389,8 @@ TEST(WindowPlace, TheMainWindowComesBackWhereTheMemberPutIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop);
-        const QString name = QString::fromLatin1(c.stop);
-        auto stop = std::find_if(tour.stops().begin(), tour.stops().end(),
-                                 [&name](const TourStop& s) { return s.name == name; });
-        ASSERT_NE(stop, tour.stops().end());
+        TourStop* stop = stopNamed(tour, c.stop);
+        ASSERT_NE(stop, nullptr);
         main.move(own);  // as the member drags it: Qt places a window by its frame
         ASSERT_EQ(framePosition(&main), own);
         ASSERT_NE(stop->open(), nullptr);

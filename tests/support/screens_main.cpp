@@ -70,38 +70,41 @@ int main(int argc, char** argv) {
         const QString code = qova::test::WindowTour::languageCode(language);
         QDir().mkpath(out.filePath(code));
         std::vector<Shot> shots;
-        qova::test::WindowTour tour(language);
-        if (!tour.ready()) {
-            std::fprintf(stderr, "%s: the demo service did not fill the question list\n",
-                         qPrintable(code));
-            return 1;
-        }
         int n = 0;
-        for (qova::test::TourStop& stop : tour.stops()) {
-            QWidget* w = stop.open();
-            if (!w) {
-                std::fprintf(stderr, "%s: %s did not open\n", qPrintable(code),
-                             qPrintable(stop.name));
+        // The demo member's windows, then the main window of a member who has just joined.
+        for (const bool newMember : {false, true}) {
+            qova::test::WindowTour tour(language, newMember);
+            if (!tour.ready()) {
+                std::fprintf(stderr, "%s: the demo service did not answer the start-up\n",
+                             qPrintable(code));
+                return 1;
+            }
+            for (qova::test::TourStop& stop : tour.stops()) {
+                QWidget* w = stop.open();
+                if (!w) {
+                    std::fprintf(stderr, "%s: %s did not open\n", qPrintable(code),
+                                 qPrintable(stop.name));
+                    stop.close();
+                    continue;
+                }
+                const QPixmap picture = w->grab();
+                const QString file = out.filePath(QStringLiteral("%1/%2-%3.png")
+                                                      .arg(code)
+                                                      .arg(++n, 2, 10, QLatin1Char('0'))
+                                                      .arg(stop.name));
+                picture.save(file);
+                shots.push_back({stop.name, picture});
+                for (const QString& cut : qova::test::cutTexts(w)) {
+                    std::printf("%s %s: cut %s\n", qPrintable(code), qPrintable(stop.name),
+                                qPrintable(cut));
+                    ++cutCount;
+                }
+                for (const QString& edit : qova::test::lineEditsNotAtStart(w)) {
+                    std::printf("%s %s: line edit %s\n", qPrintable(code), qPrintable(stop.name),
+                                qPrintable(edit));
+                }
                 stop.close();
-                continue;
             }
-            const QPixmap picture = w->grab();
-            const QString file = out.filePath(QStringLiteral("%1/%2-%3.png")
-                                                  .arg(code)
-                                                  .arg(++n, 2, 10, QLatin1Char('0'))
-                                                  .arg(stop.name));
-            picture.save(file);
-            shots.push_back({stop.name, picture});
-            for (const QString& cut : qova::test::cutTexts(w)) {
-                std::printf("%s %s: cut %s\n", qPrintable(code), qPrintable(stop.name),
-                            qPrintable(cut));
-                ++cutCount;
-            }
-            for (const QString& edit : qova::test::lineEditsNotAtStart(w)) {
-                std::printf("%s %s: line edit %s\n", qPrintable(code), qPrintable(stop.name),
-                            qPrintable(edit));
-            }
-            stop.close();
         }
         contactSheet(shots, QStringLiteral("QOVA client  -  %1").arg(code))
             .save(out.filePath(QStringLiteral("sheet-%1.png").arg(code)));

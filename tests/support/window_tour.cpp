@@ -95,7 +95,8 @@ void deferredDeletes() {
 
 }  // namespace
 
-WindowTour::WindowTour(int language) : parts_(std::make_unique<Parts>()) {
+WindowTour::WindowTour(int language, bool newMember)
+    : parts_(std::make_unique<Parts>()), newMember_(newMember) {
     Parts& p = *parts_;
     p.service = std::make_unique<service::Service>(
         p.dbFolder.filePath(QStringLiteral("qova.db")).toStdString());
@@ -104,7 +105,8 @@ WindowTour::WindowTour(int language) : parts_(std::make_unique<Parts>()) {
     if (p.port > 0) p.front->start();
     p.folder.copyDataFile("zqlngv.dat");
     p.folder.copyDataFile("zqhlpv.dat");
-    const std::string id = std::to_string(p.service->demoMember().id);
+    const auto member = newMember ? p.service->addMember("Nieuw Lid") : p.service->demoMember();
+    const std::string id = std::to_string(member ? member->id : 0);
     p.folder.write(settings::kFileName, record(language, id, p.port));
     p.client.network.address.reset();
 
@@ -115,7 +117,12 @@ WindowTour::WindowTour(int language) : parts_(std::make_unique<Parts>()) {
     p.main->Form_Load();
     p.main->showCentred();
     runStartUp();
-    defineStops();
+    if (newMember) {
+        stops_.push_back({QStringLiteral("first-start"), true,
+                          [this] { return static_cast<QWidget*>(&main()); }, [] {}, nullptr});
+    } else {
+        defineStops();
+    }
 }
 
 WindowTour::~WindowTour() {
@@ -134,8 +141,9 @@ TestClient& WindowTour::client() {
 }
 
 bool WindowTour::ready() const {
-    return parts_->port > 0 && parts_->client.state.QuestionsFound == 1 &&
-           P(*parts_->main).fr_vraag->isVisible();
+    const ClientState& s = parts_->client.state;
+    if (newMember_) return parts_->port > 0 && s.ConnectState == 2 && s.QuestionsFound == 0;
+    return parts_->port > 0 && s.QuestionsFound == 1 && P(*parts_->main).fr_vraag->isVisible();
 }
 
 QString WindowTour::languageCode(int language) {

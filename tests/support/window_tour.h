@@ -34,7 +34,9 @@ class WindowTour {
   public:
     // A service with demo data on 127.0.0.1, a program folder with the shipped language and
     // help files, and the main window through its start-up sequence in `language` (1 to 4).
-    explicit WindowTour(int language);
+    // `newMember`: a member the service has just made, with no questions yet; the tour then
+    // has one stop, the main window as such a member first sees it.
+    explicit WindowTour(int language, bool newMember = false);
     ~WindowTour();
     WindowTour(const WindowTour&) = delete;
     WindowTour& operator=(const WindowTour&) = delete;
@@ -55,6 +57,7 @@ class WindowTour {
     void settle();
 
     std::unique_ptr<Parts> parts_;
+    bool newMember_ = false;
     std::vector<TourStop> stops_;
 };
 
