@@ -51,11 +51,7 @@ struct CoreState {
     int ResponseComplete = 0;
 
     // Connection.
-    int OnlineFlag = 0;
-    int UseProxy = 0;
-    std::string ProxyAddress;
-    std::string SystemProxyHost;
-    int ConnectState = 0;
+    // Online, the proxy choice and the connect state are the network's (ClientState::connection).
     int MemberUnconfirmed = 0;
     std::string ConnectionStatusText;
     std::string MembershipStatusText;

@@ -50,46 +50,15 @@ PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
     return tick;
 }
 
-bool retryConnection(const CoreState& s) {
-    return s.OnlineFlag != 1 || (s.ConnectState == 0 && s.PollingSuspended != 1);
-}
-
 bool hideStatusLabel(const CoreState& s) {
     return s.scheduler.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0 &&
            s.QuestionAnswerCut == 0;
-}
-
-Step501 planStep501(const CoreState& s) {
-    Step501 p;
-    const bool confirmed = s.ConnectState == 2;
-    p.enableHelpsAndExtra = confirmed;
-    p.enableSqova = confirmed && s.ClientId != 0;
-    p.removeOldAndFetchAccount = s.ClientId != 0 && confirmed && s.scheduler.StartupDone != 1;
-    p.changePoll = s.ClientId != 0;
-    return p;
-}
-
-Step500 planStep500(const CoreState& s) {
-    Step500 p;
-    const bool confirmed = s.ConnectState == 2;
-    p.checkAndCatalogue = confirmed;
-    p.showQuestionList = confirmed && s.AccountState != 2 && s.ClientId != 0;
-    p.fetchQuestions = confirmed && s.ClientId != 0;
-    return p;
-}
-
-bool reportNoQuestions(const CoreState& s) {
-    return s.ConnectState == 2 && s.QuestionsFound == 0 && s.QuestionAnswerCut == 0;
 }
 
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
               bool urlPanelShown) {
     if (questionListShown && questionsFound != 0) return false;
     return !systemPanelShown && !urlPanelShown;
-}
-
-bool showQuestionListInTray(const CoreState& s) {
-    return s.AccountState != 2 && s.ClientId != 0 && s.ConnectState == 2;
 }
 
 }  // namespace qova::scheduler

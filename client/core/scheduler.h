@@ -46,44 +46,13 @@ struct PollTick {
 };
 PollTick pollTick(CoreState& s, bool newQuestionPanelShown);
 
-// Timer3: the connection test is tried again while the home host did not resolve, and in
-// either mode while the service has not answered it, unless the member switched polling
-// off (Disconnect), which only Test connection undoes.
-bool retryConnection(const CoreState& s);
-
 // Timer2: whether the status label goes away (nothing to do, member confirmed, questions
 // found, and the last question answer came whole).
 bool hideStatusLabel(const CoreState& s);
 
-// What step 501 does besides its fixed actions.
-struct Step501 {
-    bool enableHelpsAndExtra = false;
-    bool enableSqova = false;
-    bool removeOldAndFetchAccount = false;
-    bool changePoll = false;
-};
-Step501 planStep501(const CoreState& s);
-
-// What step 500 asks for. The list and fetch decisions are taken again after the
-// identification check, which may deliver an identification in the same step.
-struct Step500 {
-    bool checkAndCatalogue = false;
-    bool showQuestionList = false;
-    bool fetchQuestions = false;
-};
-Step500 planStep500(const CoreState& s);
-
-// Step 500 shows text 36 ("No questions found") only when the connection test succeeded
-// and the fetch found none: after a failed test, or an answer that did not come whole, the
-// status keeps saying why (texts 105 and 106).
-bool reportNoQuestions(const CoreState& s);
-
 // Timer1: the logo is shown unless a panel covers it.
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
               bool urlPanelShown);
-
-// To Tray step 1: the question list is shown so that it is there when the window returns.
-bool showQuestionListInTray(const CoreState& s);
 
 }  // namespace scheduler
 

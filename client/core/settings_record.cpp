@@ -61,7 +61,7 @@ std::string stripsp(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
-LoadResult applyRecord(CoreState& s) {
+LoadResult applyRecordLists(CoreState& s) {
     std::string& rec = s.SettingsRecord;
     rec.resize(kRecordSize, '\0');
     const std::string_view view(rec);
@@ -99,7 +99,6 @@ LoadResult applyRecord(CoreState& s) {
     // The first cycle is the stored one, or the one an empty item stands for; the item
     // itself is filled at the first reload or write, when the account's cycle may be known.
     s.scheduler.CycleCountdown = scheduler::pollCycle(s);
-    s.UseProxy = s.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
 
     LoadResult result;
     const std::string& check = s.SettingsExtras[kCheckNumberItem];

@@ -71,10 +71,11 @@ struct LoadResult {
 // loaddat without its widget steps: parses the record in `s.SettingsRecord` into
 // SettingsValues, SettingsExtras, LanguageNumber/SelectedLanguage (position 39 becomes
 // code 1 when it is 0; a code outside 1 to 4 gives language 1), ClientId and item 30,
-// ServerHost with the "www" rule, the scheduler's CycleCountdown (scheduler::pollCycle), UseProxy
-// and the check number. On a mismatch ClientId becomes 0 and
+// ServerHost with the "www" rule, the scheduler's CycleCountdown (scheduler::pollCycle)
+// and the check number. The proxy choice is the connection's (settings::applyRecord in
+// client/net/connection.h). On a mismatch ClientId becomes 0 and
 // item 30 keeps the identification read from the record.
-LoadResult applyRecord(CoreState& s);
+LoadResult applyRecordLists(CoreState& s);
 
 // savedat: when SettingsDirty is 1, stores the check number in item 18 and the poll cycle
 // an empty item 0 stands for, lays list B and then list A over the record and writes the

@@ -26,18 +26,18 @@ TestAnswer readTestAnswer(std::string_view answer, std::string_view clientVersio
 }
 
 TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
-    s.ConnectState = 0;
+    s.connection.ConnectState = 0;
     s.ConnectionStatusText = s.TextTable[105];
     s.MembershipStatusText = s.TextTable[106];
     s.MemberUnconfirmed = 1;
     const TestAnswer t = readTestAnswer(answer, s.ClientVersion);
     if (t.connectState >= 1) {
         s.ConnectionStatusText = s.TextTable[102] + s.TextTable[101];
-        s.ConnectState = 1;
+        s.connection.ConnectState = 1;
     }
     if (t.connectState == 2) {
         s.MembershipStatusText = s.TextTable[103];
-        s.ConnectState = 2;
+        s.connection.ConnectState = 2;
         s.MemberUnconfirmed = 0;
     }
     return t;
@@ -62,7 +62,7 @@ Reach probeHost(Network& network, const std::string& host) {
 }
 
 void applyProbe(ClientState& s, Reach reach) {
-    if (reach != Reach::Dotted) s.OnlineFlag = reach == Reach::Resolved ? 1 : 0;
+    if (reach != Reach::Dotted) s.connection.OnlineFlag = reach == Reach::Resolved ? 1 : 0;
 }
 
 void pingst(ClientState& s, Network& network) {
@@ -110,10 +110,10 @@ void BackgroundProbe::abandon() {
 void getproxy(ClientState& s, SystemProxy& proxy) {
     const auto host = proxy.host();
     if (!host) {
-        s.SystemProxyHost = kProxyNotFound;
+        s.connection.SystemProxyHost = kProxyNotFound;
         return;
     }
-    s.SystemProxyHost = s.ProxyAddress = *host;
+    s.connection.SystemProxyHost = s.connection.ProxyAddress = *host;
 }
 
 std::string updateAddress(std::string_view host) {

@@ -97,11 +97,10 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
     // Handlers that run during the wait may set RequestUrl for themselves.
     const std::string url = requested;
     state.ResponseComplete = 0;
-    if (state.OnlineFlag == 1 || policy.sendWhileOffline) {
+    if (state.connection.OnlineFlag == 1 || policy.sendWhileOffline) {
         // libcurl would take a proxy without port to 1080 and a typed scheme or user name
         // as its own: only host and port reach it.
-        const std::optional<std::string> proxy =
-            state.UseProxy == 1 ? proxyEndpoint(state.ProxyAddress) : std::string();
+        const std::optional<std::string> proxy = state.connection.proxyNow();
         if (!proxy) {
             state.ResponseText.clear();
         } else {

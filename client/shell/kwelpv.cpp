@@ -368,10 +368,10 @@ bool kwelpv::Form_Load() {
     getproxy();
     // The probe's answer is taken up by the scheduler's first tick, so that a name server
     // that does not answer keeps the window from neither appearing nor answering.
-    if (s.UseProxy == 0) startProbe();
-    if (s.UseProxy == 1) {
-        s.OnlineFlag = 1;
-        s.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
+    if (s.connection.UseProxy == 0) startProbe();
+    if (s.connection.UseProxy == 1) {
+        s.connection.OnlineFlag = 1;
+        s.connection.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
     }
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.scheduler.restartStartup();
@@ -599,8 +599,8 @@ void kwelpv::noteCheck(bool answered) {
 
 void kwelpv::showStatus() {
     const ClientState& s = ctx_.state;
-    const QString line =
-        text(status::line(s.TextTable, lastCheck_, s.OnlineFlag == 1, s.PollingSuspended == 1));
+    const QString line = text(status::line(s.TextTable, lastCheck_, s.connection.OnlineFlag == 1,
+                                           s.PollingSuspended == 1));
     if (lstatus->text() != line) lstatus->setText(line);
     tray_->setStatus(line);
 }
@@ -669,10 +669,10 @@ void kwelpv::showForAnotherStart(const QByteArray& activationToken) {
 
 void kwelpv::contest() {
     ClientState& s = ctx_.state;
-    const bool online = s.OnlineFlag == 1;
+    const bool online = s.connection.OnlineFlag == 1;
     sendOnly(requests::connectionTest());
     const connection::TestAnswer answer = connection::applyTestAnswer(s, s.ResponseText);
-    noteCheck(online && s.ConnectState >= 1);
+    noteCheck(online && s.connection.ConnectState >= 1);
     if (!answer.offerUpdate) return;
     if (!ctx_.dialogs.askOkCancel(text(s.TextTable[89]), text(s.TextTable[88]))) return;
     ctx_.shell.open(text(connection::updateAddress(s.ServerHost)));
@@ -708,7 +708,7 @@ void kwelpv::getchange() {
     if (ended_) return;
     ClientState& s = ctx_.state;
     GetCacheURLList();
-    const bool online = s.OnlineFlag == 1;
+    const bool online = s.connection.OnlineFlag == 1;
     sendOnly(requests::changePoll(s.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
         changes::readChangeAnswer(s.ResponseText, s.LastChangeToken);
@@ -828,8 +828,8 @@ void kwelpv::recon_Click() {
     ClientState& s = ctx_.state;
     s.scheduler.userActed();
     if (frlan) frlan->ttst->hide();
-    if (s.UseProxy == 0) pingst();
-    if (s.UseProxy == 1) s.OnlineFlag = 1;
+    if (s.connection.UseProxy == 0) pingst();
+    if (s.connection.UseProxy == 1) s.connection.OnlineFlag = 1;
     s.SoundArmed = 0;
     clrena();
     s.PollingSuspended = 0;

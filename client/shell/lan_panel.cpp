@@ -84,7 +84,7 @@ LanPanel::LanPanel(ClientContext& ctx, std::string accessCode, QWidget* parent)
 
 void LanPanel::showStored() {
     const ClientState& s = ctx_.state;
-    if (s.UseProxy == 1) optlan[1]->setChecked(true);
+    if (s.connection.UseProxy == 1) optlan[1]->setChecked(true);
     // Showing the stored address is no edit: the connection state stays as it is.
     const QSignalBlocker quiet(tprx);
     tprx->setText(fromCp1252(s.SettingsExtras[settings::kProxyAddressItem]));
@@ -94,30 +94,30 @@ void LanPanel::lan_Click() {
     ctx_.state.scheduler.userActed();
     show();
     raise();
-    tprx->setEnabled(ctx_.state.UseProxy == 1);
-    optlan[ctx_.state.UseProxy == 1 ? 1 : 0]->setFocus();
+    tprx->setEnabled(ctx_.state.connection.UseProxy == 1);
+    optlan[ctx_.state.connection.UseProxy == 1 ? 1 : 0]->setFocus();
 }
 
 void LanPanel::optlan_Click(int index) {
     ClientState& s = ctx_.state;
     optlan[index == 1 ? 1 : 0]->setChecked(true);
     if (index == 0) {
-        s.UseProxy = 0;
+        s.connection.UseProxy = 0;
     } else {
-        s.UseProxy = 1;
-        tprx->setText(fromCp1252(s.SystemProxyHost));
+        s.connection.UseProxy = 1;
+        tprx->setText(fromCp1252(s.connection.SystemProxyHost));
     }
-    tprx->setEnabled(s.UseProxy == 1);
-    if (s.UseProxy == 1) {
+    tprx->setEnabled(s.connection.UseProxy == 1);
+    if (s.connection.UseProxy == 1) {
         // The proposal (perhaps "proxy not found") is selected, so typing replaces it.
         tprx->setFocus();
         tprx->selectAll();
     }
-    if (s.UseProxy == 1) s.OnlineFlag = 0;
+    if (s.connection.UseProxy == 1) s.connection.OnlineFlag = 0;
 }
 
 void LanPanel::tprx_Change() {
-    ctx_.state.OnlineFlag = 0;
+    ctx_.state.connection.OnlineFlag = 0;
 }
 
 void LanPanel::closeprx_Click() {
@@ -125,9 +125,9 @@ void LanPanel::closeprx_Click() {
     ttst->hide();
     hide();
     emit closed();
-    s.ProxyAddress = toCp1252(tprx->text());
-    s.SettingsExtras[settings::kProxyModeItem] = s.UseProxy == 1 ? "proxy" : "";
-    s.SettingsExtras[settings::kProxyAddressItem] = s.ProxyAddress;
+    s.connection.ProxyAddress = toCp1252(tprx->text());
+    s.SettingsExtras[settings::kProxyModeItem] = s.connection.UseProxy == 1 ? "proxy" : "";
+    s.SettingsExtras[settings::kProxyAddressItem] = s.connection.ProxyAddress;
     s.SettingsDirty = 1;
     settingsWritten(ctx_, settings::savedat(s));
     s.scheduler.askConnectionTest();

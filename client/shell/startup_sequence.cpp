@@ -43,7 +43,7 @@ void StartupSequence::tick() {
     if (w_.ended_) return;
 
     if (s.scheduler.SchedulerStep == scheduler::kQuestionRefreshStep) {
-        if (s.ClientId != 0 && s.ConnectState == 2) w_.getvraag();
+        if (s.ClientId != 0 && s.connection.ConnectState == 2) w_.getvraag();
         s.scheduler.SchedulerStep = 0;
     }
 }
@@ -108,7 +108,7 @@ void StartupSequence::step500() {
         w_.setLtest(s.TextTable[36]);
         w_.ltest->show();
     }
-    if (s.OnlineFlag != 1) w_.setLtest(s.TextTable[105]);
+    if (s.connection.OnlineFlag != 1) w_.setLtest(s.TextTable[105]);
     s.scheduler.SchedulerStep = 499;
 }
 

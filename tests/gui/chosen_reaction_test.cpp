@@ -134,7 +134,7 @@ class ChosenReactionFlow : public ::testing::Test {
         client.connectTo(server.hostPort());
         s.ClientId = 42;
         s.SettingsValues[30] = "42";
-        s.ConnectState = 2;
+        s.connection.ConnectState = 2;
         const char* contacts[7] = {"Ann", "Street 1", "1234", "Town", "ann@x.nl", "06", "030"};
         for (int i = 0; i < 7; ++i) s.SettingsValues[i] = contacts[i];
         defineReactionWindows(client.context);

@@ -102,7 +102,7 @@ TEST_F(DirectUrlTest, GetUrlClosesTheChatAndSendsLikeEnter) {
 }
 
 TEST_F(DirectUrlTest, OfflineTheEchoShowsThePreviousAnswerAndTheLogGetsAnEntry) {
-    client.state.OnlineFlag = 0;
+    client.state.connection.OnlineFlag = 0;
     client.state.LogToFile = 1;
     client.state.ResponseText = "previous";
     panel.t_url->setText("http://www.example.invalid/qova_ctra.php?CD=13&LOGINA=secret");

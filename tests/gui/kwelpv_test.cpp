@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     kwelpv& win = start();
 
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
-    EXPECT_EQ(s().OnlineFlag, 1);
+    EXPECT_EQ(s().connection.OnlineFlag, 1);
     EXPECT_EQ(s().ReactionListCommand, 98);
     for (QMenu* m : {test::control<QMenu>(win, "setup"), test::control<QMenu>(win, "helps"),
                      test::control<QMenu>(win, "extra")})
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     win.Timer2_Timer();  // 503
     EXPECT_EQ(win.ltestCaption(), "T101");
     EXPECT_FALSE(test::control<QLabel>(win, "ltest")->isHidden());
-    EXPECT_EQ(s().ConnectState, 2);
+    EXPECT_EQ(s().connection.ConnectState, 2);
     EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01"}));
 
     win.Timer2_Timer();  // 502
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     // The probe runs beside the start-up; its first tick takes its answer.
     win.Timer2_Timer();
     EXPECT_EQ(client->network.resolved, std::vector<std::string>{s().HomeHost});
-    EXPECT_EQ(s().OnlineFlag, 0);
+    EXPECT_EQ(s().connection.OnlineFlag, 0);
     for (int i = 0; i < 2; ++i) win.Timer2_Timer();
     EXPECT_EQ(win.ltestCaption(), "T101\r\nT105\r\nT106");
     win.Timer2_Timer();
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     // The retry timer runs Test connection while offline; it probes again.
     client->network.address = "127.0.0.1";
     win.Timer3_Timer();
-    EXPECT_EQ(s().OnlineFlag, 1);
+    EXPECT_EQ(s().connection.OnlineFlag, 1);
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 }
 
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, ConnectStateFollowsTheCntAnswer) {
     for (const auto& c : cases) {
         answer("ctra 01", c.body);
         win.contest();
-        EXPECT_EQ(s().ConnectState, c.state) << c.body;
+        EXPECT_EQ(s().connection.ConnectState, c.state) << c.body;
     }
 }
 
@@ -372,13 +372,13 @@ TEST_F(MainWindowTest, ConnectionTestRequestRunsTestConnectionAndStep503InOneTic
     s().scheduler.SchedulerStep = 0;
     s().scheduler.IdleTicks = 12;
     s().PollingSuspended = 1;
-    s().OnlineFlag = 0;
+    s().connection.OnlineFlag = 0;
     s().scheduler.SchedulerStep = 299;
     win.Timer2_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 502);
     EXPECT_EQ(s().scheduler.IdleTicks, 0);
     EXPECT_EQ(s().PollingSuspended, 0);
-    EXPECT_EQ(s().OnlineFlag, 1);  // proxy mode: no probe
+    EXPECT_EQ(s().connection.OnlineFlag, 1);  // proxy mode: no probe
     EXPECT_TRUE(client->network.resolved.empty());
     EXPECT_EQ(win.ltestCaption(), "T101");
     EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01"}));
@@ -392,8 +392,8 @@ TEST_F(MainWindowTest, AFailedConnectionTestIsRetriedInProxyModeUntilTheServiceA
     answer("ctra 01", "");  // the service is not there yet
     kwelpv& win = start();
     for (int i = 0; i < 5; ++i) win.Timer2_Timer();
-    ASSERT_EQ(s().OnlineFlag, 1);
-    EXPECT_EQ(s().ConnectState, 0);
+    ASSERT_EQ(s().connection.OnlineFlag, 1);
+    EXPECT_EQ(s().connection.ConnectState, 0);
     EXPECT_FALSE(menuEnabled(test::control<QMenu>(win, "helps")));
     EXPECT_FALSE(menuEnabled(test::control<QMenu>(win, "extra")));
 
@@ -402,7 +402,7 @@ TEST_F(MainWindowTest, AFailedConnectionTestIsRetriedInProxyModeUntilTheServiceA
     win.Timer3_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     for (int i = 0; i < 5; ++i) win.Timer2_Timer();
-    EXPECT_EQ(s().ConnectState, 2);
+    EXPECT_EQ(s().connection.ConnectState, 2);
     EXPECT_EQ(win.ltestCaption(), "T36");
     EXPECT_TRUE(menuEnabled(test::control<QMenu>(win, "helps")));
     EXPECT_TRUE(menuEnabled(test::control<QMenu>(win, "extra")));
@@ -424,7 +424,7 @@ TEST_F(MainWindowTest, TheRetryCoversABadProxyAndLeavesADisconnectAlone) {
     kwelpv& win = start();
     for (int i = 0; i < 5; ++i) win.Timer2_Timer();
     EXPECT_TRUE(requests().empty());
-    EXPECT_EQ(s().ConnectState, 0);
+    EXPECT_EQ(s().connection.ConnectState, 0);
     win.Timer3_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 
@@ -703,10 +703,11 @@ TEST_F(MainWindowTest, StatusLineAndTrayTipTellTheConnectionAndTheLastCheck) {
     answer("chka 03", "TR=9]");
     win.getchange();
     shows("Connected · checked 12:45");
-    s().OnlineFlag = 0;  // offline: the poll rereads the last answer, which proves nothing
+    s().connection.OnlineFlag =
+        0;  // offline: the poll rereads the last answer, which proves nothing
     win.getchange();
     shows("No connection with QOVA · retrying");
-    s().OnlineFlag = 1;
+    s().connection.OnlineFlag = 1;
 
     client->dialogs.answers.push_back(true);
     win.discon_Click();
@@ -751,7 +752,7 @@ TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection
     kwelpv& win = start();
     s().FirstChangeDone = 1;
     s().ClientId = 1234;
-    s().ConnectState = 2;
+    s().connection.ConnectState = 2;
     test::control<QuestionListPanel>(win, "fr_vraag")->show();
     answer("chka 03", "MESSQC2QPaused by the service");
     win.getchange();
@@ -872,30 +873,30 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
         kwelpv& win = start();
         win.pingst();                                    // waits for the start-up's probe
         EXPECT_EQ(client->network.resolved.size(), 1u);  // direct mode probes
-        EXPECT_EQ(s().ProxyAddress, "proxy.lan");
+        EXPECT_EQ(s().connection.ProxyAddress, "proxy.lan");
         win.lan_Click();
         EXPECT_FALSE(test::control<LanPanel>(win, "frlan")->isHidden());
         EXPECT_FALSE(test::control<LanPanel>(win, "frlan")->tprx->isEnabled());
         test::control<LanPanel>(win, "frlan")->optlan_Click(1);
-        EXPECT_EQ(s().UseProxy, 1);
+        EXPECT_EQ(s().connection.UseProxy, 1);
         EXPECT_EQ(test::control<LanPanel>(win, "frlan")->tprx->text(), "proxy.lan");
         EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->tprx->isEnabled());
-        EXPECT_EQ(s().OnlineFlag, 0);
+        EXPECT_EQ(s().connection.OnlineFlag, 0);
         test::control<LanPanel>(win, "frlan")
             ->tprx->setText(QString::fromStdString(server.hostPort()));
         test::control<LanPanel>(win, "frlan")->closeprx_Click();
         EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->isHidden());
         EXPECT_EQ(s().scheduler.SchedulerStep, 299);
-        EXPECT_EQ(s().ProxyAddress, server.hostPort());
+        EXPECT_EQ(s().connection.ProxyAddress, server.hostPort());
     }
     w.reset();
     client = std::make_unique<test::TestClient>();
     client->systemProxy.value = "proxy.lan";
     kwelpv& again = start();
     EXPECT_TRUE(client->network.resolved.empty());
-    EXPECT_EQ(s().UseProxy, 1);
-    EXPECT_EQ(s().OnlineFlag, 1);
-    EXPECT_EQ(s().ProxyAddress, server.hostPort());
+    EXPECT_EQ(s().connection.UseProxy, 1);
+    EXPECT_EQ(s().connection.OnlineFlag, 1);
+    EXPECT_EQ(s().connection.ProxyAddress, server.hostPort());
     EXPECT_TRUE(test::control<LanPanel>(again, "frlan")->optlan[1]->isChecked());
     EXPECT_EQ(test::control<LanPanel>(again, "frlan")->tprx->text().toStdString(),
               server.hostPort());
@@ -903,7 +904,7 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
     // Requests now go to the proxy.
     answer("ctra 01", "cnt=:01");
     again.contest();
-    EXPECT_EQ(s().ConnectState, 2);
+    EXPECT_EQ(s().connection.ConnectState, 2);
     EXPECT_NE(server.received().back().target.find("http://www.qova.example/qova_ctra.php"),
               std::string::npos);
 }
@@ -1055,7 +1056,7 @@ TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     kwelpv& win = start(options);
     s().TextTable.set(5, std::string(80, 'q'));
     s().ClientId = 1234;
-    s().ConnectState = 2;
+    s().connection.ConnectState = 2;
     win.showCentred();
     win.ttray_Click();
     EXPECT_FALSE(win.isVisible());

@@ -20,7 +20,7 @@ TEST(LanPanelProposal, TypingReplacesTheProposedProxy) {
     } const cases[] = {{connection::kProxyNotFound}, {"proxy.lan:3128"}};
     for (const Case& c : cases) {
         TestClient client;
-        client.state.SystemProxyHost = c.proposal;
+        client.state.connection.SystemProxyHost = c.proposal;
         LanPanel panel(client.context, "lumenparck");
         panel.show();
         panel.lan_Click();
@@ -46,8 +46,8 @@ TEST(LanPanelSave, ARecordThatCannotBeWrittenIsSaidOnceAndTheProxyStaysInUse) {
         panel.findChild<QRadioButton*>(QStringLiteral("optlan(1)"))->click();
         panel.tprx->setText(QString::fromLatin1(proxy));
         panel.findChild<QPushButton*>(QStringLiteral("closeprx"))->click();
-        EXPECT_EQ(client.state.ProxyAddress, proxy);
-        EXPECT_EQ(client.state.UseProxy, 1);
+        EXPECT_EQ(client.state.connection.ProxyAddress, proxy);
+        EXPECT_EQ(client.state.connection.UseProxy, 1);
         EXPECT_EQ(client.state.SettingsExtras[settings::kProxyAddressItem], proxy);
     }
     // Once in a run, naming the file.

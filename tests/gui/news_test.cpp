@@ -309,7 +309,7 @@ class NewsFlowTest : public ::testing::Test {
         options.clock = [] { return std::string("12:41"); };
         w = std::make_unique<kwelpv>(client.context, std::move(options));
         EXPECT_TRUE(w->Form_Load());
-        client.state.ConnectState = 2;
+        client.state.connection.ConnectState = 2;
         w->showCentred();
         return *w;
     }

@@ -99,7 +99,7 @@ class QuestionPanelsTest : public ::testing::Test {
         client.connectTo(server.hostPort());
         client.state.ClientId = 42;
         client.state.SettingsValues[30] = "42";
-        client.state.ConnectState = 2;
+        client.state.connection.ConnectState = 2;
         client.state.LanguageNumber = 2;
         client.windows.define(window::kReactionList, [] { return new QWidget; });
         main.list = &list;

@@ -91,7 +91,7 @@ TEST_F(ResponseMonitorWindow, RebuildShowsTheThreadWithHighlightedHeaders) {
 }
 
 TEST_F(ResponseMonitorWindow, RebuildSendsTheConversationThenTheSupplierDetails) {
-    state.OnlineFlag = 0;  // the monitor sends even while offline
+    state.connection.OnlineFlag = 0;  // the monitor sends even while offline
     rebuilt();
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);

@@ -304,7 +304,7 @@ TEST(SystemPanelDuringARequest, ItsConnectionTestWaitsForTheRequestThenRuns) {
     kwelpv w(client.context, std::move(options));
     ASSERT_TRUE(w.Form_Load());
     for (int i = 0; i < 5; ++i) w.Timer2_Timer();  // the start-up, confirmed
-    ASSERT_EQ(client.state.ConnectState, 2);
+    ASSERT_EQ(client.state.connection.ConnectState, 2);
     auto* sqova = w.findChild<QAction*>(QStringLiteral("sqova"));
     ASSERT_NE(sqova, nullptr);
     ASSERT_TRUE(sqova->isEnabled());
@@ -325,7 +325,7 @@ TEST(SystemPanelDuringARequest, ItsConnectionTestWaitsForTheRequestThenRuns) {
 
     waitWhile([&] { return tests == testsBefore; }, 10s);  // the test runs after the poll
     EXPECT_EQ(tests, testsBefore + 1);
-    EXPECT_EQ(client.state.ConnectState, 2);
+    EXPECT_EQ(client.state.connection.ConnectState, 2);
     auto* panel = w.findChild<SystemSetupPanel*>(QStringLiteral("frsystem"));
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isHidden());

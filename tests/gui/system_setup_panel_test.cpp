@@ -62,7 +62,7 @@ struct SystemSetupTest : ::testing::Test {
 
     std::unique_ptr<SystemSetupPanel> makePanel() {
         SystemSetupPanel::Links links;
-        links.contest = [this] { s.ConnectState = connectResult; };
+        links.contest = [this] { s.connection.ConnectState = connectResult; };
         links.chooseFirstCategory = [this] { ++categoryChoices; };
         links.hideQuestionFrame = [this] { ++questionFrameHides; };
         links.enableTimer4 = [this] { ++timer4Starts; };
@@ -184,7 +184,7 @@ TEST_F(SystemSetupTest, KeysInTheTextBoxesOfferTheUpdate) {
     };
     for (const auto& c : cases) {
         open();
-        s.ConnectState = c.connectState;
+        s.connection.ConnectState = c.connectState;
         type(c.box < 4 ? panel->tsys[c.box] : panel->tgsm, "7");
         panel->showUpdateWhenDirty();
         EXPECT_EQ(!panel->cupdate->isHidden(), c.shown) << c.name;

@@ -142,7 +142,8 @@ TestClient& WindowTour::client() {
 
 bool WindowTour::ready() const {
     const ClientState& s = parts_->client.state;
-    if (newMember_) return parts_->port > 0 && s.ConnectState == 2 && s.QuestionsFound == 0;
+    if (newMember_)
+        return parts_->port > 0 && s.connection.ConnectState == 2 && s.QuestionsFound == 0;
     return parts_->port > 0 && s.QuestionsFound == 1 && P(*parts_->main).fr_vraag->isVisible();
 }
 

@@ -51,17 +51,17 @@ TEST(ConnectionAnswer, StatusLinesComeFromTheTexts) {
     ClientState s;
     for (int n : {101, 102, 103, 105, 106}) s.TextTable.set(n, "t" + std::to_string(n));
     connection::applyTestAnswer(s, "");
-    EXPECT_EQ(s.ConnectState, 0);
+    EXPECT_EQ(s.connection.ConnectState, 0);
     EXPECT_EQ(s.MemberUnconfirmed, 1);
     EXPECT_EQ(s.ConnectionStatusText, "t105");
     EXPECT_EQ(s.MembershipStatusText, "t106");
     connection::applyTestAnswer(s, "cnt=x00");
-    EXPECT_EQ(s.ConnectState, 1);
+    EXPECT_EQ(s.connection.ConnectState, 1);
     EXPECT_EQ(s.ConnectionStatusText, "t102t101");
     EXPECT_EQ(s.MembershipStatusText, "t106");
     EXPECT_EQ(s.MemberUnconfirmed, 1);
     connection::applyTestAnswer(s, "cnt=x01");
-    EXPECT_EQ(s.ConnectState, 2);
+    EXPECT_EQ(s.connection.ConnectState, 2);
     EXPECT_EQ(s.MembershipStatusText, "t103");
     EXPECT_EQ(s.MemberUnconfirmed, 0);
 }
@@ -83,22 +83,22 @@ TEST(Pingst, ResolvesTheTrimmedHomeHostAndSetsOnlineFlag) {
     s.HomeHost = "  www.qova.example ";
     net.address = "192.0.2.1";
     connection::pingst(s, net);
-    EXPECT_EQ(s.OnlineFlag, 1);
+    EXPECT_EQ(s.connection.OnlineFlag, 1);
     EXPECT_EQ(net.resolved, std::vector<std::string>{"www.qova.example"});
     EXPECT_EQ(net.pinged, std::vector<std::string>{"192.0.2.1"});
 
     net.address.reset();
     net.pinged.clear();
     connection::pingst(s, net);
-    EXPECT_EQ(s.OnlineFlag, 0);
+    EXPECT_EQ(s.connection.OnlineFlag, 0);
     EXPECT_TRUE(net.pinged.empty());
 
     // A dotted address is not resolved and leaves the flag as it was.
     s.HomeHost = "127.0.0.1";
-    s.OnlineFlag = 0;
+    s.connection.OnlineFlag = 0;
     net.resolved.clear();
     connection::pingst(s, net);
-    EXPECT_EQ(s.OnlineFlag, 0);
+    EXPECT_EQ(s.connection.OnlineFlag, 0);
     EXPECT_TRUE(net.resolved.empty());
     EXPECT_EQ(net.pinged.back(), "127.0.0.1");
 }
@@ -112,14 +112,14 @@ class FixedProxy final : public SystemProxy {
 TEST(Getproxy, ProposesTheSystemHostOrSaysNotFound) {
     ClientState s;
     FixedProxy proxy;
-    s.ProxyAddress = "kept";
+    s.connection.ProxyAddress = "kept";
     connection::getproxy(s, proxy);
-    EXPECT_EQ(s.SystemProxyHost, "proxy not found");
-    EXPECT_EQ(s.ProxyAddress, "kept");
+    EXPECT_EQ(s.connection.SystemProxyHost, "proxy not found");
+    EXPECT_EQ(s.connection.ProxyAddress, "kept");
     proxy.value = "proxy.lan:3128";
     connection::getproxy(s, proxy);
-    EXPECT_EQ(s.SystemProxyHost, "proxy.lan:3128");
-    EXPECT_EQ(s.ProxyAddress, "proxy.lan:3128");
+    EXPECT_EQ(s.connection.SystemProxyHost, "proxy.lan:3128");
+    EXPECT_EQ(s.connection.ProxyAddress, "proxy.lan:3128");
 }
 
 TEST(Getproxy, TheEnvironmentProposesHostAndPortWithoutSchemeOrCredentials) {

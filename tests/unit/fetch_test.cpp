@@ -28,7 +28,7 @@ struct FetchTest : ::testing::Test {
     void SetUp() override {
         fetcher.setClock([] { return std::string("12:34:56"); });
         s.ServerHost = server.hostPort();
-        s.OnlineFlag = 1;
+        s.connection.OnlineFlag = 1;
         prepare(s, requests::connectionTest());
     }
 };
@@ -87,7 +87,7 @@ TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
     server.setBody("fresh");
     for (const auto& c : cases) {
         server.clearReceived();
-        s.OnlineFlag = 0;
+        s.connection.OnlineFlag = 0;
         s.ResponseText = "previous";
         s.ResponseComplete = 1;
         fetcher.geturl(s, c.policy);
@@ -102,8 +102,8 @@ TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
     server.setBody("via proxy");
     s.ServerHost = "www.qova.invalid";
     prepare(s, requests::changePoll("12"));
-    s.UseProxy = 1;
-    s.ProxyAddress = server.hostPort();
+    s.connection.UseProxy = 1;
+    s.connection.ProxyAddress = server.hostPort();
     fetcher.geturl(s);
     EXPECT_EQ(s.ResponseText, "via proxy");
     const auto got = server.received();
@@ -113,7 +113,7 @@ TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
 
 TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
     s.LogToFile = 1;
-    s.OnlineFlag = 0;
+    s.connection.OnlineFlag = 0;
     s.ResponseText = "previous";
     fetcher.geturl(s, kMonitorFetch);
     fetcher.geturl(s, kChatFetch);
@@ -162,8 +162,8 @@ TEST_F(FetchTest, NothingIsSentThroughAnAddressThatIsNotHostAndPort) {
     server.setBody("cnt=12");
     for (const std::string& typed : {"http://" + server.hostPort(), "me@" + server.hostPort(),
                                      "proxy not found" + server.hostPort()}) {
-        s.UseProxy = 1;
-        s.ProxyAddress = typed;
+        s.connection.UseProxy = 1;
+        s.connection.ProxyAddress = typed;
         s.ResponseText = "older answer";
         fetcher.geturl(s, kMainWindowFetch);
         EXPECT_TRUE(server.received().empty()) << typed;

@@ -89,8 +89,8 @@ TEST(RetryTimer, RetriesWhileOfflineOrUnansweredUnlessDisconnected) {
     };
     for (const Case& c : cases) {
         ClientState s;
-        s.OnlineFlag = c.online;
-        s.ConnectState = c.connectState;
+        s.connection.OnlineFlag = c.online;
+        s.connection.ConnectState = c.connectState;
         s.PollingSuspended = c.suspended;
         EXPECT_EQ(scheduler::retryConnection(s), c.retry) << c.name;
     }
@@ -119,7 +119,7 @@ TEST(StepTable, DecisionsFollowMembershipIdentificationAndFirstPass) {
     };
     for (const auto& c : cases) {
         ClientState s;
-        s.ConnectState = c.connectState;
+        s.connection.ConnectState = c.connectState;
         s.ClientId = c.clientId;
         s.scheduler.StartupDone = c.startupDone;
         s.AccountState = c.accountState;
@@ -143,7 +143,7 @@ TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
     } const cases[] = {{0, 0, false}, {1, 0, false}, {2, 0, true}, {2, 1, false}};
     for (const auto& c : cases) {
         ClientState s;
-        s.ConnectState = c.connectState;
+        s.connection.ConnectState = c.connectState;
         s.QuestionsFound = c.questionsFound;
         EXPECT_EQ(scheduler::reportNoQuestions(s), c.text36) << c.connectState;
     }

@@ -38,7 +38,7 @@ TEST(SettingsRecord, AnEmptyRecordGivesTheDefaults) {
     EXPECT_EQ(s.SettingsValues[30], "0");
     EXPECT_EQ(s.LanguageNumber, 1);
     EXPECT_EQ(s.SettingsRecord[kLanguageAt], '\x01');
-    EXPECT_EQ(s.UseProxy, 0);
+    EXPECT_EQ(s.connection.UseProxy, 0);
     EXPECT_EQ(s.scheduler.CycleCountdown, 30);  // a poll a minute, not none
 }
 
@@ -90,7 +90,7 @@ TEST(SettingsRecord, ListsReadTheirItemsInOrder) {
     EXPECT_EQ(s.SettingsExtras[0], "30");
     EXPECT_EQ(s.scheduler.CycleCountdown, 30);
     EXPECT_EQ(s.SettingsExtras[19], "");
-    EXPECT_EQ(s.UseProxy, 0);
+    EXPECT_EQ(s.connection.UseProxy, 0);
     EXPECT_EQ(s.ClientId, 42);
     EXPECT_EQ(s.SettingsValues[30], "42");
 }
@@ -117,7 +117,7 @@ TEST(SettingsRecord, ProxyModeAndCheckNumber) {
     LoadResult result;
     ClientState s =
         load(record("", "1234", 1, "", listB + check + "<proxy><10.0.0.1:3128>"), &result);
-    EXPECT_EQ(s.UseProxy, 1);
+    EXPECT_EQ(s.connection.UseProxy, 1);
     EXPECT_EQ(s.SettingsExtras[20], "10.0.0.1:3128");
     EXPECT_FALSE(result.checkNumberMismatch);
     EXPECT_EQ(s.ClientId, 1234);

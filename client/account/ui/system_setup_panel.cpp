@@ -187,7 +187,7 @@ void SystemSetupPanel::testAndFill() {
     if (isHidden()) return;  // closed before the request it waited for ended
     ClientState& s = ctx_.state;
     if (links_.contest) links_.contest();
-    if (s.ConnectState == 2) getlev();
+    if (s.connection.ConnectState == 2) getlev();
 
     // Every box shows its value, unticked ones too: a tick left from an earlier opening
     // would otherwise be written back by Close over what the service now holds.
@@ -203,7 +203,7 @@ void SystemSetupPanel::Timer4_Timer() {
 
 void SystemSetupPanel::showUpdateWhenDirty() {
     const ClientState& s = ctx_.state;
-    cupdate->setVisible(s.SettingsDirty == 1 && s.ConnectState == 2);
+    cupdate->setVisible(s.SettingsDirty == 1 && s.connection.ConnectState == 2);
 }
 
 void SystemSetupPanel::cupdate_Click() {

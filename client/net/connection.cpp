@@ -1,0 +1,58 @@
+#include "client/net/connection.h"
+
+#include "client/net/client_state.h"
+#include "client/net/fetch.h"
+
+namespace qova {
+
+std::optional<std::string> Connection::proxyNow() const {
+    if (UseProxy != 1) return std::string();
+    return proxyEndpoint(ProxyAddress);
+}
+
+namespace scheduler {
+
+bool retryConnection(const ClientState& s) {
+    return s.connection.OnlineFlag != 1 ||
+           (s.connection.ConnectState == 0 && s.PollingSuspended != 1);
+}
+
+Step501 planStep501(const ClientState& s) {
+    Step501 p;
+    const bool confirmed = s.connection.confirmed();
+    p.enableHelpsAndExtra = confirmed;
+    p.enableSqova = confirmed && s.ClientId != 0;
+    p.removeOldAndFetchAccount = s.ClientId != 0 && confirmed && s.scheduler.StartupDone != 1;
+    p.changePoll = s.ClientId != 0;
+    return p;
+}
+
+Step500 planStep500(const ClientState& s) {
+    Step500 p;
+    const bool confirmed = s.connection.confirmed();
+    p.checkAndCatalogue = confirmed;
+    p.showQuestionList = confirmed && s.AccountState != 2 && s.ClientId != 0;
+    p.fetchQuestions = confirmed && s.ClientId != 0;
+    return p;
+}
+
+bool reportNoQuestions(const ClientState& s) {
+    return s.connection.confirmed() && s.QuestionsFound == 0 && s.QuestionAnswerCut == 0;
+}
+
+bool showQuestionListInTray(const ClientState& s) {
+    return s.AccountState != 2 && s.ClientId != 0 && s.connection.confirmed();
+}
+
+}  // namespace scheduler
+
+namespace settings {
+
+LoadResult applyRecord(ClientState& s) {
+    const LoadResult result = applyRecordLists(s);
+    s.connection.UseProxy = s.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
+    return result;
+}
+
+}  // namespace settings
+}  // namespace qova
