@@ -40,15 +40,7 @@ struct CoreState {
     std::string HelpFileName = "zqhlpv.dat";
     std::string SupplierFileName = "qovalev2.dat";
 
-    // The request being made and its answer.
-    std::string RequestQuery;
-    std::string RequestUrl;
-    std::string ResponseText;
-    std::string CurrentAction;
-    // 1 when ResponseText is a whole answer to the last request: it was sent and its
-    // transfer ended normally. A cut answer (reset, limit, time-out) or one never sent
-    // must not be read over stored data.
-    int ResponseComplete = 0;
+    // The request being made and its answer are the network's (ClientState::request).
 
     // Connection.
     // Online, the proxy choice and the connect state are the network's (ClientState::connection).

@@ -2,6 +2,7 @@
 
 #include "client/core/client_state.h"
 #include "client/net/connection.h"
+#include "client/net/request_slot.h"
 
 namespace qova {
 
@@ -10,6 +11,7 @@ namespace qova {
 // part it reads.
 struct ClientState : CoreState {
     qova::Connection connection;
+    qova::RequestSlot request;
 };
 
 }  // namespace qova

@@ -81,7 +81,7 @@ std::optional<std::string> proxyEndpoint(std::string_view address) {
 Fetcher::Fetcher(HttpClient& http) : http_(http), clock_(currentTimeOfDay) {}
 
 void Fetcher::geturl(ClientState& state, const FetchPolicy& policy) {
-    fetchUrl(state, state.RequestUrl, policy);
+    fetchUrl(state, state.request.RequestUrl, policy);
 }
 
 void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
@@ -90,35 +90,35 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
         // Reached from a handler that ran during another request's wait: one request at a
         // time, so this one is not sent (nor logged) and its caller sees no answer.
         ++refused_;
-        state.ResponseText.clear();
-        state.ResponseComplete = 0;
+        state.request.ResponseText.clear();
+        state.request.ResponseComplete = 0;
         return;
     }
     // Handlers that run during the wait may set RequestUrl for themselves.
     const std::string url = requested;
-    state.ResponseComplete = 0;
+    state.request.ResponseComplete = 0;
     if (state.connection.OnlineFlag == 1 || policy.sendWhileOffline) {
         // libcurl would take a proxy without port to 1080 and a typed scheme or user name
         // as its own: only host and port reach it.
         const std::optional<std::string> proxy = state.connection.proxyNow();
         if (!proxy) {
-            state.ResponseText.clear();
+            state.request.ResponseText.clear();
         } else {
-            const bool busy = policy.showBusy && state.CurrentAction != " GETCHANGE ";
+            const bool busy = policy.showBusy && state.request.CurrentAction != " GETCHANGE ";
             if (busy && busy_) busy_(true);
             bool whole = false;
             std::string body = transfer(state, url, *proxy, whole);
             bool large = false;
             {
-                const std::string old = std::exchange(state.ResponseText, std::move(body));
+                const std::string old = std::exchange(state.request.ResponseText, std::move(body));
                 large = old.capacity() >= kLargeAnswer;
             }
             if (large) releaseFreeMemory();
-            state.ResponseComplete = whole ? 1 : 0;
+            state.request.ResponseComplete = whole ? 1 : 0;
             if (busy && busy_) busy_(false);
         }
     } else if (policy.emptyWhenOffline) {
-        state.ResponseText.clear();
+        state.request.ResponseText.clear();
     }
     if (policy.writeLog && state.LogToFile == 1) loghandle(state, url, clock_());
 }
@@ -132,8 +132,8 @@ std::string Fetcher::transfer(ClientState& state, const std::string& url, const 
     inFlight_ = true;
     const RequestHold hold;
     // The request state belongs to this request until its answer is in.
-    const std::string query = state.RequestQuery, requestUrl = state.RequestUrl,
-                      action = state.CurrentAction;
+    const std::string query = state.request.RequestQuery, requestUrl = state.request.RequestUrl,
+                      action = state.request.CurrentAction;
     std::string body;
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -144,9 +144,9 @@ std::string Fetcher::transfer(ClientState& state, const std::string& url, const 
     // The transfer's own limits end it; the wait has none of its own.
     waitWhile([&done] { return !done; }, std::chrono::milliseconds::max());
     worker.join();
-    state.RequestQuery = query;
-    state.RequestUrl = requestUrl;
-    state.CurrentAction = action;
+    state.request.RequestQuery = query;
+    state.request.RequestUrl = requestUrl;
+    state.request.CurrentAction = action;
     inFlight_ = false;
     return body;
 }

@@ -671,7 +671,7 @@ void kwelpv::contest() {
     ClientState& s = ctx_.state;
     const bool online = s.connection.OnlineFlag == 1;
     sendOnly(requests::connectionTest());
-    const connection::TestAnswer answer = connection::applyTestAnswer(s, s.ResponseText);
+    const connection::TestAnswer answer = connection::applyTestAnswer(s, s.request.ResponseText);
     noteCheck(online && s.connection.ConnectState >= 1);
     if (!answer.offerUpdate) return;
     if (!ctx_.dialogs.askOkCancel(text(s.TextTable[89]), text(s.TextTable[88]))) return;
@@ -711,7 +711,7 @@ void kwelpv::getchange() {
     const bool online = s.connection.OnlineFlag == 1;
     sendOnly(requests::changePoll(s.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
-        changes::readChangeAnswer(s.ResponseText, s.LastChangeToken);
+        changes::readChangeAnswer(s.request.ResponseText, s.LastChangeToken);
     noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
     if (answer.tokenChanged) s.LastChangeToken = answer.token;
     if (!answer.changed()) return;
@@ -734,7 +734,7 @@ void kwelpv::getchange() {
 
 void kwelpv::msghandle() {
     ClientState& s = ctx_.state;
-    const changes::ServerMessage message = changes::readServerMessage(s.ResponseText);
+    const changes::ServerMessage message = changes::readServerMessage(s.request.ResponseText);
     s.AccountState = message.kind;
     ctx_.dialogs.inform(text(s.TextTable[89]), labelText(message.text));
     switch (message.kind) {
@@ -754,8 +754,9 @@ void kwelpv::msghandle() {
 
 void kwelpv::deleteold() {
     ClientState& s = ctx_.state;
-    s.CurrentAction = kDeleteOldLabel;
-    s.RequestUrl = deleteOldUrl(s.ServerHost, s.SettingsValues[settings::kIdentificationItem]);
+    s.request.CurrentAction = kDeleteOldLabel;
+    s.request.RequestUrl =
+        deleteOldUrl(s.ServerHost, s.SettingsValues[settings::kIdentificationItem]);
     ctx_.fetcher.geturl(s);
 }
 

@@ -67,7 +67,7 @@ void LoginPanel::tlogin_Enter() {
     ctx_.fetcher.geturl(s);
 
     // A cut answer may hold the first digits of the identification only.
-    const long id = s.ResponseComplete == 1 ? login::readAnswer(s.ResponseText) : 0;
+    const long id = s.request.ResponseComplete == 1 ? login::readAnswer(s.request.ResponseText) : 0;
     if (id == 0) {
         ctx_.dialogs.inform(fromCp1252(" QOVA " + s.TextTable[55]), fromCp1252(s.TextTable[178]),
                             DialogIcon::Information);

@@ -84,7 +84,7 @@ TEST_F(ChatWindowTest, LoadListsSuppliersProposesTheLastOneAndPolls) {
     EXPECT_FALSE(w->chatActive());
     EXPECT_EQ(codesSent(), (std::vector<std::string>{"16", "15"}));
     EXPECT_EQ(server.received()[0].params.at("ID_AV"), "42");
-    EXPECT_EQ(client.state.CurrentAction, " GETCHAT ");
+    EXPECT_EQ(client.state.request.CurrentAction, " GETCHAT ");
 }
 
 TEST_F(ChatWindowTest, AMissingSupplierFileIsCreatedEmptyAndTheListStaysEmpty) {

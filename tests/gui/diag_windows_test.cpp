@@ -74,7 +74,7 @@ TEST_F(DirectUrlTest, EnteringProposesTheQuestionRequestAndSuspendsPolling) {
 
 TEST_F(DirectUrlTest, EnterSendsTheUrlAsTypedAndShowsTheRawAnswer) {
     server.setBody("QXS<br>raw answer");
-    client.state.CurrentAction = " GETVRAAG ";
+    client.state.request.CurrentAction = " GETVRAAG ";
     const QString url = QString::fromStdString("http://" + server.hostPort() +
                                                "/qova_chka.php?CD=03&ID_AV=7&X=a%20b");
     panel.t_url->setText(url);
@@ -83,7 +83,7 @@ TEST_F(DirectUrlTest, EnterSendsTheUrlAsTypedAndShowsTheRawAnswer) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].target, "/qova_chka.php?CD=03&ID_AV=7&X=a%20b");
     EXPECT_EQ(panel.t_echo->toPlainText(), "QXS<br>raw answer");
-    EXPECT_EQ(client.state.CurrentAction, " GETVRAAG ");
+    EXPECT_EQ(client.state.request.CurrentAction, " GETVRAAG ");
     EXPECT_EQ(panel.t_url->text(), url);
 }
 
@@ -104,7 +104,7 @@ TEST_F(DirectUrlTest, GetUrlClosesTheChatAndSendsLikeEnter) {
 TEST_F(DirectUrlTest, OfflineTheEchoShowsThePreviousAnswerAndTheLogGetsAnEntry) {
     client.state.connection.OnlineFlag = 0;
     client.state.LogToFile = 1;
-    client.state.ResponseText = "previous";
+    client.state.request.ResponseText = "previous";
     panel.t_url->setText("http://www.example.invalid/qova_ctra.php?CD=13&LOGINA=secret");
     panel.c_geturl_Click();
     EXPECT_TRUE(server.received().empty());
@@ -241,7 +241,7 @@ TEST_F(LogWindowTest, OneEntryPerTickAndOnlyTheLastOfEachTick) {
     client.fetcher.setClock([] { return std::string("12:00:00"); });
     client.state.LogToFile = 1;
     prepare(client.state, requests::connectionTest());
-    const std::string url = client.state.RequestUrl;
+    const std::string url = client.state.request.RequestUrl;
     auto request = [&](const std::string& body) {
         server.setBody(body);
         client.fetcher.geturl(client.state);

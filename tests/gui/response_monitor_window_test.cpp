@@ -188,9 +188,9 @@ TEST_F(ResponseMonitorWindow, PanelFollowsTheMouseAndHomepageOpensTheBrowser) {
 TEST_F(ResponseMonitorWindow, PendingRebuildAndHandedRequestRunInOneTickRebuildFirst) {
     kwelprpv* w = monitor();
     prepare(state, requests::acceptOffer("4711", "R5"));
-    handToMonitor(client.context, state.RequestUrl);
+    handToMonitor(client.context, state.request.RequestUrl);
     state.MonitorCommand = 99;  // a rebuild asked for while the request waits
-    state.RequestUrl = "http://127.0.0.1:1/elsewhere";  // built meanwhile by another timer
+    state.request.RequestUrl = "http://127.0.0.1:1/elsewhere";  // built meanwhile by another timer
     w->Timer2_Timer();
     EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?12",
                                                  "/qova_chka.php?09"}));

@@ -93,7 +93,7 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
     StallingServer peer(StallingServer::Mode::Silent);
     client.connectTo(peer.hostPort());
     prepare(client.state, requests::connectionTest());
-    const std::string url = client.state.RequestUrl;
+    const std::string url = client.state.request.RequestUrl;
 
     // A timer of the client that would send: held while the request is in flight.
     QTimer sending;
@@ -113,10 +113,10 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
     TestTimer test([&](int fired) {
         if (fired == 1) {
             // A handler that runs during the wait and would send: refused, empty answer.
-            client.state.RequestUrl = "http://" + peer.hostPort() + "/other";
-            client.state.ResponseText = "old";
+            client.state.request.RequestUrl = "http://" + peer.hostPort() + "/other";
+            client.state.request.ResponseText = "old";
             client.fetcher.geturl(client.state);
-            nestedAnswerEmpty = client.state.ResponseText.empty();
+            nestedAnswerEmpty = client.state.request.ResponseText.empty();
             click(&button);
             click(&trayIcon);
         }
@@ -134,9 +134,9 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
     EXPECT_EQ(client.fetcher.refused(), 1);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_FALSE(client.fetcher.inFlight());
-    EXPECT_EQ(client.state.ResponseText, "");
+    EXPECT_EQ(client.state.request.ResponseText, "");
     // The request state is the first request's again.
-    EXPECT_EQ(client.state.RequestUrl, url);
+    EXPECT_EQ(client.state.request.RequestUrl, url);
 
     // After the request clicks and the held timer come through again.
     test.timer.stop();
@@ -158,7 +158,7 @@ TEST_F(ResponsiveFetch, ALimitEndsATricklingRequestWhileTheLoopRuns) {
 
     EXPECT_GT(test.fired, 0);
     EXPECT_EQ(peer.connections(), 1);
-    const std::string& body = client.state.ResponseText;
+    const std::string& body = client.state.request.ResponseText;
     EXPECT_FALSE(body.empty());
     for (std::size_t i = 0; i < body.size(); ++i) ASSERT_EQ(body[i], StallingServer::bodyByte(i));
 }

@@ -130,7 +130,7 @@ TEST_F(SystemSetupTest, GetlevReplacesAsManyValuesAsTheAnswerHolds) {
                   c.expected)
             << c.name;
         EXPECT_EQ(s.SettingsValues[14], "old14") << c.name;
-        EXPECT_EQ(s.CurrentAction, " GETLEV ");
+        EXPECT_EQ(s.request.CurrentAction, " GETLEV ");
         EXPECT_EQ(sent(), (std::vector<Sent>{{"04", "17", ""}})) << c.name;
     }
 }

@@ -73,7 +73,7 @@ TEST_F(WindowLifetime, SettingACommandMakesTheWindowAndTheTimerStopsWhenDone) {
         {"monitor 98", window::kResponseMonitor,
          [this] {
              prepare(state, requests::deleteOffer("4711", "R5"));
-             handToMonitor(client.context, state.RequestUrl);
+             handToMonitor(client.context, state.request.RequestUrl);
          },
          [this] {
              return state.MonitorRequestPending == 0 &&

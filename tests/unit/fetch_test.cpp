@@ -36,7 +36,7 @@ struct FetchTest : ::testing::Test {
 TEST_F(FetchTest, SendsAGetWithTheOldUserAgentAndNoCache) {
     server.setBody("cnt=12");
     fetcher.geturl(s);
-    EXPECT_EQ(s.ResponseText, "cnt=12");
+    EXPECT_EQ(s.request.ResponseText, "cnt=12");
     const auto got = server.received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].target, "/qova_ctra.php?CD=01&AV=1");
@@ -50,27 +50,27 @@ TEST_F(FetchTest, ReadsTheWholeBodyOfAnySize) {
         for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>('a' + i % 26);
         server.setBody(body);
         fetcher.geturl(s);
-        EXPECT_EQ(s.ResponseText, body) << size;
-        EXPECT_EQ(s.ResponseComplete, 1) << size;
+        EXPECT_EQ(s.request.ResponseText, body) << size;
+        EXPECT_EQ(s.request.ResponseComplete, 1) << size;
     }
 }
 
 TEST_F(FetchTest, AnAnswerCutHalfwayIsNotComplete) {
     server.setBody("QXS<br>[1][2][3][4][5][6]QXA<br>1<br>");
     fetcher.geturl(s);
-    ASSERT_EQ(s.ResponseComplete, 1);
+    ASSERT_EQ(s.request.ResponseComplete, 1);
     server.cutAnswers(true);
     fetcher.geturl(s);
-    EXPECT_EQ(s.ResponseText, "QXS<br>[1][2][3][4");
-    EXPECT_EQ(s.ResponseComplete, 0);
+    EXPECT_EQ(s.request.ResponseText, "QXS<br>[1][2][3][4");
+    EXPECT_EQ(s.request.ResponseComplete, 0);
 }
 
 TEST_F(FetchTest, ARefusedConnectionGivesAnEmptyAnswer) {
-    s.ResponseText = "old";
+    s.request.ResponseText = "old";
     s.ServerHost = "127.0.0.1:1";
     prepare(s, requests::connectionTest());
     fetcher.geturl(s);
-    EXPECT_EQ(s.ResponseText, "");
+    EXPECT_EQ(s.request.ResponseText, "");
 }
 
 TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
@@ -88,13 +88,13 @@ TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
     for (const auto& c : cases) {
         server.clearReceived();
         s.connection.OnlineFlag = 0;
-        s.ResponseText = "previous";
-        s.ResponseComplete = 1;
+        s.request.ResponseText = "previous";
+        s.request.ResponseComplete = 1;
         fetcher.geturl(s, c.policy);
         EXPECT_EQ(server.received().size(), c.sends ? 1u : 0u) << c.caller;
-        EXPECT_EQ(s.ResponseText, c.answer) << c.caller;
+        EXPECT_EQ(s.request.ResponseText, c.answer) << c.caller;
         // An answer kept from before, or none, is no answer to this request.
-        EXPECT_EQ(s.ResponseComplete, c.sends ? 1 : 0) << c.caller;
+        EXPECT_EQ(s.request.ResponseComplete, c.sends ? 1 : 0) << c.caller;
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
     s.connection.UseProxy = 1;
     s.connection.ProxyAddress = server.hostPort();
     fetcher.geturl(s);
-    EXPECT_EQ(s.ResponseText, "via proxy");
+    EXPECT_EQ(s.request.ResponseText, "via proxy");
     const auto got = server.received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].target, "http://www.qova.invalid/qova_chka.php?CD=03&ID_AV=12");
@@ -114,12 +114,12 @@ TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
 TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
     s.LogToFile = 1;
     s.connection.OnlineFlag = 0;
-    s.ResponseText = "previous";
+    s.request.ResponseText = "previous";
     fetcher.geturl(s, kMonitorFetch);
     fetcher.geturl(s, kChatFetch);
     EXPECT_FALSE(folder.exists(kLogFileName));
 
-    s.ResponseText = "previous";
+    s.request.ResponseText = "previous";
     fetcher.geturl(s, kMainWindowFetch);
     EXPECT_EQ(s.LogEntryPending, 1);
     EXPECT_EQ(folder.read(kLogFileName), s.LastLogEntry);
@@ -164,10 +164,10 @@ TEST_F(FetchTest, NothingIsSentThroughAnAddressThatIsNotHostAndPort) {
                                      "proxy not found" + server.hostPort()}) {
         s.connection.UseProxy = 1;
         s.connection.ProxyAddress = typed;
-        s.ResponseText = "older answer";
+        s.request.ResponseText = "older answer";
         fetcher.geturl(s, kMainWindowFetch);
         EXPECT_TRUE(server.received().empty()) << typed;
-        EXPECT_EQ(s.ResponseText, "") << typed;
+        EXPECT_EQ(s.request.ResponseText, "") << typed;
     }
 }
 
@@ -306,10 +306,10 @@ TEST(ActivityLog, TheLogIsForItsOwnerOnly) {
 TEST(ActivityLog, EntriesAreAppended) {
     test::TempProgramFolder folder;
     ClientState s;
-    s.CurrentAction = " GETVRAAG ";
-    s.ResponseText = "one";
+    s.request.CurrentAction = " GETVRAAG ";
+    s.request.ResponseText = "one";
     loghandle(s, "u1", "10:00:00");
-    s.ResponseText = "two";
+    s.request.ResponseText = "two";
     loghandle(s, "u2", "10:00:00");
     EXPECT_EQ(folder.read(kLogFileName), buildLogEntry(" GETVRAAG ", "10:00:00", "u1", "one") +
                                              buildLogEntry(" GETVRAAG ", "10:00:00", "u2", "two"));

@@ -73,14 +73,14 @@ TEST(Requests, EveryRequestOfTheIndex) {
     for (const auto& c : cases) {
         ClientState s;
         s.ServerHost = "h";
-        s.CurrentAction = "PREVIOUS";
+        s.request.CurrentAction = "PREVIOUS";
         prepare(s, c.request);
-        EXPECT_EQ(s.RequestUrl, c.url) << c.name;
-        EXPECT_EQ(s.CurrentAction, c.label ? c.label : "PREVIOUS") << c.name;
+        EXPECT_EQ(s.request.RequestUrl, c.url) << c.name;
+        EXPECT_EQ(s.request.CurrentAction, c.label ? c.label : "PREVIOUS") << c.name;
         // The URL-only parameters stay out of RequestQuery.
-        EXPECT_EQ("http://h" + std::string(scriptPath(c.request.script)) + s.RequestQuery +
+        EXPECT_EQ("http://h" + std::string(scriptPath(c.request.script)) + s.request.RequestQuery +
                       c.request.urlOnly,
-                  s.RequestUrl)
+                  s.request.RequestUrl)
             << c.name;
     }
 }
@@ -89,15 +89,15 @@ TEST(Requests, TheUrlOnlyParametersAreNotPartOfTheQuery) {
     ClientState s;
     s.ServerHost = "h";
     prepare(s, requests::newQuestion("12", "q", "d", "A01", "A11"));
-    EXPECT_EQ(s.RequestQuery, "?CD=08&ID_AV=12");
+    EXPECT_EQ(s.request.RequestQuery, "?CD=08&ID_AV=12");
 }
 
 TEST(Requests, TypedTextCannotAddParameters) {
     ClientState s;
     s.ServerHost = "h";
     prepare(s, requests::followUp("12", "R9", "x&ID_AV=99#frag"));
-    EXPECT_EQ(s.RequestUrl.find("&ID_AV=99"), std::string::npos);
-    EXPECT_EQ(s.RequestUrl.find('#'), std::string::npos);
+    EXPECT_EQ(s.request.RequestUrl.find("&ID_AV=99"), std::string::npos);
+    EXPECT_EQ(s.request.RequestUrl.find('#'), std::string::npos);
 }
 
 TEST(Requests, RemovalOfOldItemsBuildsTheUrlDirectly) {

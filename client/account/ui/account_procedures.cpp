@@ -20,8 +20,8 @@ bool getlev(ClientContext& ctx, const AccountLinks& links) {
     ctx.fetcher.geturl(s, kMainWindowFetch);
     // A cut answer would put part of a value, or the values of the slots after the cut,
     // in place of whole ones.
-    const bool loaded =
-        s.ResponseComplete == 1 && account::readAccountValues(s.ResponseText, s.SettingsValues) > 0;
+    const bool loaded = s.request.ResponseComplete == 1 &&
+                        account::readAccountValues(s.request.ResponseText, s.SettingsValues) > 0;
     if (loaded) s.AccountLoaded = 1;
     if (links.panel) links.panel->cupdate->hide();
     return loaded;
@@ -40,7 +40,7 @@ namespace {
 // Sends values 4 to 13 as they are held; the answer is not read.
 void sendAccount(ClientContext& ctx) {
     ClientState& s = ctx.state;
-    s.CurrentAction = " UPDATE SYSTEM ";
+    s.request.CurrentAction = " UPDATE SYSTEM ";
     prepare(s, requests::accountUpload(s.SettingsValues[settings::kIdentificationItem],
                                        account::uploadItems(s.SettingsValues)));
     ctx.fetcher.geturl(s, kMainWindowFetch);
@@ -60,8 +60,8 @@ void getcheck(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
     prepare(s, requests::identificationCheck(s.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (s.ResponseComplete != 1) return;
-    const auto id = account::readNewIdentification(s.ResponseText);
+    if (s.request.ResponseComplete != 1) return;
+    const auto id = account::readNewIdentification(s.request.ResponseText);
     if (!id) return;
 
     s.SettingsValues[settings::kIdentificationItem] = *id;
@@ -77,7 +77,7 @@ void getcheck(ClientContext& ctx, const AccountLinks& links) {
     if (getlev(ctx, links)) return;
     // The service answered and has no account data under the new identification: the
     // ones read from it earlier in this run go there again. Without such, nothing is sent.
-    if (s.ResponseComplete != 1 || !heldBefore) return;
+    if (s.request.ResponseComplete != 1 || !heldBefore) return;
     if (links.chooseFirstCategory) links.chooseFirstCategory();
     sendAccount(ctx);
     getlev(ctx, links);

@@ -164,7 +164,7 @@ void kwelpchat::send(const Request& request) {
     GetCacheURLList();
     FetchPolicy policy = kChatFetch;
     // The 5-second poll must not flicker the pointer.
-    policy.showBusy = s.CurrentAction != kTranscriptLabel;
+    policy.showBusy = s.request.CurrentAction != kTranscriptLabel;
     ctx_.fetcher.geturl(s, policy);
 }
 
@@ -175,7 +175,7 @@ void kwelpchat::Combo1_Click() {
 
 void kwelpchat::ccontact_Click() {
     ClientState& s = ctx_.state;
-    s.CurrentAction = " CONTACTCHAT ";
+    s.request.CurrentAction = " CONTACTCHAT ";
     s.scheduler.userActed();
     if (chatActive()) {
         QPointer<kwelpchat> alive(this);
@@ -187,7 +187,7 @@ void kwelpchat::ccontact_Click() {
     }
     send(requests::chatContact(s.SettingsValues[settings::kIdentificationItem],
                                toCp1252(temail->text())));
-    if (const auto found = chat::contactFoundLine(s.ResponseText)) {
+    if (const auto found = chat::contactFoundLine(s.request.ResponseText)) {
         lmessage->setText(fromCp1252(*found));
         tchat->show();
         lchat->show();
@@ -251,7 +251,7 @@ void kwelpchat::getchat() {
     send(requests::chatTranscript(s.SettingsValues[settings::kIdentificationItem]));
     // A cut transcript would replace the whole one shown.
     std::vector<std::string> fields;
-    if (s.ResponseComplete == 1) fields = chat::splitChatFields(s.ResponseText);
+    if (s.request.ResponseComplete == 1) fields = chat::splitChatFields(s.request.ResponseText);
     if (!fields.empty()) {
         tchat->show();
         lchat->show();

@@ -66,10 +66,10 @@ void DirectUrlPanel::directurl_Click() {
 void DirectUrlPanel::c_geturl_Click() {
     ClientState& s = ctx_.state;
     // The URL goes out as typed: no envelope, and the label of the previous request stays.
-    s.RequestUrl = toCp1252(t_url->text());
+    s.request.RequestUrl = toCp1252(t_url->text());
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     t_echo->setFocus();
-    t_echo->setPlainText(fromCp1252(s.ResponseText));
+    t_echo->setPlainText(fromCp1252(s.request.ResponseText));
 }
 
 void DirectUrlPanel::cvraag5_Click() {

@@ -95,8 +95,8 @@ void NewQuestionPanel::getbranche() {
     prepare(s, requests::categories(s.LanguageNumber));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     // Part of the catalogue would replace the whole one: the lists stay as they are.
-    if (s.ResponseComplete != 1) return;
-    const std::vector<CategoryEntry> entries = readCategoryAnswer(s.ResponseText);
+    if (s.request.ResponseComplete != 1) return;
+    const std::vector<CategoryEntry> entries = readCategoryAnswer(s.request.ResponseText);
     {
         // Filling the list is not a choice; the choice of the prompt follows below.
         const QSignalBlocker blocker(cat);
@@ -119,9 +119,9 @@ void NewQuestionPanel::cat_Click() {
 
     prepare(s, requests::subcategories(firstChars(entry, 1), s.LanguageNumber));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (s.ResponseComplete != 1) return;
+    if (s.request.ResponseComplete != 1) return;
     const std::vector<SubcategoryEntry> entries =
-        readSubcategoryAnswer(s.ResponseText, categoryName);
+        readSubcategoryAnswer(s.request.ResponseText, categoryName);
     {
         const QSignalBlocker blocker(subc);
         subc->clear();
@@ -154,8 +154,8 @@ void NewQuestionPanel::getplaats() {
     ClientState& s = ctx_.state;
     prepare(s, requests::places(firstChars(toCp1252(cat->currentText()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (s.ResponseComplete != 1) return;
-    const std::vector<std::string> places = readPlaceAnswer(s.ResponseText);
+    if (s.request.ResponseComplete != 1) return;
+    const std::vector<std::string> places = readPlaceAnswer(s.request.ResponseText);
     const QSignalBlocker blocker(plaats);
     plaats->clear();
     plaats->addItem(fromCp1252(s.TextTable[73]));

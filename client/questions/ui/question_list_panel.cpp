@@ -153,10 +153,10 @@ void QuestionListPanel::clrvra() {
 
 void QuestionListPanel::getvraag() {
     ClientState& s = ctx_.state;
-    s.CurrentAction = " GETVRAAG ";
+    s.request.CurrentAction = " GETVRAAG ";
     prepare(s, requests::questions(s.SettingsValues[settings::kIdentificationItem]));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (s.ResponseComplete != 1) {
+    if (s.request.ResponseComplete != 1) {
         // Part of an answer would read as fewer questions, or none: the list and the store
         // keep what the member saw, and the status says why nothing new came.
         s.QuestionAnswerCut = 1;
@@ -169,11 +169,13 @@ void QuestionListPanel::getvraag() {
 
     // Records are written from store entry 0, so that the pages beyond the first show the
     // later questions: the request carries no page.
-    const QuestionAnswerSummary answer = readQuestionAnswer(s.ResponseText, s.QuestionStore, 0);
+    const QuestionAnswerSummary answer =
+        readQuestionAnswer(s.request.ResponseText, s.QuestionStore, 0);
     s.QuestionTotal = answer.QuestionTotal;
     // A deletion elsewhere can leave the page past the end; an answer that never came says
     // nothing about the total, and the page stays.
-    const bool answered = answer.hasRecords || s.ResponseText.find("QXA<br>") != std::string::npos;
+    const bool answered =
+        answer.hasRecords || s.request.ResponseText.find("QXA<br>") != std::string::npos;
     if (answered) s.PageOffset = pageOffsetInRange(s.PageOffset, s.QuestionTotal);
     if (answer.hasRecords) {
         s.QuestionsFound = 1;

@@ -196,7 +196,7 @@ void kwelprpv::rebuildList() {
                                       shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
     cbestel->show();
-    if (s.ResponseComplete != 1) {
+    if (s.request.ResponseComplete != 1) {
         // Part of a conversation would show as all of it and lose the offer at its end:
         // this reaction's conversation stays as shown, another's is not shown at all, and
         // Transfer takes only the offer read for this reaction.
@@ -210,14 +210,14 @@ void kwelprpv::rebuildList() {
         return;
     }
 
-    s.ResponseLines = splitThread(s.ResponseText);
+    s.ResponseLines = splitThread(s.request.ResponseText);
     showThread(renderThread(s.ResponseLines, texts[98], texts[99], "\n"));
 
     ldetails->setText(fromCp1252(question.QuestionTime + " Details: " + question.QuestionDetails));
 
     // An answer without a complete offer section keeps the one read before for this
     // reaction; a reaction with none read has no offer to transfer.
-    if (auto section = offerSection(s.ResponseText)) {
+    if (auto section = offerSection(s.request.ResponseText)) {
         s.OfferSections[shownReactionId_] = std::move(*section);
     }
     const auto stored = s.OfferSections.find(shownReactionId_);
@@ -273,9 +273,9 @@ void kwelprpv::getlev() {
     s.SupplierEmail.clear();
     llev->clear();
     // Part of the details is not the supplier's address.
-    if (s.ResponseComplete != 1) return;
+    if (s.request.ResponseComplete != 1) return;
 
-    const SupplierDetails details = readSupplierDetails(s.ResponseText);
+    const SupplierDetails details = readSupplierDetails(s.request.ResponseText);
     llev->setText(fromCp1252(supplierPanelText(details, "\n")));
     s.SupplierName = details.name();
     s.SupplierEmail = details.email();

@@ -26,7 +26,7 @@ void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy) {
 void sendThroughMonitor(ClientContext& ctx, const Request& request) {
     ClientState& state = ctx.state;
     prepare(state, request);
-    handToMonitor(ctx, state.RequestUrl);
+    handToMonitor(ctx, state.request.RequestUrl);
     waitForMonitor(ctx, [&state] { return state.MonitorRequestPending == 1; });
 }
 
