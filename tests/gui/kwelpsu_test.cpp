@@ -76,6 +76,13 @@ std::string languageFile(std::initializer_list<int> languages) {
     return file;
 }
 
+// A settings record that holds only the chosen language.
+std::string recordInLanguage(int language) {
+    std::string record(1024, '\0');
+    record[38] = static_cast<char>(language);
+    return record;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -553,9 +560,7 @@ TEST_F(Installer, BoxesSpeakTheLanguageOfTheInstaller) {
     start.write("zqlngv.dat", languageFile({1, 2, 3, 4}));
     for (int language = 1; language <= 4; ++language) {
         SCOPED_TRACE(language);
-        std::string record(1024, '\0');
-        record[38] = static_cast<char>(language);
-        start.write("zqiniv.dat", record);
+        start.write("zqiniv.dat", recordInLanguage(language));
         kwelpsu w(dialogs, *registration);
         EXPECT_EQ(yes(), kYes[language - 1]);
         const int other = language % 4 + 1;
@@ -865,9 +870,7 @@ TEST_F(Uninstall, EscapeInTheQuestionRemovesNothing) {
     start.write("zqlngv.dat", languageFile({1, 2, 3, 4}));
     for (int language = 1; language <= 4; ++language) {
         SCOPED_TRACE(language);
-        std::string record(1024, '\0');
-        record[38] = static_cast<char>(language);
-        start.write("zqiniv.dat", record);
+        start.write("zqiniv.dat", recordInLanguage(language));
         installFor(target);
         useQtTexts(1);  // the uninstall, a run of its own, sets them itself
         const auto installedTree = treeOf(home);

@@ -250,21 +250,21 @@ void WindowTour::defineStops() {
         "frlan", P(w).frlan, [&w] { w.lan_Click(); }, [&w] { P(w).frlan->hide(); });
     panel(
         "frlogin", P(w).frlogin, [&w] { w.login_Click(); }, [&w] { P(w).frlogin->hide(); });
+    // Leaving either status-box stop: the start-up runs to its end and the list is fetched.
+    const auto finishStartUp = [this, &w, &s] {
+        for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick) w.Timer2_Timer();
+        P(w).ltest->hide();
+        w.getvraag();
+        settle();
+    };
     panel(
         "ltest", P(w).ltest,
-        [&w, &s] {
+        [&w] {
             w.recon_Click();
             w.Timer2_Timer();  // 503: the connection test
             w.Timer2_Timer();  // 502: its outcome
-            (void)s;
         },
-        [this, &w, &s] {
-            for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick)
-                w.Timer2_Timer();
-            P(w).ltest->hide();
-            w.getvraag();
-            settle();
-        });
+        finishStartUp);
     // The list comes back under the status box before the box goes.
     panel(
         "ltest-list", P(w).ltest,
@@ -276,13 +276,7 @@ void WindowTour::defineStops() {
                 w.Timer2_Timer();
             }
         },
-        [this, &w, &s] {
-            for (int tick = 0; tick < 12 && s.scheduler.SchedulerStep != 0; ++tick)
-                w.Timer2_Timer();
-            P(w).ltest->hide();
-            w.getvraag();
-            settle();
-        });
+        finishStartUp);
     panel(
         "fr_url", P(w).fr_url,
         [&w, &s] {
