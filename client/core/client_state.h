@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/catalogue_codes.h"
 #include "client/core/question_store.h"
 #include "client/core/scheduler.h"
 #include "shared/text_table.h"
@@ -113,10 +114,7 @@ struct CoreState {
     // run shows it.
     std::string ChatDraft;
 
-    // Questions: the catalogue tables of the new-question panel. Entry k belongs to list
-    // entry k of `cat` or `subc`; entry 0 (the prompt) stays empty.
-    std::array<std::string, 61> CategoryCodes{};
-    std::array<std::string, 41> SubcategoryCodes{};
+    qova::CatalogueCodes catalogue;
 
     // Reactions and responses.
     int ReactionLast = -1;          // index of the last reaction of CurrentQuestion
