@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/core/catalogue_codes.h"
+#include "client/core/chat_session.h"
 #include "client/core/question_store.h"
 #include "client/core/scheduler.h"
 #include "shared/text_table.h"
@@ -108,12 +109,7 @@ struct CoreState {
     std::string SupplierEmail;
     std::string SupplierHomePage;
 
-    // Chat window: the fields of the last transcript answer that had any (at most 257).
-    std::vector<std::string> ChatFields;
-    // The message written in the chat and not sent; a chat window opened again in the same
-    // run shows it.
-    std::string ChatDraft;
-
+    qova::ChatSession chat;
     qova::CatalogueCodes catalogue;
 
     // Reactions and responses.
