@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 
 #include "client/core/ui/window_registry.h"
@@ -14,6 +15,7 @@
 #include "client/reactions/ui/kwelprea.h"
 #include "client/reactions/ui/kwelprpv.h"
 #include "client/reactions/ui/monitor_channel.h"
+#include "shared/wait.h"
 #include "tests/gui/reaction_flow_fixture.h"
 #include "tests/support/controls.h"
 
@@ -237,7 +239,14 @@ TEST_F(WindowLifetime, PendingCommandOfAClosedWindowIsDeliveredAgain) {
     EXPECT_FALSE(exists(window::kResponseMonitor));
 
     setCommand(client.context, CommandWord::Monitor, 99);
+    QTimer* doomed = commandTimer(window::kResponseMonitor);
+    ASSERT_TRUE(doomed && doomed->isActive());
     client.windows.close(window::kResponseMonitor);
+    // A wait inside a handler lets timers run but destroys nothing: the closed window is
+    // still there and must not take the command up.
+    waitWhile([] { return true; }, std::chrono::milliseconds(3 * doomed->interval()));
+    EXPECT_FALSE(doomed->isActive());
+    EXPECT_EQ(state.MonitorCommand, 99);
     settle();
     ASSERT_FALSE(exists(window::kResponseMonitor));
     deliverPendingCommands(client.context);

@@ -3,6 +3,8 @@
 // Fakes of the platform operations for window tests. HTTP is never faked: tests use a
 // real server on 127.0.0.1 (LocalHttpServer or qova-service).
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 #include <chrono>
 #include <condition_variable>
@@ -162,6 +164,13 @@ struct TestClient {
     FakeSystemProxy systemProxy;
     WindowRegistry windows;
     ClientContext context{state, fetcher, dialogs, shell, sound, network, systemProxy, windows};
+
+    // Windows closed during a test wait for the event loop to be destroyed; they go now,
+    // while the context they hold is still alive, so none outlives its test.
+    ~TestClient() {
+        windows.closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Points the client at a server on 127.0.0.1 and marks it online.
     void connectTo(const std::string& hostPort) {

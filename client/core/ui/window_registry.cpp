@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "shared/ui/keys.h"
 
@@ -87,6 +88,9 @@ void WindowRegistry::close(const QString& name) {
     windows_.erase(it);
     if (w) {
         w->hide();
+        // Unloaded means idle from now on: a wait inside a handler runs timers but destroys
+        // nothing, and a closed window must not take up a command meant for its successor.
+        for (QTimer* timer : w->findChildren<QTimer*>()) timer->stop();
         w->deleteLater();
     }
 }

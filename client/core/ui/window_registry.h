@@ -55,8 +55,8 @@ class WindowRegistry {
     // Whether a shown window has a marked box (markUnsentTextBox) that holds text.
     bool holdsUnsentText() const;
 
-    // Unloads the window. Safe to call from the window's own handlers: it is hidden at
-    // once and destroyed when control returns to the event loop.
+    // Unloads the window. Safe to call from the window's own handlers: it is hidden and
+    // its timers stop at once, and it is destroyed when control returns to the event loop.
     void close(const QString& name);
     // A window closing itself: unloaded when it is the registry's window of that name,
     // only hidden when it was made outside the registry (as tests do).
