@@ -246,7 +246,7 @@ TEST_F(WindowLifetime, PendingCommandOfAClosedWindowIsDeliveredAgain) {
     // still there and must not take the command up.
     waitWhile([] { return true; }, std::chrono::milliseconds(3 * doomed->interval()));
     EXPECT_FALSE(doomed->isActive());
-    EXPECT_EQ(state.MonitorCommand, 99);
+    EXPECT_EQ(state.commands.MonitorCommand, 99);
     settle();
     ASSERT_FALSE(exists(window::kResponseMonitor));
     deliverPendingCommands(client.context);
