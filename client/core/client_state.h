@@ -6,8 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/catalogue_codes.h"
+#include "client/core/chat_session.h"
 #include "client/core/question_store.h"
 #include "client/core/scheduler.h"
+#include "client/core/selection.h"
+#include "client/core/window_command.h"
 #include "shared/text_table.h"
 
 namespace qova {
@@ -82,22 +86,9 @@ struct CoreState {
     int QuestionAnswerCut = 0;
     int SoundArmed = 0;
 
-    // Selection and command words between windows. The words are written only through
-    // setCommand (client/net/ui/command_words.h), which wakes the receiving window.
-    int CurrentQuestion = 0;
-    std::string QuestionLabel;
-    int CurrentReaction = 0;
-    std::string ReactionLabel;
-    // The member's choice by identity: store indexes move when the service lists a new
-    // question first, so the indexes above are found again from these after every fetch.
-    std::string ChosenQuestionNumber;  // QuestionNumber of the question opened
-    std::string ChosenReactionId;      // ReactionId of the reaction opened
-    std::string OfferReactionId;       // the reaction whose offer OfferFields hold
-    int ReactionOffset = 0;
-    int ReactionListCommand = 0;
-    int MonitorCommand = 0;
-    std::string MonitorRequestUrl;  // the request handed over with MonitorCommand 98
-    int OfferCommand = 0;
+    qova::Selection selection;
+    qova::CommandWords commands;
+    std::string OfferReactionId;  // the reaction whose offer OfferFields hold
     std::vector<std::string> ResponseLines;
     std::array<std::string, 7> OfferFields{};
     int OfferEdited = 0;
@@ -107,20 +98,11 @@ struct CoreState {
     std::string SupplierEmail;
     std::string SupplierHomePage;
 
-    // Chat window: the fields of the last transcript answer that had any (at most 257).
-    std::vector<std::string> ChatFields;
-    // The message written in the chat and not sent; a chat window opened again in the same
-    // run shows it.
-    std::string ChatDraft;
-
-    // Questions: the catalogue tables of the new-question panel. Entry k belongs to list
-    // entry k of `cat` or `subc`; entry 0 (the prompt) stays empty.
-    std::array<std::string, 61> CategoryCodes{};
-    std::array<std::string, 41> SubcategoryCodes{};
+    qova::ChatSession chat;
+    qova::CatalogueCodes catalogue;
 
     // Reactions and responses.
-    int ReactionLast = -1;          // index of the last reaction of CurrentQuestion
-    int MonitorRequestPending = 0;  // 1 while the request in MonitorRequestUrl waits to be sent
+    int ReactionLast = -1;  // index of the last reaction of CurrentQuestion
     // The raw offer section last read for each reaction, by its ReactionId: store indexes
     // pass to another reaction when the service lists a new question first.
     std::map<std::string, std::string> OfferSections;

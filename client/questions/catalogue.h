@@ -4,11 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qova {
+#include "client/core/catalogue_codes.h"
 
-// Sizes of CategoryCodes and SubcategoryCodes (entry 0 belongs to the prompt).
-inline constexpr int kMaxCategories = 60;
-inline constexpr int kMaxSubcategories = 40;
+namespace qova {
 
 // One category line: "A001Computers *" gives the name "Computers" and the code entry
 // "A001Computers " (code, name and the blank).

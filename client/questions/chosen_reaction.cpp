@@ -12,46 +12,53 @@ std::string rowLabel(int storeIndex) {
 }  // namespace
 
 void chooseQuestion(ClientState& state) {
-    state.ChosenQuestionNumber = state.QuestionStore.question(state.CurrentQuestion).QuestionNumber;
-    state.ChosenReactionId.clear();
+    state.selection.ChosenQuestionNumber =
+        state.QuestionStore.question(state.selection.CurrentQuestion).QuestionNumber;
+    state.selection.ChosenReactionId.clear();
 }
 
 void chooseReaction(ClientState& state) {
-    state.ChosenReactionId =
-        state.QuestionStore.reaction(state.CurrentQuestion, state.CurrentReaction).ReactionId;
+    state.selection.ChosenReactionId =
+        state.QuestionStore
+            .reaction(state.selection.CurrentQuestion, state.selection.CurrentReaction)
+            .ReactionId;
 }
 
 ChoiceAfterFetch followChoice(ClientState& state, int questionsRead, bool answered) {
-    if (!answered || state.ChosenQuestionNumber.empty()) return ChoiceAfterFetch::Unchanged;
+    if (!answered || state.selection.ChosenQuestionNumber.empty())
+        return ChoiceAfterFetch::Unchanged;
     const QuestionStore& store = state.QuestionStore;
     // Only the entries this answer wrote count: older entries behind them linger.
     int q = 0;
-    while (q < questionsRead && store.question(q).QuestionNumber != state.ChosenQuestionNumber) ++q;
+    while (q < questionsRead &&
+           store.question(q).QuestionNumber != state.selection.ChosenQuestionNumber)
+        ++q;
     if (q >= questionsRead || !QuestionStore::validQuestion(q)) {
-        state.ChosenQuestionNumber.clear();
-        state.ChosenReactionId.clear();
+        state.selection.ChosenQuestionNumber.clear();
+        state.selection.ChosenReactionId.clear();
         return ChoiceAfterFetch::QuestionGone;
     }
-    state.CurrentQuestion = q;
-    state.QuestionLabel = rowLabel(q);
-    if (state.ChosenReactionId.empty()) return ChoiceAfterFetch::Found;
+    state.selection.CurrentQuestion = q;
+    state.selection.QuestionLabel = rowLabel(q);
+    if (state.selection.ChosenReactionId.empty()) return ChoiceAfterFetch::Found;
 
     const int count = store.reactionCount(q);
     int r = 0;
-    while (r < count && store.reaction(q, r).ReactionId != state.ChosenReactionId) ++r;
+    while (r < count && store.reaction(q, r).ReactionId != state.selection.ChosenReactionId) ++r;
     if (r >= count) {
-        state.ChosenReactionId.clear();
+        state.selection.ChosenReactionId.clear();
         return ChoiceAfterFetch::ReactionGone;
     }
-    state.CurrentReaction = r;
-    state.ReactionLabel = state.QuestionLabel + "." + std::to_string(r + 1);
+    state.selection.CurrentReaction = r;
+    state.selection.ReactionLabel = state.selection.QuestionLabel + "." + std::to_string(r + 1);
     return ChoiceAfterFetch::Found;
 }
 
 bool choiceAtIndexes(const ClientState& state) {
-    if (state.ChosenReactionId.empty()) return true;
-    return state.QuestionStore.reaction(state.CurrentQuestion, state.CurrentReaction).ReactionId ==
-           state.ChosenReactionId;
+    if (state.selection.ChosenReactionId.empty()) return true;
+    return state.QuestionStore
+               .reaction(state.selection.CurrentQuestion, state.selection.CurrentReaction)
+               .ReactionId == state.selection.ChosenReactionId;
 }
 
 }  // namespace qova

@@ -54,17 +54,18 @@ int scrolledOffset(int offset, int last, ReactionScroll button) {
 }
 
 void openReactionList(ClientState& state) {
-    state.ReactionOffset = 0;
+    state.selection.ReactionOffset = 0;
 }
 
 void refillReactionList(ClientState& state) {
-    const int last = lastReactionIndex(state.QuestionStore, state.CurrentQuestion);
-    state.ReactionOffset = std::clamp(state.ReactionOffset, 0, std::max(0, last - 9));
+    const int last = lastReactionIndex(state.QuestionStore, state.selection.CurrentQuestion);
+    state.selection.ReactionOffset =
+        std::clamp(state.selection.ReactionOffset, 0, std::max(0, last - 9));
 }
 
 void selectReactionRow(ClientState& state, const std::string& rowCaption) {
-    state.ReactionLabel = rowCaption;
-    state.CurrentReaction += state.ReactionOffset;
+    state.selection.ReactionLabel = rowCaption;
+    state.selection.CurrentReaction += state.selection.ReactionOffset;
     chooseReaction(state);
 }
 

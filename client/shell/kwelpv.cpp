@@ -376,7 +376,7 @@ bool kwelpv::Form_Load() {
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.scheduler.restartStartup();
     s.PageOffset = 0;
-    s.ReactionOffset = 0;
+    s.selection.ReactionOffset = 0;
     return true;
 }
 
@@ -835,7 +835,7 @@ void kwelpv::recon_Click() {
     clrena();
     s.PollingSuspended = 0;
     s.PageOffset = 0;
-    s.ReactionOffset = 0;
+    s.selection.ReactionOffset = 0;
     menus_->discon->setChecked(false);
     fr_vraag->hide();
     setQuestionListCaption(s.TextTable[35]);

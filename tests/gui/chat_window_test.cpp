@@ -259,7 +259,7 @@ TEST_F(ChatWindowTest, ThePollShowsTheTranscriptColouredByDirection) {
               (std::vector<std::pair<QString, QColor>>{
                   {"Hello", green}, {"Hi, price?", blue}, {"Twelve euro", green}}));
     EXPECT_EQ(w->lchat->textCursor().position(), 0);
-    EXPECT_EQ(client.state.ChatFields.size(), 10u);
+    EXPECT_EQ(client.state.chat.ChatFields.size(), 10u);
 }
 
 TEST_F(ChatWindowTest, AnAnswerWithTheFirstThreeFieldsOnlyOpensAnEmptyChat) {

@@ -194,15 +194,15 @@ TEST_F(ChosenReactionFlow, MonitorKeepsItsReactionWhenANewQuestionIsListedFirst)
     list.getvraag();
     open(9, 3);
     EXPECT_EQ(sent("04"), (Sent{{"V601-4", "601"}}));
-    EXPECT_EQ(s.ReactionLabel, "10.4");
+    EXPECT_EQ(s.selection.ReactionLabel, "10.4");
 
     service.placeFirst({"611", {"V611-1"}});
     server.clearReceived();
     list.getvraag();
-    EXPECT_EQ(s.CurrentQuestion, 10);
-    EXPECT_EQ(s.CurrentReaction, 3);
-    EXPECT_EQ(s.ReactionLabel, "11.4");
-    EXPECT_EQ(s.MonitorCommand, 99);
+    EXPECT_EQ(s.selection.CurrentQuestion, 10);
+    EXPECT_EQ(s.selection.CurrentReaction, 3);
+    EXPECT_EQ(s.selection.ReactionLabel, "11.4");
+    EXPECT_EQ(s.commands.MonitorCommand, 99);
     monitor()->Timer2_Timer();
     EXPECT_EQ(sent("04"), (Sent{{"V601-4", "601"}}));
     EXPECT_TRUE(monitor()->windowTitle().contains(QStringLiteral("11.4")));
@@ -303,11 +303,11 @@ TEST_F(ChosenReactionFlow, TheReactionListIsRedrawnForItsQuestionAfterAFetch) {
     service.removeReaction("V601-1");
     list.getvraag();
     reactions()->Timer1_Timer();
-    EXPECT_EQ(s.CurrentQuestion, 10);
+    EXPECT_EQ(s.selection.CurrentQuestion, 10);
     EXPECT_EQ(reactions()->lnr[0]->text(), QStringLiteral("11.1"));
     EXPECT_TRUE(reactions()->lnr[3]->isHidden());
     reactions()->lvraag_Click(0);
-    EXPECT_EQ(s.ChosenReactionId, "V601-2");
+    EXPECT_EQ(s.selection.ChosenReactionId, "V601-2");
 }
 
 TEST_F(ChosenReactionFlow, AFailedFetchKeepsTheWindowsAndAsksForNoOtherReaction) {

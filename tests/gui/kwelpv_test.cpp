@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
 
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_EQ(s().connection.OnlineFlag, 1);
-    EXPECT_EQ(s().ReactionListCommand, 98);
+    EXPECT_EQ(s().commands.ReactionListCommand, 98);
     for (QMenu* m : {test::control<QMenu>(win, "setup"), test::control<QMenu>(win, "helps"),
                      test::control<QMenu>(win, "extra")})
         EXPECT_FALSE(menuEnabled(m));

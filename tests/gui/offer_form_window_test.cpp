@@ -18,7 +18,7 @@ class OfferFormWindow : public ReactionFlow {
   protected:
     OfferFormWindow() {
         addReactions(kQuestion, 6);
-        state.CurrentReaction = 5;
+        state.selection.CurrentReaction = 5;
         state.OfferFields = {"", "Gold plan", "1200", "252", "30 days", "14", "pick up"};
         state.OfferReactionId = "R5";  // as the monitor's rebuild leaves it
     }
@@ -27,7 +27,7 @@ class OfferFormWindow : public ReactionFlow {
 
     kwelpofv* filled() {
         kwelpofv* w = form();
-        state.OfferCommand = 99;
+        state.commands.OfferCommand = 99;
         w->Timer1_Timer();
         return w;
     }
@@ -65,7 +65,7 @@ class OfferFormWindow : public ReactionFlow {
 TEST_F(OfferFormWindow, FillsTheOfferAndTheContactDetails) {
     state.OfferEdited = 1;
     kwelpofv* w = filled();
-    EXPECT_EQ(state.OfferCommand, 0);
+    EXPECT_EQ(state.commands.OfferCommand, 0);
     EXPECT_EQ(state.OfferEdited, 0);
     EXPECT_EQ(state.OfferFields[5], "2 weeks");
     EXPECT_EQ(w->llev[0]->text(), QStringLiteral("Gold plan"));
@@ -214,7 +214,7 @@ TEST_F(OfferFormWindow, WaitEndsEvenWhenTheMonitorWasClosed) {
     ASSERT_EQ(client.windows.existing(window::kResponseMonitor), nullptr);
     w->cdelete_Click();
     EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?10"}));
-    EXPECT_EQ(state.MonitorRequestPending, 0);
+    EXPECT_EQ(state.commands.MonitorRequestPending, 0);
     settle();
 }
 

@@ -321,9 +321,9 @@ TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {
     EXPECT_EQ(list.lnr[1]->palette().color(QPalette::Window), QColor(208, 208, 208));
 
     list.ltime_Click(1);
-    EXPECT_EQ(client.state.CurrentQuestion, 1);
-    EXPECT_EQ(client.state.QuestionLabel, "2");
-    EXPECT_EQ(client.state.ReactionListCommand, 99);
+    EXPECT_EQ(client.state.selection.CurrentQuestion, 1);
+    EXPECT_EQ(client.state.selection.QuestionLabel, "2");
+    EXPECT_EQ(client.state.commands.ReactionListCommand, 99);
     QWidget* reactions = client.windows.existing(window::kReactionList);
     ASSERT_NE(reactions, nullptr);
     EXPECT_TRUE(reactions->isVisible());

@@ -53,8 +53,8 @@ class ReactionFlow : public ::testing::Test {
         q.QuestionDetails = "City bike, 28 inch";
         q.QuestionField5 = "Bikes";
         q.QuestionField6 = "Utrecht";
-        state.CurrentQuestion = kQuestion;
-        state.QuestionLabel = "13";
+        state.selection.CurrentQuestion = kQuestion;
+        state.selection.QuestionLabel = "13";
         server.setHandler([this](const LocalHttpServer::Received& r) -> std::string {
             const auto cd = r.params.find("CD");
             if (cd == r.params.end()) return {};

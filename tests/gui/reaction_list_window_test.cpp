@@ -17,7 +17,7 @@ class ReactionListWindow : public ReactionFlow {
 
     kwelprea* open() {
         kwelprea* w = list();
-        state.ReactionListCommand = 99;
+        state.commands.ReactionListCommand = 99;
         w->Timer1_Timer();
         return w;
     }
@@ -55,7 +55,7 @@ TEST_F(ReactionListWindow, RowsAndScrollButtonsFollowTheReactionCount) {
         EXPECT_EQ(shownRows(w), c.rows) << c.count;
         EXPECT_EQ(scrollButtonsShown(w), c.buttons) << c.count;
         EXPECT_FALSE(w->cvraag[4]->isHidden()) << "Close stays";
-        EXPECT_EQ(state.ReactionListCommand, 0);
+        EXPECT_EQ(state.commands.ReactionListCommand, 0);
         EXPECT_EQ(state.ReactionLast, c.count - 1);
     }
 }
@@ -80,7 +80,7 @@ TEST_F(ReactionListWindow, ScrollsFifteenReactionsOneAtATime) {
     addReactions(kQuestion, 15, {0});
     kwelprea* w = open();
     for (int press = 0; press < 7; ++press) w->cvraag_Click(0);
-    EXPECT_EQ(state.ReactionOffset, 5);
+    EXPECT_EQ(state.selection.ReactionOffset, 5);
     EXPECT_EQ(numbers(w).front(), "13.6");
     EXPECT_EQ(numbers(w).back(), "13.15");
     // Reaction 0 (flagged) has scrolled away: row 0 now shows an unflagged one.
@@ -88,19 +88,19 @@ TEST_F(ReactionListWindow, ScrollsFifteenReactionsOneAtATime) {
     EXPECT_TRUE(w->chand[0]->isHidden());
 
     w->cvraag_Click(2);  // Begin
-    EXPECT_EQ(state.ReactionOffset, 0);
+    EXPECT_EQ(state.selection.ReactionOffset, 0);
     w->cvraag_Click(1);  // Back from 0
-    EXPECT_EQ(state.ReactionOffset, 0);
+    EXPECT_EQ(state.selection.ReactionOffset, 0);
     w->cvraag_Click(3);  // End
-    EXPECT_EQ(state.ReactionOffset, 5);
+    EXPECT_EQ(state.selection.ReactionOffset, 5);
     EXPECT_EQ(numbers(w).back(), "13.15");
 }
 
 TEST_F(ReactionListWindow, OpeningAnotherQuestionStartsAtItsFirstReaction) {
     addReactions(kQuestion, 3);
-    state.ReactionOffset = 5;  // left by a question with more reactions
+    state.selection.ReactionOffset = 5;  // left by a question with more reactions
     kwelprea* w = open();
-    EXPECT_EQ(state.ReactionOffset, 0);
+    EXPECT_EQ(state.selection.ReactionOffset, 0);
     EXPECT_EQ(numbers(w), (std::vector<std::string>{"13.1", "13.2", "13.3"}));
 }
 
@@ -110,9 +110,9 @@ TEST_F(ReactionListWindow, RowClickOpensTheMonitorForThatReaction) {
     for (int i = 0; i < 3; ++i) w->cvraag_Click(0);
     state.scheduler.IdleTicks = 9;
     w->ltime_Click(2);
-    EXPECT_EQ(state.ReactionLabel, "13.6");
-    EXPECT_EQ(state.CurrentReaction, 5);
-    EXPECT_EQ(state.MonitorCommand, 99);
+    EXPECT_EQ(state.selection.ReactionLabel, "13.6");
+    EXPECT_EQ(state.selection.CurrentReaction, 5);
+    EXPECT_EQ(state.commands.MonitorCommand, 99);
     EXPECT_EQ(state.scheduler.IdleTicks, 0);
     QWidget* monitor = client.windows.existing(window::kResponseMonitor);
     ASSERT_NE(monitor, nullptr);
@@ -122,9 +122,9 @@ TEST_F(ReactionListWindow, RowClickOpensTheMonitorForThatReaction) {
 TEST_F(ReactionListWindow, CommandNinetyEightIsResetWithoutFilling) {
     addReactions(kQuestion, 3);
     kwelprea* w = list();
-    state.ReactionListCommand = 98;
+    state.commands.ReactionListCommand = 98;
     w->Timer1_Timer();
-    EXPECT_EQ(state.ReactionListCommand, 0);
+    EXPECT_EQ(state.commands.ReactionListCommand, 0);
     EXPECT_EQ(shownRows(w), 0);
 }
 

@@ -22,15 +22,15 @@ class ResponseMonitorWindow : public ReactionFlow {
   protected:
     ResponseMonitorWindow() {
         addReactions(kQuestion, 6);
-        state.CurrentReaction = 5;
-        state.ReactionLabel = "13.6";
+        state.selection.CurrentReaction = 5;
+        state.selection.ReactionLabel = "13.6";
     }
 
     kwelprpv* monitor() { return client.windows.get<kwelprpv>(window::kResponseMonitor); }
 
     kwelprpv* rebuilt() {
         kwelprpv* w = monitor();
-        state.MonitorCommand = 99;
+        state.commands.MonitorCommand = 99;
         w->Timer2_Timer();
         return w;
     }
@@ -54,7 +54,7 @@ const std::string kSeparator = std::string(55, '_');
 
 TEST_F(ResponseMonitorWindow, RebuildShowsTheThreadWithHighlightedHeaders) {
     kwelprpv* w = rebuilt();
-    EXPECT_EQ(state.MonitorCommand, 0);
+    EXPECT_EQ(state.commands.MonitorCommand, 0);
     EXPECT_EQ(
         state.ResponseLines,
         (std::vector<std::string>{"beantwoord op 01-02-2024 10:00", "Dear member, we can deliver.",
@@ -123,7 +123,7 @@ TEST_F(ResponseMonitorWindow, AnswerWithoutOfferEndKeepsTheOfferReadBefore) {
     EXPECT_EQ(state.OfferFields[1], "Gold plan");
     EXPECT_TRUE(w->cbestel->isEnabled());
 
-    state.CurrentReaction = 4;  // nothing stored for this one
+    state.selection.CurrentReaction = 4;  // nothing stored for this one
     w = rebuilt();
     EXPECT_EQ(state.OfferFields[1], "");
     EXPECT_FALSE(w->cbestel->isEnabled());
@@ -189,13 +189,13 @@ TEST_F(ResponseMonitorWindow, PendingRebuildAndHandedRequestRunInOneTickRebuildF
     kwelprpv* w = monitor();
     prepare(state, requests::acceptOffer("4711", "R5"));
     handToMonitor(client.context, state.request.RequestUrl);
-    state.MonitorCommand = 99;  // a rebuild asked for while the request waits
+    state.commands.MonitorCommand = 99;  // a rebuild asked for while the request waits
     state.request.RequestUrl = "http://127.0.0.1:1/elsewhere";  // built meanwhile by another timer
     w->Timer2_Timer();
     EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?12",
                                                  "/qova_chka.php?09"}));
-    EXPECT_EQ(state.MonitorCommand, 0);
-    EXPECT_EQ(state.MonitorRequestPending, 0);
+    EXPECT_EQ(state.commands.MonitorCommand, 0);
+    EXPECT_EQ(state.commands.MonitorRequestPending, 0);
 
     server.clearReceived();
     w->Timer2_Timer();
@@ -214,7 +214,7 @@ TEST_F(ResponseMonitorWindow, SendPostsTheReactionWaitsForTheRebuildAndClosesThe
     const auto sent = server.received().front();
     EXPECT_EQ(sent.params.at("VNR"), "R5");
     EXPECT_EQ(sent.params.at("TXT"), "Can you deliver on Monday?");
-    EXPECT_EQ(state.MonitorCommand, 0);
+    EXPECT_EQ(state.commands.MonitorCommand, 0);
     EXPECT_EQ(state.scheduler.SchedulerStep, 255);
     EXPECT_TRUE(w->treact->toPlainText().isEmpty());
     EXPECT_EQ(client.windows.existing(window::kReactionList), nullptr);
@@ -251,7 +251,7 @@ TEST_F(ResponseMonitorWindow, RebuildAsksForNoReactionWhenTheIndexesNameNone) {
     state.QuestionStore.clearReactionIds();  // as a failed fetch leaves the store
     kwelprpv* w = rebuilt();
     EXPECT_TRUE(server.received().empty());
-    EXPECT_EQ(state.MonitorCommand, 0);
+    EXPECT_EQ(state.commands.MonitorCommand, 0);
     EXPECT_FALSE(w->cbestel->isEnabled());
 }
 
@@ -261,7 +261,7 @@ TEST_F(ResponseMonitorWindow, TransferShowsTheOfferFormAndAsksItToFill) {
     QWidget* form = client.windows.existing(window::kOfferForm);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(state.OfferCommand, 99);
+    EXPECT_EQ(state.commands.OfferCommand, 99);
 }
 
 TEST_F(ResponseMonitorWindow, CloseClosesTheOfferFormToo) {

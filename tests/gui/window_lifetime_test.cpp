@@ -28,8 +28,8 @@ class WindowLifetime : public ReactionFlow {
   protected:
     WindowLifetime() {
         addReactions(kQuestion, 6);
-        state.CurrentReaction = 5;
-        state.ReactionLabel = "13.6";
+        state.selection.CurrentReaction = 5;
+        state.selection.ReactionLabel = "13.6";
     }
 
     bool exists(const QString& name) const { return client.windows.existing(name) != nullptr; }
@@ -68,22 +68,22 @@ TEST_F(WindowLifetime, SettingACommandMakesTheWindowAndTheTimerStopsWhenDone) {
     const Case cases[] = {
         {"reaction list 99", window::kReactionList,
          [this] { setCommand(client.context, CommandWord::ReactionList, 99); },
-         [this] { return state.ReactionListCommand == 0 && state.ReactionLast == 5; }},
+         [this] { return state.commands.ReactionListCommand == 0 && state.ReactionLast == 5; }},
         {"monitor 99", window::kResponseMonitor,
          [this] { setCommand(client.context, CommandWord::Monitor, 99); },
-         [this] { return state.MonitorCommand == 0 && state.ResponseLines.size() == 4; }},
+         [this] { return state.commands.MonitorCommand == 0 && state.ResponseLines.size() == 4; }},
         {"monitor 98", window::kResponseMonitor,
          [this] {
              prepare(state, requests::deleteOffer("4711", "R5"));
              handToMonitor(client.context, state.request.RequestUrl);
          },
          [this] {
-             return state.MonitorRequestPending == 0 &&
+             return state.commands.MonitorRequestPending == 0 &&
                     codes() == std::vector<std::string>{"/qova_chka.php?10"};
          }},
         {"offer form 99", window::kOfferForm,
          [this] { setCommand(client.context, CommandWord::Offer, 99); },
-         [this] { return state.OfferCommand == 0; }},
+         [this] { return state.commands.OfferCommand == 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,25 +117,25 @@ TEST_F(WindowLifetime, TheTimerRunsWhileShownAndStopsWhenHiddenAndClear) {
     ASSERT_TRUE(tick(timer));
     EXPECT_TRUE(timer->isActive()) << "shown: keeps ticking";
 
-    state.OfferCommand = 99;  // a command not yet taken up keeps it running when hidden
+    state.commands.OfferCommand = 99;  // a command not yet taken up keeps it running when hidden
     form->hide();
     EXPECT_TRUE(timer->isActive());
     ASSERT_TRUE(tick(timer));
-    EXPECT_EQ(state.OfferCommand, 0);
+    EXPECT_EQ(state.commands.OfferCommand, 0);
     EXPECT_FALSE(timer->isActive());
 
     // Only a command that leaves work wakes a window: the start value 98 of the reaction
     // list makes nothing.
     setCommand(client.context, CommandWord::ReactionList, 98);
     EXPECT_FALSE(exists(window::kReactionList));
-    EXPECT_EQ(state.ReactionListCommand, 98);
+    EXPECT_EQ(state.commands.ReactionListCommand, 98);
 }
 
 // Each hand-over of the reaction flow, with the receiving window not made yet.
 TEST_F(WindowLifetime, HandOversArriveAtWindowsNotYetMade) {
     // Question list -> reaction list.
     QuestionListPanel questions(client.context);
-    state.CurrentQuestion = 0;
+    state.selection.CurrentQuestion = 0;
     state.PageOffset = kQuestion;
     questions.lnr[0]->setText(QStringLiteral("13"));
     ASSERT_FALSE(exists(window::kReactionList));
@@ -143,7 +143,7 @@ TEST_F(WindowLifetime, HandOversArriveAtWindowsNotYetMade) {
     auto* list = client.windows.existing(window::kReactionList);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(tick(commandTimer(window::kReactionList)));
-    EXPECT_EQ(state.ReactionListCommand, 0);
+    EXPECT_EQ(state.commands.ReactionListCommand, 0);
     auto* reactions = qobject_cast<kwelprea*>(list);
     EXPECT_EQ(reactions->lnr[5]->text(), QStringLiteral("13.6"));
 
@@ -152,7 +152,7 @@ TEST_F(WindowLifetime, HandOversArriveAtWindowsNotYetMade) {
     reactions->lnr_Click(5);
     ASSERT_TRUE(exists(window::kResponseMonitor));
     ASSERT_TRUE(tick(commandTimer(window::kResponseMonitor)));
-    EXPECT_EQ(state.MonitorCommand, 0);
+    EXPECT_EQ(state.commands.MonitorCommand, 0);
     EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?12"}));
 
     // Monitor -> offer form.
@@ -162,7 +162,7 @@ TEST_F(WindowLifetime, HandOversArriveAtWindowsNotYetMade) {
     monitor->cbestel->click();
     ASSERT_TRUE(exists(window::kOfferForm));
     ASSERT_TRUE(tick(commandTimer(window::kOfferForm)));
-    EXPECT_EQ(state.OfferCommand, 0);
+    EXPECT_EQ(state.commands.OfferCommand, 0);
     auto* form = qobject_cast<kwelpofv*>(client.windows.existing(window::kOfferForm));
     EXPECT_EQ(form->llev[0]->text(), QStringLiteral("Gold plan"));
     settle();
@@ -180,7 +180,7 @@ TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
     };
     const auto formWithOffer = [this] {
         kwelpofv* form = client.windows.get<kwelpofv>(window::kOfferForm);
-        state.OfferCommand = 99;
+        state.commands.OfferCommand = 99;
         form->Timer1_Timer();
     };
     struct Case {
@@ -193,7 +193,8 @@ TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
         {"Confirm, no monitor",
          [&] {
              state.OfferReactionId =
-                 state.QuestionStore.reaction(state.CurrentQuestion, state.CurrentReaction)
+                 state.QuestionStore
+                     .reaction(state.selection.CurrentQuestion, state.selection.CurrentReaction)
                      .ReactionId;
              formWithOffer();
          },
@@ -222,8 +223,8 @@ TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
         server.clearReceived();
         c.send();
         EXPECT_EQ(codes(), c.sent);
-        EXPECT_EQ(state.MonitorRequestPending, 0);
-        EXPECT_EQ(state.MonitorCommand, 0);
+        EXPECT_EQ(state.commands.MonitorRequestPending, 0);
+        EXPECT_EQ(state.commands.MonitorCommand, 0);
         EXPECT_EQ(state.scheduler.SchedulerStep, 255);
         state.scheduler.SchedulerStep = 0;
         client.windows.closeAll();
@@ -245,7 +246,7 @@ TEST_F(WindowLifetime, PendingCommandOfAClosedWindowIsDeliveredAgain) {
     // still there and must not take the command up.
     waitWhile([] { return true; }, std::chrono::milliseconds(3 * doomed->interval()));
     EXPECT_FALSE(doomed->isActive());
-    EXPECT_EQ(state.MonitorCommand, 99);
+    EXPECT_EQ(state.commands.MonitorCommand, 99);
     settle();
     ASSERT_FALSE(exists(window::kResponseMonitor));
     deliverPendingCommands(client.context);
@@ -253,7 +254,7 @@ TEST_F(WindowLifetime, PendingCommandOfAClosedWindowIsDeliveredAgain) {
     EXPECT_FALSE(exists(window::kReactionList));
     EXPECT_FALSE(exists(window::kOfferForm));
     ASSERT_TRUE(tick(commandTimer(window::kResponseMonitor)));
-    EXPECT_EQ(state.MonitorCommand, 0);
+    EXPECT_EQ(state.commands.MonitorCommand, 0);
     EXPECT_EQ(state.ResponseLines.size(), 4u);
 }
 

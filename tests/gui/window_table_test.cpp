@@ -259,7 +259,7 @@ TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
     auto* list = qobject_cast<kwelprea*>(windows.existing(window::kReactionList));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(s.CurrentQuestion, s.PageOffset + target);
+    EXPECT_EQ(s.selection.CurrentQuestion, s.PageOffset + target);
     list->Timer1_Timer();
     ASSERT_FALSE(list->lnr[1]->isHidden());
 
@@ -268,7 +268,7 @@ TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
     QTest::keyClick(list->lnr[0], Qt::Key_Down);
     ASSERT_TRUE(list->lnr[1]->hasFocus());
     QTest::keyClick(list->lnr[1], Qt::Key_Space);
-    EXPECT_EQ(s.CurrentReaction, 1);
+    EXPECT_EQ(s.selection.CurrentReaction, 1);
     EXPECT_TRUE(windows.isShown(window::kResponseMonitor));
 }
 

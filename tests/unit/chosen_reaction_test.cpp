@@ -47,20 +47,20 @@ TEST(ChosenReaction, IsFoundAgainByIdentityAfterAFetch) {
     for (const Case& c : cases) {
         ClientState s;
         listed(s, {"7", "5"}, 3);
-        s.CurrentQuestion = 1;
-        s.CurrentReaction = 1;
-        s.QuestionLabel = "2";
-        s.ReactionLabel = "2.2";
+        s.selection.CurrentQuestion = 1;
+        s.selection.CurrentReaction = 1;
+        s.selection.QuestionLabel = "2";
+        s.selection.ReactionLabel = "2.2";
         chooseQuestion(s);
         chooseReaction(s);
-        EXPECT_EQ(s.ChosenReactionId, "5-2");
+        EXPECT_EQ(s.selection.ChosenReactionId, "5-2");
 
         listed(s, c.after, c.reactions);
         EXPECT_EQ(followChoice(s, static_cast<int>(c.after.size()), c.answered), c.result)
             << c.name;
-        EXPECT_EQ(s.CurrentQuestion, c.question) << c.name;
-        EXPECT_EQ(s.CurrentReaction, c.reaction) << c.name;
-        EXPECT_EQ(s.ReactionLabel, c.label) << c.name;
+        EXPECT_EQ(s.selection.CurrentQuestion, c.question) << c.name;
+        EXPECT_EQ(s.selection.CurrentReaction, c.reaction) << c.name;
+        EXPECT_EQ(s.selection.ReactionLabel, c.label) << c.name;
         EXPECT_EQ(choiceAtIndexes(s), c.result != ChoiceAfterFetch::Unchanged) << c.name;
     }
 }
@@ -68,11 +68,11 @@ TEST(ChosenReaction, IsFoundAgainByIdentityAfterAFetch) {
 TEST(ChosenReaction, OnlyTheEntriesTheAnswerWroteCount) {
     ClientState s;
     listed(s, {"7", "5"}, 2);
-    s.CurrentQuestion = 1;
+    s.selection.CurrentQuestion = 1;
     chooseQuestion(s);
     listed(s, {"7"}, 2);  // entry 1 still holds question 5 from the fetch before
     EXPECT_EQ(followChoice(s, 1, true), ChoiceAfterFetch::QuestionGone);
-    EXPECT_TRUE(s.ChosenQuestionNumber.empty());
+    EXPECT_TRUE(s.selection.ChosenQuestionNumber.empty());
     EXPECT_EQ(followChoice(s, 1, true), ChoiceAfterFetch::Unchanged) << "forgotten";
 }
 

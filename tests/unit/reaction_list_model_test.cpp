@@ -78,19 +78,19 @@ TEST(ReactionList, TenReactionsDoNotScroll) {
 
 TEST(ReactionList, RowTwoAtOffsetThreeIsReactionFiveLabelled13_6) {
     ClientState state;
-    state.ReactionOffset = 3;
-    state.CurrentReaction = 2;
-    const std::string caption = reactionNumberLabel("13", state.ReactionOffset + 2);
+    state.selection.ReactionOffset = 3;
+    state.selection.CurrentReaction = 2;
+    const std::string caption = reactionNumberLabel("13", state.selection.ReactionOffset + 2);
     selectReactionRow(state, caption);
-    EXPECT_EQ(state.ReactionLabel, "13.6");
-    EXPECT_EQ(state.CurrentReaction, 5);
+    EXPECT_EQ(state.selection.ReactionLabel, "13.6");
+    EXPECT_EQ(state.selection.CurrentReaction, 5);
 }
 
 TEST(ReactionList, OpeningAQuestionStartsAtItsFirstReaction) {
     ClientState state;
-    state.ReactionOffset = 7;
+    state.selection.ReactionOffset = 7;
     openReactionList(state);
-    EXPECT_EQ(state.ReactionOffset, 0);
+    EXPECT_EQ(state.selection.ReactionOffset, 0);
 }
 
 TEST(ReactionList, Caption) {

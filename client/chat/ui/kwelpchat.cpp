@@ -68,9 +68,9 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     tabMovesFocus(tchat);
     markUnsentTextBox(tchat);
     // Whatever closes the window (the idle rule, another window, the member) keeps the draft.
-    tchat->setPlainText(fromCp1252(ctx_.state.ChatDraft));
+    tchat->setPlainText(fromCp1252(ctx_.state.chat.ChatDraft));
     connect(tchat, &QPlainTextEdit::textChanged, this,
-            [this] { ctx_.state.ChatDraft = toCp1252(tchat->toPlainText()); });
+            [this] { ctx_.state.chat.ChatDraft = toCp1252(tchat->toPlainText()); });
     lmessage = new QLabel(frchat);
     QFont bold = lmessage->font();
     bold.setBold(true);
@@ -257,14 +257,14 @@ void kwelpchat::getchat() {
         lchat->show();
         lmessage->show();
         csend->show();
-        s.ChatFields = std::move(fields);
+        s.chat.ChatFields = std::move(fields);
         showTranscript();
     }
-    if (chat::isBlocked(s.ChatFields)) showBlockedNotice();
+    if (chat::isBlocked(s.chat.ChatFields)) showBlockedNotice();
 }
 
 void kwelpchat::showTranscript() {
-    const std::vector<std::string>& f = ctx_.state.ChatFields;
+    const std::vector<std::string>& f = ctx_.state.chat.ChatFields;
     lchat->clear();
     temail->setText(fromCp1252(f[chat::kPartnerField]));
     lmessage->setText(f.size() > chat::kStatusLineField ? fromCp1252(f[chat::kStatusLineField])

@@ -30,13 +30,13 @@ const QString& receiver(CommandWord word) {
 int& field(ClientState& s, CommandWord word) {
     switch (word) {
         case CommandWord::ReactionList:
-            return s.ReactionListCommand;
+            return s.commands.ReactionListCommand;
         case CommandWord::Monitor:
-            return s.MonitorCommand;
+            return s.commands.MonitorCommand;
         case CommandWord::Offer:
             break;
     }
-    return s.OfferCommand;
+    return s.commands.OfferCommand;
 }
 
 // Starts the timer when its window is shown or a command arrives; stops it after a tick or
@@ -79,13 +79,14 @@ bool commandPending(const ClientState& s, CommandWord word) {
     switch (word) {
         case CommandWord::ReactionList:
             // The start value 98 is only reset by the list's tick; it leaves nothing to show.
-            return s.ReactionListCommand == kCommandRebuild ||
-                   s.ReactionListCommand == kReactionListRefill;
+            return s.commands.ReactionListCommand == kCommandRebuild ||
+                   s.commands.ReactionListCommand == kReactionListRefill;
         case CommandWord::Monitor:
-            return s.MonitorCommand == kCommandRebuild ||
-                   s.MonitorCommand == kCommandSendHandedOver || s.MonitorRequestPending == 1;
+            return s.commands.MonitorCommand == kCommandRebuild ||
+                   s.commands.MonitorCommand == kCommandSendHandedOver ||
+                   s.commands.MonitorRequestPending == 1;
         case CommandWord::Offer:
-            return s.OfferCommand == kCommandRebuild;
+            return s.commands.OfferCommand == kCommandRebuild;
     }
     return false;
 }

@@ -104,7 +104,7 @@ void NewQuestionPanel::getbranche() {
         cat->addItem(fromCp1252(s.TextTable[70]));
         for (std::size_t k = 0; k < entries.size(); ++k) {
             cat->addItem(fromCp1252(entries[k].name));
-            s.CategoryCodes[k + 1] = entries[k].code;
+            s.catalogue.CategoryCodes[k + 1] = entries[k].code;
         }
         cat->setCurrentIndex(0);
     }
@@ -114,7 +114,7 @@ void NewQuestionPanel::getbranche() {
 void NewQuestionPanel::cat_Click() {
     ClientState& s = ctx_.state;
     subc->show();
-    const std::string& entry = codeOf(s.CategoryCodes, cat->currentIndex());
+    const std::string& entry = codeOf(s.catalogue.CategoryCodes, cat->currentIndex());
     const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
 
     prepare(s, requests::subcategories(firstChars(entry, 1), s.LanguageNumber));
@@ -128,7 +128,7 @@ void NewQuestionPanel::cat_Click() {
         subc->addItem(fromCp1252(s.TextTable[71]));
         for (std::size_t k = 0; k < entries.size(); ++k) {
             subc->addItem(fromCp1252(entries[k].item));
-            s.SubcategoryCodes[k + 1] = entries[k].code;
+            s.catalogue.SubcategoryCodes[k + 1] = entries[k].code;
         }
         subc->setCurrentIndex(0);
     }
@@ -179,8 +179,8 @@ void NewQuestionPanel::csend_Click() {
                     toCp1252(plaats->currentText()), chkvac->isChecked());
     prepare(s, requests::newQuestion(
                    s.SettingsValues[settings::kIdentificationItem], toCp1252(tvraag->text()),
-                   details, firstChars(codeOf(s.CategoryCodes, cat->currentIndex()), 3),
-                   firstChars(codeOf(s.SubcategoryCodes, subc->currentIndex()), 3)));
+                   details, firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
+                   firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     if (ctx_.main) ctx_.main->getvraag();
     hide();

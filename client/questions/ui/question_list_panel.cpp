@@ -282,7 +282,7 @@ void QuestionListPanel::cvraag_Click(int i) {
 
 void QuestionListPanel::rowClick(int i) {
     if (i < 0 || i >= kQuestionRows) return;
-    ctx_.state.CurrentQuestion = i;
+    ctx_.state.selection.CurrentQuestion = i;
     makeresp();
 }
 
@@ -317,9 +317,10 @@ void QuestionListPanel::makeresp() {
     }
     windows.close(window::kChat);
 
-    const int row = s.CurrentQuestion;
-    s.QuestionLabel = row >= 0 && row < kQuestionRows ? toCp1252(lnr[row]->text()) : std::string();
-    s.CurrentQuestion += s.PageOffset;
+    const int row = s.selection.CurrentQuestion;
+    s.selection.QuestionLabel =
+        row >= 0 && row < kQuestionRows ? toCp1252(lnr[row]->text()) : std::string();
+    s.selection.CurrentQuestion += s.PageOffset;
     chooseQuestion(s);
     emit systemPanelHideWanted();
 
@@ -403,7 +404,8 @@ void QuestionListPanel::cdelete_Click() {
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     // The member deleted the question whose windows are open: they close now, and the
     // fetch below has no reason to say that it is gone.
-    if (target.kind == DeleteTarget::Kind::All || target.questionNumber == s.ChosenQuestionNumber) {
+    if (target.kind == DeleteTarget::Kind::All ||
+        target.questionNumber == s.selection.ChosenQuestionNumber) {
         ctx_.windows.close(window::kOfferForm);
         ctx_.windows.close(window::kResponseMonitor);
         ctx_.windows.close(window::kReactionList);

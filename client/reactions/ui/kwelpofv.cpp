@@ -157,7 +157,7 @@ void kwelpofv::showEvent(QShowEvent* event) {
 
 void kwelpofv::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.OfferCommand == kCommandRebuild) {
+    if (s.commands.OfferCommand == kCommandRebuild) {
         s.OfferFields[5] = deliveryTimeText(s.OfferFields[5], s.TextTable);
         s.OfferEdited = 0;
         for (int i = 0; i < kContactInputs; ++i)

@@ -105,13 +105,13 @@ void kwelprea::clrvra() {
 
 void kwelprea::makereac() {
     ClientState& s = ctx_.state;
-    const int q = s.CurrentQuestion;
+    const int q = s.selection.CurrentQuestion;
     s.ReactionLast = lastReactionIndex(s.QuestionStore, q);
     if (scrollButtonsShown(s.ReactionLast)) {
         for (int i = 0; i < 4; ++i) cvraag[i]->show();
     }
-    const auto rows =
-        reactionRows(s.QuestionStore, q, s.ReactionOffset, s.ReactionLast, s.QuestionLabel);
+    const auto rows = reactionRows(s.QuestionStore, q, s.selection.ReactionOffset, s.ReactionLast,
+                                   s.selection.QuestionLabel);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int i = static_cast<int>(k);
         const ReactionRow& row = rows[k];
@@ -127,12 +127,13 @@ void kwelprea::makereac() {
 
 void kwelprea::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.ReactionListCommand == kCommandSendHandedOver)
+    if (s.commands.ReactionListCommand == kCommandSendHandedOver)
         setCommand(ctx_, CommandWord::ReactionList, kCommandNone);
-    const int command = s.ReactionListCommand;
+    const int command = s.commands.ReactionListCommand;
     if (command != kCommandRebuild && command != kReactionListRefill) return;
     clrvra();
-    setWindowTitle(fromCp1252(reactionListCaption(s.QuestionStore.question(s.CurrentQuestion))));
+    setWindowTitle(
+        fromCp1252(reactionListCaption(s.QuestionStore.question(s.selection.CurrentQuestion))));
     setCommand(ctx_, CommandWord::ReactionList, kCommandNone);
     if (command == kCommandRebuild) {
         openReactionList(s);
@@ -154,21 +155,21 @@ void kwelprea::cvraag_Click(int index) {
     windows.close(window::kOfferForm);
     windows.close(window::kResponseMonitor);
     ClientState& s = ctx_.state;
-    s.ReactionOffset =
-        scrolledOffset(s.ReactionOffset, s.ReactionLast, static_cast<ReactionScroll>(index));
+    s.selection.ReactionOffset = scrolledOffset(s.selection.ReactionOffset, s.ReactionLast,
+                                                static_cast<ReactionScroll>(index));
     makereac();
 }
 
 void kwelprea::row_Click(int row) {
     if (row < 0 || row >= kReactionRows) return;
-    ctx_.state.CurrentReaction = row;
+    ctx_.state.selection.CurrentReaction = row;
     makeresp();
 }
 
 void kwelprea::makeresp() {
     ClientState& s = ctx_.state;
     s.scheduler.userActed();
-    const int row = s.CurrentReaction;
+    const int row = s.selection.CurrentReaction;
     const std::string caption =
         row >= 0 && row < kReactionRows ? toCp1252(lnr[row]->text()) : std::string();
     selectReactionRow(s, caption);

@@ -131,7 +131,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 
     const TextTable& texts = ctx_.state.TextTable;
     if (texts.captionsEnabled()) {
-        setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.ReactionLabel));
+        setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.selection.ReactionLabel));
     }
     captions_.add(lrsp, 26).add(fr_rsp, 27).add(csend, 29).add(cexit, 12).add(cbestel, 17);
     applyCaptions();
@@ -153,26 +153,28 @@ bool kwelprpv::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void kwelprpv::Timer2_Timer() {
-    if (ctx_.state.MonitorCommand == kCommandRebuild) rebuildList();
+    if (ctx_.state.commands.MonitorCommand == kCommandRebuild) rebuildList();
     sendHandedRequest();
 }
 
 void kwelprpv::sendHandedRequest() {
     ClientState& s = ctx_.state;
-    if (s.MonitorCommand != kCommandSendHandedOver && s.MonitorRequestPending != 1) return;
-    const std::string url = s.MonitorRequestUrl;
+    if (s.commands.MonitorCommand != kCommandSendHandedOver &&
+        s.commands.MonitorRequestPending != 1)
+        return;
+    const std::string url = s.commands.MonitorRequestUrl;
     if (!url.empty()) ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
-    s.MonitorRequestUrl.clear();
-    s.MonitorRequestPending = 0;
-    if (s.MonitorCommand == kCommandSendHandedOver)
+    s.commands.MonitorRequestUrl.clear();
+    s.commands.MonitorRequestPending = 0;
+    if (s.commands.MonitorCommand == kCommandSendHandedOver)
         setCommand(ctx_, CommandWord::Monitor, kCommandNone);
 }
 
 void kwelprpv::rebuildList() {
     ClientState& s = ctx_.state;
     const TextTable& texts = s.TextTable;
-    const int q = s.CurrentQuestion;
-    const int r = s.CurrentReaction;
+    const int q = s.selection.CurrentQuestion;
+    const int r = s.selection.CurrentReaction;
     const StoredQuestion& question = s.QuestionStore.question(q);
     const std::string& reactionId = s.QuestionStore.reaction(q, r).ReactionId;
     // The indexes name no reaction, or another one than chosen (a fetch that failed left
@@ -185,7 +187,7 @@ void kwelprpv::rebuildList() {
     shownQuestionNumber_ = question.QuestionNumber;
     shownReactionId_ = reactionId;
 
-    setWindowTitle(fromCp1252(monitorCaption(texts[28], s.ReactionLabel, question)));
+    setWindowTitle(fromCp1252(monitorCaption(texts[28], s.selection.ReactionLabel, question)));
     cbestel->setEnabled(false);
     setCommand(ctx_, CommandWord::Monitor, kCommandNone);
     lvraag->setText(fromCp1252(question.QuestionText));
@@ -331,7 +333,7 @@ void kwelprpv::csend_Click() {
     treact->clear();
     treact->setFocus();
 
-    waitForMonitor(ctx, [&s] { return s.MonitorCommand == kCommandRebuild; });
+    waitForMonitor(ctx, [&s] { return s.commands.MonitorCommand == kCommandRebuild; });
 
     s.scheduler.askRefresh();
     QWidget* list = ctx.windows.existing(window::kReactionList);

@@ -10,8 +10,8 @@
 namespace qova {
 
 void handToMonitor(ClientContext& ctx, const std::string& url) {
-    ctx.state.MonitorRequestUrl = url;
-    ctx.state.MonitorRequestPending = 1;
+    ctx.state.commands.MonitorRequestUrl = url;
+    ctx.state.commands.MonitorRequestPending = 1;
     setCommand(ctx, CommandWord::Monitor, kCommandSendHandedOver);
 }
 
@@ -27,7 +27,7 @@ void sendThroughMonitor(ClientContext& ctx, const Request& request) {
     ClientState& state = ctx.state;
     prepare(state, request);
     handToMonitor(ctx, state.request.RequestUrl);
-    waitForMonitor(ctx, [&state] { return state.MonitorRequestPending == 1; });
+    waitForMonitor(ctx, [&state] { return state.commands.MonitorRequestPending == 1; });
 }
 
 }  // namespace qova
