@@ -11,6 +11,7 @@
 #include "client/core/question_store.h"
 #include "client/core/scheduler.h"
 #include "client/core/selection.h"
+#include "client/core/settings.h"
 #include "client/core/window_command.h"
 #include "shared/text_table.h"
 
@@ -20,21 +21,7 @@ namespace qova {
 // the network's parts). Member names are the names the whole client uses for them. Text is
 // single-byte Windows-1252.
 struct CoreState {
-    // Settings record and what is derived from it.
-    std::string SettingsRecord = std::string(1024, '\0');
-    std::array<std::string, 41> SettingsValues{};  // list A; 0 to 29 stored, 30 = ID_AV text
-    std::array<std::string, 31> SettingsExtras{};  // list B; 0 to 20 stored
-    int SettingsDirty = 0;
-    // 1 once this run read the account data (list A 0 to 14) from the service; before,
-    // list A holds only what the record kept, which after a login is nothing.
-    int AccountLoaded = 0;
-    // 1 once a failed write of the settings record was reported in this run.
-    int SettingsWriteReported = 0;
-    long ClientId = 0;
-    std::string ServerHost;
-    std::string HomeHost = QOVA_HOME_HOST;
-    std::string ClientVersion = "1.06";
-    std::string LineBreak = "\r\n";
+    qova::Settings settings;
 
     // Language and help.
     qova::TextTable TextTable;

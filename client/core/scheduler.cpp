@@ -17,16 +17,16 @@ std::string cycleText(double cycle) {
 }
 
 double pollCycle(const CoreState& s) {
-    const double stored = readNumber(s.SettingsExtras[settings::kPollCycleItem]);
+    const double stored = readNumber(s.settings.SettingsExtras[settings::kPollCycleItem]);
     if (stored > 0) return stored;
-    const double account = readNumber(s.SettingsValues[settings::kCycleCopyItem]);
+    const double account = readNumber(s.settings.SettingsValues[settings::kCycleCopyItem]);
     return std::clamp(account > 0 ? account : kDefaultCycle, kMinCycle, kMaxCycle);
 }
 
 double settlePollCycle(CoreState& s) {
     const double cycle = pollCycle(s);
-    if (!(readNumber(s.SettingsExtras[settings::kPollCycleItem]) > 0))
-        s.SettingsExtras[settings::kPollCycleItem] = cycleText(cycle);
+    if (!(readNumber(s.settings.SettingsExtras[settings::kPollCycleItem]) > 0))
+        s.settings.SettingsExtras[settings::kPollCycleItem] = cycleText(cycle);
     return cycle;
 }
 

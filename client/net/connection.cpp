@@ -21,9 +21,10 @@ Step501 planStep501(const ClientState& s) {
     Step501 p;
     const bool confirmed = s.connection.confirmed();
     p.enableHelpsAndExtra = confirmed;
-    p.enableSqova = confirmed && s.ClientId != 0;
-    p.removeOldAndFetchAccount = s.ClientId != 0 && confirmed && s.scheduler.StartupDone != 1;
-    p.changePoll = s.ClientId != 0;
+    p.enableSqova = confirmed && s.settings.ClientId != 0;
+    p.removeOldAndFetchAccount =
+        s.settings.ClientId != 0 && confirmed && s.scheduler.StartupDone != 1;
+    p.changePoll = s.settings.ClientId != 0;
     return p;
 }
 
@@ -31,8 +32,8 @@ Step500 planStep500(const ClientState& s) {
     Step500 p;
     const bool confirmed = s.connection.confirmed();
     p.checkAndCatalogue = confirmed;
-    p.showQuestionList = confirmed && s.AccountState != 2 && s.ClientId != 0;
-    p.fetchQuestions = confirmed && s.ClientId != 0;
+    p.showQuestionList = confirmed && s.AccountState != 2 && s.settings.ClientId != 0;
+    p.fetchQuestions = confirmed && s.settings.ClientId != 0;
     return p;
 }
 
@@ -41,7 +42,7 @@ bool reportNoQuestions(const ClientState& s) {
 }
 
 bool showQuestionListInTray(const ClientState& s) {
-    return s.AccountState != 2 && s.ClientId != 0 && s.connection.confirmed();
+    return s.AccountState != 2 && s.settings.ClientId != 0 && s.connection.confirmed();
 }
 
 }  // namespace scheduler
@@ -50,7 +51,7 @@ namespace settings {
 
 LoadResult applyRecord(ClientState& s) {
     const LoadResult result = applyRecordLists(s);
-    s.connection.UseProxy = s.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
+    s.connection.UseProxy = s.settings.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
     return result;
 }
 

@@ -30,7 +30,7 @@ TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
     s.ConnectionStatusText = s.TextTable[105];
     s.MembershipStatusText = s.TextTable[106];
     s.MemberUnconfirmed = 1;
-    const TestAnswer t = readTestAnswer(answer, s.ClientVersion);
+    const TestAnswer t = readTestAnswer(answer, s.settings.ClientVersion);
     if (t.connectState >= 1) {
         s.ConnectionStatusText = s.TextTable[102] + s.TextTable[101];
         s.connection.ConnectState = 1;
@@ -44,7 +44,7 @@ TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
 }
 
 std::string probedHost(const ClientState& s) {
-    std::string host = s.HomeHost;
+    std::string host = s.settings.HomeHost;
     host.erase(0, host.find_first_not_of(' '));
     host.erase(host.find_last_not_of(' ') + 1);
     return host;

@@ -163,7 +163,7 @@ kwelpv::~kwelpv() {
 }
 
 void kwelpv::buildMenus() {
-    menus_ = std::make_unique<MenuTree>(menuBar(), ctx_.state.HomeHost);
+    menus_ = std::make_unique<MenuTree>(menuBar(), ctx_.state.settings.HomeHost);
     const MenuTree& m = *menus_;
     const std::pair<QAction*, void (kwelpv::*)()> handlers[] = {
         {m.recon, &kwelpv::recon_Click},           {m.discon, &kwelpv::discon_Click},
@@ -338,7 +338,7 @@ bool kwelpv::Form_Load() {
     ClientState& s = ctx_.state;
     s.HelpFileName = "zqhlpv.dat";
     s.SupplierFileName = "qovalev2.dat";
-    s.HomeHost = QOVA_HOME_HOST;
+    s.settings.HomeHost = QOVA_HOME_HOST;
     s.SoundArmed = 0;
 
     if (options_.instance && !options_.instance->acquire()) {
@@ -355,7 +355,7 @@ bool kwelpv::Form_Load() {
                 Qt::UniqueConnection);
     }
 
-    s.ClientVersion = "1.06";
+    s.settings.ClientVersion = "1.06";
     clrvra();
     clrena();
     tray_->popupMenu()->menuAction()->setVisible(false);
@@ -363,7 +363,7 @@ bool kwelpv::Form_Load() {
     loaddat();
     s.WindowHeight = 6000;
     s.WindowWidth = 5000;
-    s.LineBreak = "\r\n";
+    s.settings.LineBreak = "\r\n";
     preset();
     getproxy();
     // The probe's answer is taken up by the scheduler's first tick, so that a name server
@@ -371,7 +371,7 @@ bool kwelpv::Form_Load() {
     if (s.connection.UseProxy == 0) startProbe();
     if (s.connection.UseProxy == 1) {
         s.connection.OnlineFlag = 1;
-        s.connection.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
+        s.connection.ProxyAddress = s.settings.SettingsExtras[settings::kProxyAddressItem];
     }
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.scheduler.restartStartup();
@@ -467,7 +467,7 @@ void kwelpv::clrscr() {
 
 void kwelpv::loaddat() {
     ClientState& s = ctx_.state;
-    s.SettingsRecord = settings::readRecordFile();
+    s.settings.SettingsRecord = settings::readRecordFile();
     menus_->testf->menuAction()->setVisible(s.TestMode == 1);
     const settings::LoadResult result = settings::applyRecord(s);
     if (s.LanguageNumber >= 1 && s.LanguageNumber <= settings::kLanguages) {
@@ -492,7 +492,7 @@ void kwelpv::taalhandle() {
 void kwelpv::applyCaptions() {
     const TextTable& t = ctx_.state.TextTable;
     menus_->applyCaptions(t);
-    setWindowTitle(text(t[5] + "   " + ctx_.state.ClientVersion));
+    setWindowTitle(text(t[5] + "   " + ctx_.state.settings.ClientVersion));
     captions_.apply(t);
     if (frsystem) frsystem->applyCaptions();
     fr_vraag->applyCaptions(t);
@@ -675,7 +675,7 @@ void kwelpv::contest() {
     noteCheck(online && s.connection.ConnectState >= 1);
     if (!answer.offerUpdate) return;
     if (!ctx_.dialogs.askOkCancel(text(s.TextTable[89]), text(s.TextTable[88]))) return;
-    ctx_.shell.open(text(connection::updateAddress(s.ServerHost)));
+    ctx_.shell.open(text(connection::updateAddress(s.settings.ServerHost)));
     close_mirvo_Click();
 }
 
@@ -709,7 +709,7 @@ void kwelpv::getchange() {
     ClientState& s = ctx_.state;
     GetCacheURLList();
     const bool online = s.connection.OnlineFlag == 1;
-    sendOnly(requests::changePoll(s.SettingsValues[settings::kIdentificationItem]));
+    sendOnly(requests::changePoll(s.settings.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
         changes::readChangeAnswer(s.request.ResponseText, s.LastChangeToken);
     noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
@@ -740,7 +740,8 @@ void kwelpv::msghandle() {
     switch (message.kind) {
         case changes::kPlainMessage:
             // Only a plain message is acknowledged; the other kinds send nothing.
-            sendOnly(requests::acknowledgeMessage(s.SettingsValues[settings::kIdentificationItem]));
+            sendOnly(requests::acknowledgeMessage(
+                s.settings.SettingsValues[settings::kIdentificationItem]));
             break;
         case changes::kEndClient:
             endNow();
@@ -755,8 +756,8 @@ void kwelpv::msghandle() {
 void kwelpv::deleteold() {
     ClientState& s = ctx_.state;
     s.request.CurrentAction = kDeleteOldLabel;
-    s.request.RequestUrl =
-        deleteOldUrl(s.ServerHost, s.SettingsValues[settings::kIdentificationItem]);
+    s.request.RequestUrl = deleteOldUrl(s.settings.ServerHost,
+                                        s.settings.SettingsValues[settings::kIdentificationItem]);
     ctx_.fetcher.geturl(s);
 }
 
@@ -958,7 +959,7 @@ void kwelpv::hlp_Click(int index) {
 }
 
 void kwelpv::qovanet_Click() {
-    ctx_.shell.open(QStringLiteral("http://") + text(ctx_.state.ServerHost));
+    ctx_.shell.open(QStringLiteral("http://") + text(ctx_.state.settings.ServerHost));
 }
 
 void kwelpv::serverinfo_Click() {

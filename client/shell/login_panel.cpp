@@ -51,7 +51,7 @@ void LoginPanel::login_Click() {
     raise();
     tlogin->setFocus();
     tlogin->setText(
-        fromCp1252(login::prefill(ctx_.state.SettingsValues[settings::kLoginCodeItem])));
+        fromCp1252(login::prefill(ctx_.state.settings.SettingsValues[settings::kLoginCodeItem])));
 }
 
 void LoginPanel::cexl_Click() {
@@ -73,10 +73,10 @@ void LoginPanel::tlogin_Enter() {
                             DialogIcon::Information);
         return;
     }
-    s.ClientId = id;
-    s.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
-    settings::writeClientId(s.SettingsRecord, id);
-    s.SettingsDirty = 1;
+    s.settings.ClientId = id;
+    s.settings.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
+    settings::writeClientId(s.settings.SettingsRecord, id);
+    s.settings.SettingsDirty = 1;
     settingsWritten(ctx_, settings::savedat(s));
     s.scheduler.restartStartup();
     hide();

@@ -43,7 +43,7 @@ void StartupSequence::tick() {
     if (w_.ended_) return;
 
     if (s.scheduler.SchedulerStep == scheduler::kQuestionRefreshStep) {
-        if (s.ClientId != 0 && s.connection.ConnectState == 2) w_.getvraag();
+        if (s.settings.ClientId != 0 && s.connection.ConnectState == 2) w_.getvraag();
         s.scheduler.SchedulerStep = 0;
     }
 }
@@ -60,7 +60,7 @@ void StartupSequence::step503() {
 
 void StartupSequence::step502() {
     ClientState& s = w_.ctx_.state;
-    w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.ConnectionStatusText);
+    w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.ConnectionStatusText);
     s.scheduler.SchedulerStep = 501;
 }
 
@@ -88,7 +88,7 @@ void StartupSequence::step501() {
             s.SelectedLanguage = 1;
         }
     }
-    w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.MembershipStatusText);
+    w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.MembershipStatusText);
     s.scheduler.SchedulerStep = 500;
     s.SavedLeft = toTwips(framePosition(&w_).x());
     s.SavedTop = toTwips(framePosition(&w_).y());

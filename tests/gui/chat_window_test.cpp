@@ -28,7 +28,7 @@ struct ChatWindowTest : ::testing::Test {
 
     void SetUp() override {
         client.connectTo(server.hostPort());
-        client.state.SettingsValues[30] = "42";
+        client.state.settings.SettingsValues[30] = "42";
         client.state.SupplierEmail = "last@seen.nl";
         TextTable& t = client.state.TextTable;
         t.set(18, "&Disconnect");

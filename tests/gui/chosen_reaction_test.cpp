@@ -132,11 +132,11 @@ class ChosenReactionFlow : public ::testing::Test {
   protected:
     ChosenReactionFlow() {
         client.connectTo(server.hostPort());
-        s.ClientId = 42;
-        s.SettingsValues[30] = "42";
+        s.settings.ClientId = 42;
+        s.settings.SettingsValues[30] = "42";
         s.connection.ConnectState = 2;
         const char* contacts[7] = {"Ann", "Street 1", "1234", "Town", "ann@x.nl", "06", "030"};
-        for (int i = 0; i < 7; ++i) s.SettingsValues[i] = contacts[i];
+        for (int i = 0; i < 7; ++i) s.settings.SettingsValues[i] = contacts[i];
         defineReactionWindows(client.context);
         main.list = &list;
         client.context.main = &main;

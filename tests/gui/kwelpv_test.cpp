@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     kwelpv& win = start();
     // The probe runs beside the start-up; its first tick takes its answer.
     win.Timer2_Timer();
-    EXPECT_EQ(client->network.resolved, std::vector<std::string>{s().HomeHost});
+    EXPECT_EQ(client->network.resolved, std::vector<std::string>{s().settings.HomeHost});
     EXPECT_EQ(s().connection.OnlineFlag, 0);
     for (int i = 0; i < 2; ++i) win.Timer2_Timer();
     EXPECT_EQ(win.ltestCaption(), "T101\r\nT105\r\nT106");
@@ -259,8 +259,8 @@ TEST_F(MainWindowTest, UpdateOfferOpensTheBrowserAndLeavesAsExitDoes) {
     EXPECT_TRUE(client->shell.opened.empty());
 
     client->dialogs.answers = {true};
-    s().SettingsDirty = 1;
-    s().SettingsValues[0] = "Pending";
+    s().settings.SettingsDirty = 1;
+    s().settings.SettingsValues[0] = "Pending";
     win.contest();
     ASSERT_EQ(client->shell.opened.size(), 1u);
     EXPECT_EQ(client->shell.opened[0], "http://www.qova.example/update/avrupd.exe");
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, ServerWindowIsMadeOnOpeningAndClearIdReachesTheScheduler)
     s().scheduler.SchedulerStep = 0;
     win.Timer1_Timer();
     ASSERT_EQ(client->windows.existing(window::kServerConnection), nullptr);
-    s().ClientId = 5678;  // delivered after start-up
+    s().settings.ClientId = 5678;  // delivered after start-up
     win.serverinfo_Click();
     auto* sv = qobject_cast<kwelpsvv*>(client->windows.existing(window::kServerConnection));
     ASSERT_NE(sv, nullptr);
@@ -352,7 +352,7 @@ TEST_F(MainWindowTest, ServerWindowIsMadeOnOpeningAndClearIdReachesTheScheduler)
     help->setEnabled(true);
     sv->cid->click();
     EXPECT_EQ(s().scheduler.SchedulerStep, 99);
-    EXPECT_EQ(s().ClientId, 0);
+    EXPECT_EQ(s().settings.ClientId, 0);
     win.Timer1_Timer();
     EXPECT_FALSE(help->isEnabled()) << "found shown";
     win.Timer2_Timer();
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, KeysAndClicksInEveryWindowAreUserActions) {
 
     // A key every tick: the end of the cycle finds the member at work.
     s().TestMode = 0;
-    s().SettingsExtras[0] = "30";
+    s().settings.SettingsExtras[0] = "30";
     for (int i = 0; i < 61; ++i) {
         if (i % 2 == 0) key(test::control<LoginPanel>(win, "frlogin")->tlogin);
         win.Timer5_Timer();
@@ -522,7 +522,7 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     writeProxyRecord();
     kwelpv& win = start();
     win.showCentred();
-    s().SettingsExtras[0] = "10";
+    s().settings.SettingsExtras[0] = "10";
 
     s().TestMode = 1;
     s().scheduler.CycleCountdown = 1;
@@ -590,12 +590,12 @@ TEST_F(MainWindowTest, EveryRecordAMemberStartsFromPollsOnACycle) {
             win.login_Click();
             test::control<LoginPanel>(win, "frlogin")->tlogin->setText("code");
             test::control<LoginPanel>(win, "frlogin")->tlogin_Enter();
-            ASSERT_EQ(s().ClientId, 4321);
+            ASSERT_EQ(s().settings.ClientId, 4321);
         }
         ClientState onDisk;
-        onDisk.SettingsRecord = folder.read(settings::kFileName);
+        onDisk.settings.SettingsRecord = folder.read(settings::kFileName);
         settings::applyRecord(onDisk);
-        EXPECT_EQ(onDisk.SettingsExtras[0], std::to_string(c.cycle));
+        EXPECT_EQ(onDisk.settings.SettingsExtras[0], std::to_string(c.cycle));
 
         // A member at work: a change poll every cycle.
         server.clearReceived();
@@ -751,7 +751,7 @@ TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection
     writeProxyRecord();
     kwelpv& win = start();
     s().FirstChangeDone = 1;
-    s().ClientId = 1234;
+    s().settings.ClientId = 1234;
     s().connection.ConnectState = 2;
     test::control<QuestionListPanel>(win, "fr_vraag")->show();
     answer("chka 03", "MESSQC2QPaused by the service");
@@ -807,7 +807,7 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
     writeProxyRecord("");
     answer("ctra 13", "ok<br>ID_AV=4321<br>");
     kwelpv& win = start();
-    s().SettingsValues[14] = "LGN:abc12345";
+    s().settings.SettingsValues[14] = "LGN:abc12345";
     win.login_Click();
     EXPECT_FALSE(test::control<LoginPanel>(win, "frlogin")->isHidden());
     EXPECT_EQ(test::control<LoginPanel>(win, "frlogin")->tlogin->text(), "abc12345");
@@ -818,8 +818,8 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
 
     test::control<LoginPanel>(win, "frlogin")->tlogin_Enter();
     EXPECT_EQ(server.received().back().params.at("LOGINA"), "abc12345");
-    EXPECT_EQ(s().ClientId, 4321);
-    EXPECT_EQ(s().SettingsValues[30], "4321");
+    EXPECT_EQ(s().settings.ClientId, 4321);
+    EXPECT_EQ(s().settings.SettingsValues[30], "4321");
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_TRUE(test::control<LoginPanel>(win, "frlogin")->isHidden());
 
@@ -827,10 +827,11 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
     ASSERT_EQ(onDisk.size(), settings::kRecordSize);
     EXPECT_EQ(onDisk.substr(30, 8), "4321    ");
     ClientState reread;
-    reread.SettingsRecord = onDisk;
+    reread.settings.SettingsRecord = onDisk;
     EXPECT_FALSE(settings::applyRecord(reread).checkNumberMismatch);
-    EXPECT_EQ(reread.ClientId, 4321);
-    EXPECT_EQ(reread.SettingsExtras[18], " " + std::to_string(4321 + settings::kCheckNumberOffset));
+    EXPECT_EQ(reread.settings.ClientId, 4321);
+    EXPECT_EQ(reread.settings.SettingsExtras[18],
+              " " + std::to_string(4321 + settings::kCheckNumberOffset));
 
     // The status label shows again with the next tick.
     win.Timer2_Timer();
@@ -853,7 +854,7 @@ TEST_F(MainWindowTest, FailedLoginShowsText178AndStoresNothing) {
         EXPECT_EQ(client->dialogs.shown[0].text, "T178");
         EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Information);
         EXPECT_FALSE(test::control<LoginPanel>(win, "frlogin")->isHidden());
-        EXPECT_EQ(s().ClientId, 77);
+        EXPECT_EQ(s().settings.ClientId, 77);
         EXPECT_EQ(folder.read(settings::kFileName), before);
     }
 
@@ -935,8 +936,8 @@ TEST_F(MainWindowTest, CloseClientDoesNotWritePendingSettings) {
     win.showCentred();
     const std::string before = folder.read(settings::kFileName);
 
-    s().SettingsDirty = 1;
-    s().SettingsValues[0] = "Pending Name";
+    s().settings.SettingsDirty = 1;
+    s().settings.SettingsValues[0] = "Pending Name";
     win.Mnexit_Click();
     EXPECT_EQ(folder.read(settings::kFileName), before);
     EXPECT_EQ(endCalls, 1);
@@ -947,16 +948,16 @@ TEST_F(MainWindowTest, ExitWritesPendingSettings) {
     writeProxyRecord();
     kwelpv& win = start();
     client->windows.get(window::kReactionList)->show();
-    s().SettingsValues[0] = "Pending Name";
+    s().settings.SettingsValues[0] = "Pending Name";
 
-    s().SettingsDirty = 0;
+    s().settings.SettingsDirty = 0;
     const std::string before = folder.read(settings::kFileName);
     win.close_mirvo_Click();
     EXPECT_EQ(folder.read(settings::kFileName), before);  // nothing pending
     EXPECT_EQ(endCalls, 1);
     EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);
 
-    s().SettingsDirty = 1;
+    s().settings.SettingsDirty = 1;
     win.close_mirvo_Click();
     EXPECT_NE(folder.read(settings::kFileName).find("<Pending Name>"), std::string::npos);
     EXPECT_EQ(endCalls, 2);
@@ -1055,7 +1056,7 @@ TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     options.tray = &tray;
     kwelpv& win = start(options);
     s().TextTable.set(5, std::string(80, 'q'));
-    s().ClientId = 1234;
+    s().settings.ClientId = 1234;
     s().connection.ConnectState = 2;
     win.showCentred();
     win.ttray_Click();
@@ -1303,7 +1304,7 @@ TEST_F(MainWindowTest, IdleRuleKeepsAChatDraft) {
     writeProxyRecord();
     kwelpv& win = start();
     win.showCentred();
-    s().SettingsExtras[0] = "10";
+    s().settings.SettingsExtras[0] = "10";
     const auto idleMove = [this, &win] {
         s().scheduler.CycleCountdown = 1;
         s().scheduler.IdleTicks = 29;
@@ -1335,8 +1336,8 @@ TEST_F(MainWindowTest, IdleRuleKeepsAChatDraft) {
 TEST_F(MainWindowTest, CheckNumberMismatchDropsTheIdentification) {
     folder.write(settings::kFileName, makeRecord("", "1234", {{18, " 99"}}));
     start();
-    EXPECT_EQ(s().ClientId, 0);
-    EXPECT_EQ(s().SettingsValues[30], "1234");
+    EXPECT_EQ(s().settings.ClientId, 0);
+    EXPECT_EQ(s().settings.SettingsValues[30], "1234");
     ASSERT_EQ(client->dialogs.shown.size(), 1u);
     EXPECT_EQ(client->dialogs.shown[0].title, "  QOVA");
     EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Critical);
@@ -1346,13 +1347,13 @@ TEST_F(MainWindowTest, LanguageChoiceStoresPosition39AndRestarts) {
     writeProxyRecord();
     kwelpv& win = start();
     client->windows.get(window::kResponseMonitor);
-    s().SettingsDirty = 1;
+    s().settings.SettingsDirty = 1;
     win.lng_Click(3);
     EXPECT_EQ(s().LanguageNumber, 3);
     EXPECT_TRUE(test::control<QAction>(win, "lng(3)")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "lng(1)")->isChecked());
     EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x03');
-    EXPECT_EQ(s().SettingsDirty, 0);
+    EXPECT_EQ(s().settings.SettingsDirty, 0);
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_EQ(client->windows.existing(window::kResponseMonitor), nullptr);
 }
@@ -1473,12 +1474,12 @@ TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
     win.logfile_Click();
     EXPECT_FALSE(test::control<QAction>(win, "viewl")->isEnabled());
 
-    s().SettingsDirty = 1;
+    s().settings.SettingsDirty = 1;
     win.sqova_Click();
     EXPECT_TRUE(test::control<QTimer>(win, "Timer4")->isActive());
     win.Timer4_Timer();
     EXPECT_FALSE(test::control<QTimer>(win, "Timer4")->isActive());
-    EXPECT_EQ(s().SettingsDirty, 0);
+    EXPECT_EQ(s().settings.SettingsDirty, 0);
 }
 
 }  // namespace

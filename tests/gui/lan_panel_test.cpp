@@ -48,7 +48,7 @@ TEST(LanPanelSave, ARecordThatCannotBeWrittenIsSaidOnceAndTheProxyStaysInUse) {
         panel.findChild<QPushButton*>(QStringLiteral("closeprx"))->click();
         EXPECT_EQ(client.state.connection.ProxyAddress, proxy);
         EXPECT_EQ(client.state.connection.UseProxy, 1);
-        EXPECT_EQ(client.state.SettingsExtras[settings::kProxyAddressItem], proxy);
+        EXPECT_EQ(client.state.settings.SettingsExtras[settings::kProxyAddressItem], proxy);
     }
     // Once in a run, naming the file.
     ASSERT_EQ(client.dialogs.shown.size(), 1u);

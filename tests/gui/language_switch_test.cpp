@@ -156,10 +156,10 @@ TEST_F(LanguageTest, HelpOpensBesideTheMainWindowWithTheMenuNameAsCaption) {
 TEST_F(LanguageTest, TheHomePageItemCarriesTheHomeHost) {
     kwelpv& win = start();
     EXPECT_EQ(test::control<QAction>(win, "qovanet")->text(),
-              "&" + fromCp1252(client.state.HomeHost));
+              "&" + fromCp1252(client.state.settings.HomeHost));
     win.qovanet_Click();
     ASSERT_EQ(client.shell.opened.size(), 1u);
-    EXPECT_EQ(client.shell.opened[0], "http://" + fromCp1252(client.state.ServerHost));
+    EXPECT_EQ(client.shell.opened[0], "http://" + fromCp1252(client.state.settings.ServerHost));
 }
 
 }  // namespace

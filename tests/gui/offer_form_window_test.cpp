@@ -164,7 +164,7 @@ TEST_F(OfferFormWindow, ConfirmAfterEditsSendsTheContactRecordFirst) {
     const auto first = server.received().front();
     EXPECT_EQ(first.params.at("ID_AV"), "4711");
     EXPECT_EQ(first.params.at("CTR"), "<Ann><Dijk <3> & co><1234><Town><ann@x.nl><06><030>");
-    EXPECT_EQ(state.SettingsValues[1], "Dijk <3> & co");
+    EXPECT_EQ(state.settings.SettingsValues[1], "Dijk <3> & co");
     expectFlowClosed();
     settle();
 }

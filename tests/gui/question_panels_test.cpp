@@ -97,8 +97,8 @@ class QuestionPanelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         client.connectTo(server.hostPort());
-        client.state.ClientId = 42;
-        client.state.SettingsValues[30] = "42";
+        client.state.settings.ClientId = 42;
+        client.state.settings.SettingsValues[30] = "42";
         client.state.connection.ConnectState = 2;
         client.state.LanguageNumber = 2;
         client.windows.define(window::kReactionList, [] { return new QWidget; });
@@ -303,7 +303,7 @@ TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {
     QuestionService service(
         {{"801", "first", "ja"}, {"802", "second", "nee"}, {"803", "third", "ja"}});
     serve(service);
-    client.state.SettingsValues[7] = "ja";
+    client.state.settings.SettingsValues[7] = "ja";
 
     list.getvraag();
     EXPECT_EQ(client.sound.played.size(), 1u);  // the first flagged row only arms the sound

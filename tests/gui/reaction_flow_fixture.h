@@ -36,9 +36,9 @@ class ReactionFlow : public ::testing::Test {
     ReactionFlow() {
         client.connectTo(server.hostPort());
         defineReactionWindows(client.context);
-        state.SettingsValues[30] = "4711";
+        state.settings.SettingsValues[30] = "4711";
         const char* contacts[7] = {"Ann", "Street 1", "1234", "Town", "ann@x.nl", "06", "030"};
-        for (int i = 0; i < 7; ++i) state.SettingsValues[i] = contacts[i];
+        for (int i = 0; i < 7; ++i) state.settings.SettingsValues[i] = contacts[i];
         TextTable& t = state.TextTable;
         t.set(108, "OK");
         t.set(28, "Response monitor");

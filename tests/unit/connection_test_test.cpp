@@ -80,7 +80,7 @@ class ScriptedNetwork final : public Network {
 TEST(Pingst, ResolvesTheTrimmedHomeHostAndSetsOnlineFlag) {
     ClientState s;
     ScriptedNetwork net;
-    s.HomeHost = "  www.qova.example ";
+    s.settings.HomeHost = "  www.qova.example ";
     net.address = "192.0.2.1";
     connection::pingst(s, net);
     EXPECT_EQ(s.connection.OnlineFlag, 1);
@@ -94,7 +94,7 @@ TEST(Pingst, ResolvesTheTrimmedHomeHostAndSetsOnlineFlag) {
     EXPECT_TRUE(net.pinged.empty());
 
     // A dotted address is not resolved and leaves the flag as it was.
-    s.HomeHost = "127.0.0.1";
+    s.settings.HomeHost = "127.0.0.1";
     s.connection.OnlineFlag = 0;
     net.resolved.clear();
     connection::pingst(s, net);

@@ -27,7 +27,7 @@ struct FetchTest : ::testing::Test {
 
     void SetUp() override {
         fetcher.setClock([] { return std::string("12:34:56"); });
-        s.ServerHost = server.hostPort();
+        s.settings.ServerHost = server.hostPort();
         s.connection.OnlineFlag = 1;
         prepare(s, requests::connectionTest());
     }
@@ -67,7 +67,7 @@ TEST_F(FetchTest, AnAnswerCutHalfwayIsNotComplete) {
 
 TEST_F(FetchTest, ARefusedConnectionGivesAnEmptyAnswer) {
     s.request.ResponseText = "old";
-    s.ServerHost = "127.0.0.1:1";
+    s.settings.ServerHost = "127.0.0.1:1";
     prepare(s, requests::connectionTest());
     fetcher.geturl(s);
     EXPECT_EQ(s.request.ResponseText, "");
@@ -100,7 +100,7 @@ TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
 
 TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
     server.setBody("via proxy");
-    s.ServerHost = "www.qova.invalid";
+    s.settings.ServerHost = "www.qova.invalid";
     prepare(s, requests::changePoll("12"));
     s.connection.UseProxy = 1;
     s.connection.ProxyAddress = server.hostPort();

@@ -39,7 +39,7 @@ TEST(PollTick, CountsDownAndReloadsTheCycleWithItsMinima) {
     };
     for (const auto& c : cases) {
         ClientState s;
-        s.SettingsExtras[0] = c.cycle;
+        s.settings.SettingsExtras[0] = c.cycle;
         s.scheduler.CycleCountdown = c.countdown;
         s.scheduler.IdleTicks = c.idle;
         s.TestMode = c.testMode;
@@ -60,7 +60,7 @@ TEST(PollTick, EveryCycleItemKeepsPolling) {
     } const cases[] = {{"", 10}, {"0", 10}, {"-5", 10}, {"x", 10}, {"12.5", 24}, {"60", 5}};
     for (const Case& c : cases) {
         ClientState s;
-        s.SettingsExtras[0] = c.cycle;
+        s.settings.SettingsExtras[0] = c.cycle;
         s.scheduler.CycleCountdown = 1;
         int polls = 0;
         for (int i = 0; i < 300; ++i) {
@@ -120,7 +120,7 @@ TEST(StepTable, DecisionsFollowMembershipIdentificationAndFirstPass) {
     for (const auto& c : cases) {
         ClientState s;
         s.connection.ConnectState = c.connectState;
-        s.ClientId = c.clientId;
+        s.settings.ClientId = c.clientId;
         s.scheduler.StartupDone = c.startupDone;
         s.AccountState = c.accountState;
         const auto p1 = scheduler::planStep501(s);

@@ -120,7 +120,8 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     setCaptions();
     loadSupplierList();
     temail->setText(fromCp1252(ctx_.state.SupplierEmail));
-    send(requests::chatKeepAlive(ctx_.state.SettingsValues[settings::kIdentificationItem]));
+    send(
+        requests::chatKeepAlive(ctx_.state.settings.SettingsValues[settings::kIdentificationItem]));
     getchat();
     Timer1->start();
     Timer2->start();
@@ -185,7 +186,7 @@ void kwelpchat::ccontact_Click() {
         // The question lets events run; the main window may have closed us meanwhile.
         if (!alive || !yes) return;
     }
-    send(requests::chatContact(s.SettingsValues[settings::kIdentificationItem],
+    send(requests::chatContact(s.settings.SettingsValues[settings::kIdentificationItem],
                                toCp1252(temail->text())));
     if (const auto found = chat::contactFoundLine(s.request.ResponseText)) {
         lmessage->setText(fromCp1252(*found));
@@ -204,7 +205,7 @@ void kwelpchat::ccontact_Click() {
 }
 
 void kwelpchat::csend_Click() {
-    send(requests::chatLine(ctx_.state.SettingsValues[settings::kIdentificationItem],
+    send(requests::chatLine(ctx_.state.settings.SettingsValues[settings::kIdentificationItem],
                             typedText(tchat->toPlainText())));
     getchat();
     tchat->clear();
@@ -248,7 +249,7 @@ void kwelpchat::tchat_KeyPress() {
 
 void kwelpchat::getchat() {
     ClientState& s = ctx_.state;
-    send(requests::chatTranscript(s.SettingsValues[settings::kIdentificationItem]));
+    send(requests::chatTranscript(s.settings.SettingsValues[settings::kIdentificationItem]));
     // A cut transcript would replace the whole one shown.
     std::vector<std::string> fields;
     if (s.request.ResponseComplete == 1) fields = chat::splitChatFields(s.request.ResponseText);

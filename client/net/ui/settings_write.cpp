@@ -12,8 +12,8 @@ namespace qova {
 
 bool settingsWritten(ClientContext& ctx, bool written) {
     ClientState& s = ctx.state;
-    if (written || s.SettingsWriteReported == 1) return written;
-    s.SettingsWriteReported = 1;
+    if (written || s.settings.SettingsWriteReported == 1) return written;
+    s.settings.SettingsWriteReported = 1;
     const std::string& text = s.TextTable[kSettingsUnwrittenText];
     const QString message = text.empty()
                                 ? QStringLiteral(

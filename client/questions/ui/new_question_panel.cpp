@@ -177,10 +177,11 @@ void NewQuestionPanel::csend_Click() {
         typedText(tdetails->toPlainText()) +
         optionMarks(s.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
                     toCp1252(plaats->currentText()), chkvac->isChecked());
-    prepare(s, requests::newQuestion(
-                   s.SettingsValues[settings::kIdentificationItem], toCp1252(tvraag->text()),
-                   details, firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
-                   firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
+    prepare(s,
+            requests::newQuestion(
+                s.settings.SettingsValues[settings::kIdentificationItem], toCp1252(tvraag->text()),
+                details, firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
+                firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     if (ctx_.main) ctx_.main->getvraag();
     hide();

@@ -154,7 +154,7 @@ void QuestionListPanel::clrvra() {
 void QuestionListPanel::getvraag() {
     ClientState& s = ctx_.state;
     s.request.CurrentAction = " GETVRAAG ";
-    prepare(s, requests::questions(s.SettingsValues[settings::kIdentificationItem]));
+    prepare(s, requests::questions(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     if (s.request.ResponseComplete != 1) {
         // Part of an answer would read as fewer questions, or none: the list and the store
@@ -179,9 +179,9 @@ void QuestionListPanel::getvraag() {
     if (answered) s.PageOffset = pageOffsetInRange(s.PageOffset, s.QuestionTotal);
     if (answer.hasRecords) {
         s.QuestionsFound = 1;
-        if (s.ClientId != 0 && s.AccountState != 2) show();
+        if (s.settings.ClientId != 0 && s.AccountState != 2) show();
         drawRows(planRows(s.QuestionStore, s.QuestionTotal, s.PageOffset, s.SoundArmed,
-                          s.SettingsValues[settings::kSoundItem] == "ja"));
+                          s.settings.SettingsValues[settings::kSoundItem] == "ja"));
     }
 
     followOpenReaction(followChoice(s, answer.recordsRead, answered));
@@ -390,7 +390,7 @@ void QuestionListPanel::cdelete_Click() {
             DialogIcon::Question)) {
         return;
     }
-    const std::string& id = s.SettingsValues[settings::kIdentificationItem];
+    const std::string& id = s.settings.SettingsValues[settings::kIdentificationItem];
     switch (target.kind) {
         case DeleteTarget::Kind::Nothing:
             return;

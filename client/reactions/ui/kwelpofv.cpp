@@ -161,7 +161,7 @@ void kwelpofv::Timer1_Timer() {
         s.OfferFields[5] = deliveryTimeText(s.OfferFields[5], s.TextTable);
         s.OfferEdited = 0;
         for (int i = 0; i < kContactInputs; ++i)
-            ttrans[i]->setText(fromCp1252(s.SettingsValues[i]));
+            ttrans[i]->setText(fromCp1252(s.settings.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
         offerReactionId_ = s.OfferReactionId;
         offerSupplier_ = s.SupplierName;
@@ -201,11 +201,11 @@ void kwelpofv::cconfirm_Click() {
     // context and values taken now are used.
     ClientContext& ctx = ctx_;
     ClientState& s = ctx.state;
-    const std::string id = s.SettingsValues[settings::kIdentificationItem];
+    const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
     const std::string reactionId = offerReactionId_;
     if (s.OfferEdited == 1) {
         const auto typed = contacts();
-        for (int i = 0; i < kContactInputs; ++i) s.SettingsValues[i] = typed[i];
+        for (int i = 0; i < kContactInputs; ++i) s.settings.SettingsValues[i] = typed[i];
         const std::vector<std::string> record(typed.begin(), typed.end());
         sendThroughMonitor(ctx, requests::offerContact(id, record));
     }
@@ -228,7 +228,8 @@ void kwelpofv::cdelete_Click() {
         return;
     }
     sendThroughMonitor(
-        ctx, requests::deleteOffer(s.SettingsValues[settings::kIdentificationItem], reactionId));
+        ctx, requests::deleteOffer(s.settings.SettingsValues[settings::kIdentificationItem],
+                                   reactionId));
     s.scheduler.askRefresh();
     closeReactionFlow(ctx.windows);
 }

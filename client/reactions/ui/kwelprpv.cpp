@@ -194,7 +194,7 @@ void kwelprpv::rebuildList() {
     ldetails->setText(fromCp1252(question.QuestionDetails));
     cbestel->hide();
 
-    prepare(s, requests::conversation(s.SettingsValues[settings::kIdentificationItem],
+    prepare(s, requests::conversation(s.settings.SettingsValues[settings::kIdentificationItem],
                                       shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
     cbestel->show();
@@ -326,8 +326,8 @@ void kwelprpv::csend_Click() {
     s.scheduler.userActed();
     // The reaction goes to the conversation on screen, whatever was clicked since.
     if (shownReactionId_.empty()) return;
-    prepare(s, requests::followUp(s.SettingsValues[settings::kIdentificationItem], shownReactionId_,
-                                  typedText(treact->toPlainText())));
+    prepare(s, requests::followUp(s.settings.SettingsValues[settings::kIdentificationItem],
+                                  shownReactionId_, typedText(treact->toPlainText())));
     ctx.fetcher.geturl(s, kMonitorFetch);
     setCommand(ctx, CommandWord::Monitor, kCommandRebuild);
     treact->clear();
