@@ -8,6 +8,7 @@
 
 #include "client/core/catalogue_codes.h"
 #include "client/core/chat_session.h"
+#include "client/core/language.h"
 #include "client/core/question_store.h"
 #include "client/core/scheduler.h"
 #include "client/core/selection.h"
@@ -23,13 +24,7 @@ namespace qova {
 struct CoreState {
     qova::Settings settings;
 
-    // Language and help.
-    qova::TextTable TextTable;
-    int LanguageNumber = 0;
-    int SelectedLanguage = 0;
-    int HelpTopic = 0;
-    std::string HelpFileName = "zqhlpv.dat";
-    std::string SupplierFileName = "qovalev2.dat";
+    qova::Language language;
 
     // The request being made and its answer are the network's (ClientState::request).
 

@@ -81,7 +81,7 @@ LoadResult applyRecordLists(CoreState& s) {
     } else if (code <= kLanguages) {
         language = code;
     }
-    s.LanguageNumber = s.SelectedLanguage = language;
+    s.language.LanguageNumber = s.language.SelectedLanguage = language;
 
     const long id = readWholeNumber(view.substr(kIdAt, kIdLength));
     s.settings.ClientId = id;
@@ -125,9 +125,9 @@ bool savedat(CoreState& s, const std::string& path) {
 }
 
 bool savelang(CoreState& s, const std::string& path) {
-    s.LanguageNumber = s.SelectedLanguage;
+    s.language.LanguageNumber = s.language.SelectedLanguage;
     s.settings.SettingsRecord.resize(kRecordSize, '\0');
-    s.settings.SettingsRecord[kLanguageAt] = static_cast<char>(s.LanguageNumber);
+    s.settings.SettingsRecord[kLanguageAt] = static_cast<char>(s.language.LanguageNumber);
     const bool written = writeRecordFile(s.settings.SettingsRecord, path);
     s.settings.SettingsDirty = 0;
     return written;

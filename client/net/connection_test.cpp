@@ -27,16 +27,16 @@ TestAnswer readTestAnswer(std::string_view answer, std::string_view clientVersio
 
 TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
     s.connection.ConnectState = 0;
-    s.ConnectionStatusText = s.TextTable[105];
-    s.MembershipStatusText = s.TextTable[106];
+    s.ConnectionStatusText = s.language.TextTable[105];
+    s.MembershipStatusText = s.language.TextTable[106];
     s.MemberUnconfirmed = 1;
     const TestAnswer t = readTestAnswer(answer, s.settings.ClientVersion);
     if (t.connectState >= 1) {
-        s.ConnectionStatusText = s.TextTable[102] + s.TextTable[101];
+        s.ConnectionStatusText = s.language.TextTable[102] + s.language.TextTable[101];
         s.connection.ConnectState = 1;
     }
     if (t.connectState == 2) {
-        s.MembershipStatusText = s.TextTable[103];
+        s.MembershipStatusText = s.language.TextTable[103];
         s.connection.ConnectState = 2;
         s.MemberUnconfirmed = 0;
     }

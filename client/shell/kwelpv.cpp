@@ -238,7 +238,7 @@ NewQuestionPanel& kwelpv::newQuestionPanel() {
     frnieuw = new NewQuestionPanel(ctx_, fr_start);
     fr_vraag->setNewQuestionPanel(frnieuw);
     settleNewPanel(frnieuw, {frsystem, fr_url, frlogin});
-    if (textsApplied_) frnieuw->applyCaptions(ctx_.state.TextTable);
+    if (textsApplied_) frnieuw->applyCaptions(ctx_.state.language.TextTable);
     distinctKeys();
     return *frnieuw;
 }
@@ -301,7 +301,7 @@ LanPanel& kwelpv::lanPanel() {
     frlan->showStored();
     settleNewPanel(frlan, {ltest});
     if (textsApplied_) {
-        captions_.apply(ctx_.state.TextTable);
+        captions_.apply(ctx_.state.language.TextTable);
         lanCaptions();
     }
     distinctKeys();
@@ -336,8 +336,8 @@ void kwelpv::defineWindows() {
 
 bool kwelpv::Form_Load() {
     ClientState& s = ctx_.state;
-    s.HelpFileName = "zqhlpv.dat";
-    s.SupplierFileName = "qovalev2.dat";
+    s.language.HelpFileName = "zqhlpv.dat";
+    s.language.SupplierFileName = "qovalev2.dat";
     s.settings.HomeHost = QOVA_HOME_HOST;
     s.SoundArmed = 0;
 
@@ -470,27 +470,30 @@ void kwelpv::loaddat() {
     s.settings.SettingsRecord = settings::readRecordFile();
     menus_->testf->menuAction()->setVisible(s.TestMode == 1);
     const settings::LoadResult result = settings::applyRecord(s);
-    if (s.LanguageNumber >= 1 && s.LanguageNumber <= settings::kLanguages) {
-        menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    if (s.language.LanguageNumber >= 1 && s.language.LanguageNumber <= settings::kLanguages) {
+        menus_->lng[static_cast<std::size_t>(s.language.LanguageNumber)]->setChecked(true);
     }
     if (frlan) frlan->showStored();
     taalhandle();
     if (result.checkNumberMismatch) {
-        ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.TextTable[177]), DialogIcon::Critical);
+        ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.language.TextTable[177]),
+                            DialogIcon::Critical);
     }
 }
 
 void kwelpv::taalhandle() {
     ClientState& s = ctx_.state;
-    if (s.LanguageNumber < 1 || s.LanguageNumber > settings::kLanguages) s.LanguageNumber = 1;
-    menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
-    useQtTexts(s.LanguageNumber);
-    if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
+    if (s.language.LanguageNumber < 1 || s.language.LanguageNumber > settings::kLanguages)
+        s.language.LanguageNumber = 1;
+    menus_->lng[static_cast<std::size_t>(s.language.LanguageNumber)]->setChecked(true);
+    useQtTexts(s.language.LanguageNumber);
+    if (!loadLanguageTexts(s.language.TextTable, s.language.LanguageNumber, BuiltInTexts::Client))
+        return;
     applyCaptions();
 }
 
 void kwelpv::applyCaptions() {
-    const TextTable& t = ctx_.state.TextTable;
+    const TextTable& t = ctx_.state.language.TextTable;
     menus_->applyCaptions(t);
     setWindowTitle(text(t[5] + "   " + ctx_.state.settings.ClientVersion));
     captions_.apply(t);
@@ -506,7 +509,7 @@ void kwelpv::applyCaptions() {
 
 void kwelpv::lanCaptions() {
     if (!frlan) return;
-    if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
+    if (const auto topic = readHelpTopic(ctx_.state.language.LanguageNumber, 9)) {
         frlan->lprx->setText(labelText(*topic));
     }
 }
@@ -530,7 +533,7 @@ void kwelpv::makelang() {
         ctx_.windows.close(name);
     }
     for (int i = 1; i <= 4; ++i) {
-        menus_->lng[static_cast<std::size_t>(i)]->setChecked(i == s.SelectedLanguage);
+        menus_->lng[static_cast<std::size_t>(i)]->setChecked(i == s.language.SelectedLanguage);
     }
     settingsWritten(ctx_, settings::savelang(s));
     taalhandle();
@@ -599,8 +602,8 @@ void kwelpv::noteCheck(bool answered) {
 
 void kwelpv::showStatus() {
     const ClientState& s = ctx_.state;
-    const QString line = text(status::line(s.TextTable, lastCheck_, s.connection.OnlineFlag == 1,
-                                           s.PollingSuspended == 1));
+    const QString line = text(status::line(s.language.TextTable, lastCheck_,
+                                           s.connection.OnlineFlag == 1, s.PollingSuspended == 1));
     if (lstatus->text() != line) lstatus->setText(line);
     tray_->setStatus(line);
 }
@@ -674,7 +677,8 @@ void kwelpv::contest() {
     const connection::TestAnswer answer = connection::applyTestAnswer(s, s.request.ResponseText);
     noteCheck(online && s.connection.ConnectState >= 1);
     if (!answer.offerUpdate) return;
-    if (!ctx_.dialogs.askOkCancel(text(s.TextTable[89]), text(s.TextTable[88]))) return;
+    if (!ctx_.dialogs.askOkCancel(text(s.language.TextTable[89]), text(s.language.TextTable[88])))
+        return;
     ctx_.shell.open(text(connection::updateAddress(s.settings.ServerHost)));
     close_mirvo_Click();
 }
@@ -736,7 +740,7 @@ void kwelpv::msghandle() {
     ClientState& s = ctx_.state;
     const changes::ServerMessage message = changes::readServerMessage(s.request.ResponseText);
     s.AccountState = message.kind;
-    ctx_.dialogs.inform(text(s.TextTable[89]), labelText(message.text));
+    ctx_.dialogs.inform(text(s.language.TextTable[89]), labelText(message.text));
     switch (message.kind) {
         case changes::kPlainMessage:
             // Only a plain message is acknowledged; the other kinds send nothing.
@@ -839,7 +843,7 @@ void kwelpv::recon_Click() {
     s.selection.ReactionOffset = 0;
     menus_->discon->setChecked(false);
     fr_vraag->hide();
-    setQuestionListCaption(s.TextTable[35]);
+    setQuestionListCaption(s.language.TextTable[35]);
     s.scheduler.restartStartup();
     showStatus();
 }
@@ -848,7 +852,7 @@ void kwelpv::discon_Click() {
     ClientState& s = ctx_.state;
     s.scheduler.userActed();
     if (s.AccountState != 2 &&
-        !ctx_.dialogs.askOkCancel(text(s.TextTable[115]), text(s.TextTable[116]),
+        !ctx_.dialogs.askOkCancel(text(s.language.TextTable[115]), text(s.language.TextTable[116]),
                                   DialogIcon::Critical)) {
         menus_->discon->setChecked(s.PollingSuspended ==
                                    1);  // the menu toggled it; Cancel undoes that
@@ -856,7 +860,7 @@ void kwelpv::discon_Click() {
     }
     s.PollingSuspended = 1;
     menus_->discon->setChecked(true);
-    setQuestionListCaption(s.TextTable[117]);
+    setQuestionListCaption(s.language.TextTable[117]);
     if (s.AccountState == 2) fr_vraag->hide();
     showStatus();
 }
@@ -877,7 +881,8 @@ void kwelpv::ttray_Click() {
     }
     tray_->popupMenu()->menuAction()->setVisible(false);
     ctx_.windows.close(window::kChat);
-    if (tray_->available()) tray_->showIcon(windowIcon(), text(tray::tipText(s.TextTable[5])));
+    if (tray_->available())
+        tray_->showIcon(windowIcon(), text(tray::tipText(s.language.TextTable[5])));
 }
 
 void kwelpv::close_mirvo_Click() {
@@ -927,7 +932,7 @@ void kwelpv::sqova_Click() {
 }
 
 void kwelpv::lng_Click(int index) {
-    ctx_.state.SelectedLanguage = index;
+    ctx_.state.language.SelectedLanguage = index;
     makelang();
     ctx_.state.scheduler.restartStartup();
 }
@@ -951,9 +956,9 @@ void kwelpv::hlp_Click(int index) {
     ctx_.windows.close(window::kHelp);
     QWidget* w = ctx_.windows.get(window::kHelp);
     if (!w) return;
-    s.HelpTopic = index;
+    s.language.HelpTopic = index;
     const QAction* item = menus_->hlp[static_cast<std::size_t>(index)];
-    w->setWindowTitle(text(helpWindowCaption(s.TextTable, toCp1252(item->text()))));
+    w->setWindowTitle(text(helpWindowCaption(s.language.TextTable, toCp1252(item->text()))));
     placeWindow(w, {framePosition(this).x() + twips(3000), screenPoint(this, 0, 200).y()}, this);
     w->show();
 }

@@ -45,7 +45,7 @@ LoginPanel::LoginPanel(ClientContext& ctx, QWidget* parent) : QGroupBox(parent),
 }
 
 void LoginPanel::login_Click() {
-    const auto& texts = ctx_.state.TextTable;
+    const auto& texts = ctx_.state.language.TextTable;
     setTitle(fromCp1252(texts[55] + " " + texts[56]));
     show();
     raise();
@@ -69,8 +69,8 @@ void LoginPanel::tlogin_Enter() {
     // A cut answer may hold the first digits of the identification only.
     const long id = s.request.ResponseComplete == 1 ? login::readAnswer(s.request.ResponseText) : 0;
     if (id == 0) {
-        ctx_.dialogs.inform(fromCp1252(" QOVA " + s.TextTable[55]), fromCp1252(s.TextTable[178]),
-                            DialogIcon::Information);
+        ctx_.dialogs.inform(fromCp1252(" QOVA " + s.language.TextTable[55]),
+                            fromCp1252(s.language.TextTable[178]), DialogIcon::Information);
         return;
     }
     s.settings.ClientId = id;

@@ -47,7 +47,7 @@ void NewsWatch::afterChangePoll(bool firstPoll, bool wasInFront) {
     const bool quiet =
         firstPoll || wasInFront || state_.TestMode == 1 || state_.PollingSuspended == 1;
     if (!fresh.empty() && !quiet) {
-        const news::Notification message = news::notificationFor(fresh, state_.TextTable);
+        const news::Notification message = news::notificationFor(fresh, state_.language.TextTable);
         notifier_.notify(fromCp1252(message.title), fromCp1252(message.body));
     }
     showMark();
@@ -67,10 +67,10 @@ void NewsWatch::seen() {
 
 void NewsWatch::showMark() {
     const int questions = book_.unseenQuestions();
-    tray_.setNews(questions,
-                  questions == 0
-                      ? QString()
-                      : fromCp1252(news::fill(state_.TextTable, news::kQuestionsText, questions)));
+    tray_.setNews(questions, questions == 0
+                                 ? QString()
+                                 : fromCp1252(news::fill(state_.language.TextTable,
+                                                         news::kQuestionsText, questions)));
     // Keys and clicks anywhere in the window are looked at only while news wait.
     const bool watch = questions > 0;
     if (watch == watchingInput_) return;

@@ -51,7 +51,7 @@ void StartupSequence::tick() {
 void StartupSequence::step503() {
     ClientState& s = w_.ctx_.state;
     w_.frlogin->hide();
-    w_.setLtest(s.TextTable[101]);
+    w_.setLtest(s.language.TextTable[101]);
     w_.ltest->show();
     w_.ltest->raise();
     s.scheduler.SchedulerStep = 502;
@@ -79,13 +79,13 @@ void StartupSequence::step501() {
         w_.deleteold();
         w_.getlev();
     }
-    if (s.SelectedLanguage < 1) {
-        const int language = static_cast<int>(readWholeNumber(s.TextTable[200]));
+    if (s.language.SelectedLanguage < 1) {
+        const int language = static_cast<int>(readWholeNumber(s.language.TextTable[200]));
         if (language > 0) {
-            s.SelectedLanguage = language;
+            s.language.SelectedLanguage = language;
             w_.makelang();
         } else {
-            s.SelectedLanguage = 1;
+            s.language.SelectedLanguage = 1;
         }
     }
     w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.MembershipStatusText);
@@ -105,10 +105,10 @@ void StartupSequence::step500() {
     }
     if (scheduler::planStep500(s).fetchQuestions) w_.getvraag();
     if (scheduler::reportNoQuestions(s)) {
-        w_.setLtest(s.TextTable[36]);
+        w_.setLtest(s.language.TextTable[36]);
         w_.ltest->show();
     }
-    if (s.connection.OnlineFlag != 1) w_.setLtest(s.TextTable[105]);
+    if (s.connection.OnlineFlag != 1) w_.setLtest(s.language.TextTable[105]);
     s.scheduler.SchedulerStep = 499;
 }
 

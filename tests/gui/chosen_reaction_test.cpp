@@ -360,7 +360,7 @@ TEST_F(ChosenReactionFlow, TransferNeverCarriesAnotherReactionsOffer) {
 }
 
 TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
-    s.TextTable.set(105, "No Internet connection");
+    s.language.TextTable.set(105, "No Internet connection");
     list.getvraag();
     open(9, 3);
     const QString row = list.lvraag[9]->text();

@@ -95,7 +95,7 @@ class MainWindowTest : public ::testing::Test {
         });
         // Texts of the start-up sequence, so that the status lines can be told apart.
         for (int n : {36, 55, 88, 89, 101, 102, 103, 105, 106, 115, 116, 117, 177, 178}) {
-            client->state.TextTable.set(n, "T" + std::to_string(n));
+            client->state.language.TextTable.set(n, "T" + std::to_string(n));
         }
     }
 
@@ -115,10 +115,10 @@ class MainWindowTest : public ::testing::Test {
         options.endProgram = [this] { ++endCalls; };
         w = std::make_unique<kwelpv>(client->context, std::move(options));
         // The built-in texts are loaded at start; keep the distinct test texts.
-        const TextTable texts = client->state.TextTable;
+        const TextTable texts = client->state.language.TextTable;
         EXPECT_TRUE(w->Form_Load());
         for (int n : {36, 55, 88, 89, 101, 102, 103, 105, 106, 115, 116, 117, 177, 178}) {
-            client->state.TextTable.set(n, texts[n]);
+            client->state.language.TextTable.set(n, texts[n]);
         }
         return *w;
     }
@@ -504,8 +504,8 @@ TEST_F(MainWindowTest, ALanguageNumberOutsideOneToFourIsTheFirst) {
         folder.write(settings::kFileName, rec);
         answer("ctra 01", "cnt=:01");
         kwelpv& win = start();
-        EXPECT_EQ(s().LanguageNumber, 1);
-        EXPECT_EQ(s().SelectedLanguage, 1);
+        EXPECT_EQ(s().language.LanguageNumber, 1);
+        EXPECT_EQ(s().language.SelectedLanguage, 1);
         EXPECT_TRUE(test::control<QAction>(win, "lng(1)")->isChecked());
         for (int i = 0; i < 5; ++i) win.Timer2_Timer();
         bool asked = false;
@@ -1055,7 +1055,7 @@ TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     KwelpvOptions options;
     options.tray = &tray;
     kwelpv& win = start(options);
-    s().TextTable.set(5, std::string(80, 'q'));
+    s().language.TextTable.set(5, std::string(80, 'q'));
     s().settings.ClientId = 1234;
     s().connection.ConnectState = 2;
     win.showCentred();
@@ -1349,7 +1349,7 @@ TEST_F(MainWindowTest, LanguageChoiceStoresPosition39AndRestarts) {
     client->windows.get(window::kResponseMonitor);
     s().settings.SettingsDirty = 1;
     win.lng_Click(3);
-    EXPECT_EQ(s().LanguageNumber, 3);
+    EXPECT_EQ(s().language.LanguageNumber, 3);
     EXPECT_TRUE(test::control<QAction>(win, "lng(3)")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "lng(1)")->isChecked());
     EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x03');
@@ -1374,12 +1374,12 @@ TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
         {{"ttray"}, [](kwelpv& win) { return win.isMinimized() || win.isHidden(); }},
         {{"close_mirvo"}, [this](kwelpv&) { return endCalls == 1; }},
         {{"Mnexit"}, [this](kwelpv&) { return endCalls == 1; }},
-        {{"lng(3)"}, [this](kwelpv&) { return s().LanguageNumber == 3; }},
+        {{"lng(3)"}, [this](kwelpv&) { return s().language.LanguageNumber == 3; }},
         {{"lan"}, [&](kwelpv& win) { return shownChild(win, "frlan"); }},
         {{"lan", "closeprx"}, [&](kwelpv& win) { return !shownChild(win, "frlan"); }},
         {{"login"}, [&](kwelpv& win) { return shownChild(win, "frlogin"); }},
         {{"login", "cexl"}, [&](kwelpv& win) { return !shownChild(win, "frlogin"); }},
-        {{"hlp(2)"}, [this](kwelpv&) { return s().HelpTopic == 2; }},
+        {{"hlp(2)"}, [this](kwelpv&) { return s().language.HelpTopic == 2; }},
         {{"qovanet"}, [this](kwelpv&) { return client->shell.opened.size() == 1; }},
         {{"directchat"},
          [this](kwelpv&) { return client->windows.existing(window::kChat) != nullptr; }},

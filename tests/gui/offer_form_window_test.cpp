@@ -178,7 +178,7 @@ TEST_F(OfferFormWindow, ConfirmIsRefusedWithoutAgreement) {
 
 TEST_F(OfferFormWindow, DeleteAsksNamingTheSupplierAndTheTotalFirst) {
     state.SupplierName = "Acme";
-    state.TextTable.set(25, "Deze offerte verwijderen?");
+    state.language.TextTable.set(25, "Deze offerte verwijderen?");
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         openFlow();
@@ -245,13 +245,13 @@ TEST_F(OfferFormWindow, CloseClosesOnlyTheForm) {
 }
 
 TEST_F(OfferFormWindow, LoadCaptions) {
-    state.TextTable.set(157, "Bevestig");
-    state.TextTable.set(40, "Naam");
+    state.language.TextTable.set(157, "Bevestig");
+    state.language.TextTable.set(40, "Naam");
     EXPECT_EQ(form()->cconfirm->text(), QStringLiteral("Bevestig"));
     EXPECT_EQ(form()->loff[6]->text(), QStringLiteral("Naam"));
     client.windows.close(window::kOfferForm);
     settle();
-    state.TextTable.set(108, "NO");
+    state.language.TextTable.set(108, "NO");
     EXPECT_EQ(form()->cconfirm->text(), QStringLiteral("Con&firm"));
     EXPECT_EQ(form()->loff[6]->text(), QStringLiteral("Name"));
 }

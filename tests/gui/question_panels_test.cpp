@@ -100,7 +100,7 @@ class QuestionPanelsTest : public ::testing::Test {
         client.state.settings.ClientId = 42;
         client.state.settings.SettingsValues[30] = "42";
         client.state.connection.ConnectState = 2;
-        client.state.LanguageNumber = 2;
+        client.state.language.LanguageNumber = 2;
         client.windows.define(window::kReactionList, [] { return new QWidget; });
         main.list = &list;
         list.setNewQuestionPanel(&nieuw);
@@ -255,7 +255,7 @@ TEST_F(QuestionPanelsTest, RowsPastTheTotalAreNeverDrawnAndThePageComesBack) {
 TEST_F(QuestionPanelsTest, DeleteAsksFirstAndEmptiesTheNumberAfterwards) {
     QuestionService service({{"701", "A used bike"}, {"702", "A red car"}, {"703", "A tent"}});
     serve(service);
-    TextTable& t = client.state.TextTable;
+    TextTable& t = client.state.language.TextTable;
     t.set(89, "QOVA mededeling");
     t.set(21, "Deze vraag verwijderen?");
     t.set(24, "Al uw vragen verwijderen?");

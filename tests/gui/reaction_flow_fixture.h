@@ -39,7 +39,7 @@ class ReactionFlow : public ::testing::Test {
         state.settings.SettingsValues[30] = "4711";
         const char* contacts[7] = {"Ann", "Street 1", "1234", "Town", "ann@x.nl", "06", "030"};
         for (int i = 0; i < 7; ++i) state.settings.SettingsValues[i] = contacts[i];
-        TextTable& t = state.TextTable;
+        TextTable& t = state.language.TextTable;
         t.set(108, "OK");
         t.set(28, "Response monitor");
         t.set(98, "Reply to your question:");

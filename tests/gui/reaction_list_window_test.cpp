@@ -146,13 +146,13 @@ TEST_F(ReactionListWindow, CloseClosesTheWholeFlowPagingTheOtherTwo) {
 }
 
 TEST_F(ReactionListWindow, CaptionsComeFromTheTextTableOnlyWhenLoaded) {
-    state.TextTable.set(30, "Verder");
-    state.TextTable.set(81, "Reacties");
+    state.language.TextTable.set(30, "Verder");
+    state.language.TextTable.set(81, "Reacties");
     EXPECT_EQ(list()->cvraag[0]->text(), QStringLiteral("Verder"));
     EXPECT_EQ(list()->fr_vraag->title(), QStringLiteral("Reacties"));
     client.windows.close(window::kReactionList);
     settle();
-    state.TextTable.set(108, "NO");
+    state.language.TextTable.set(108, "NO");
     EXPECT_EQ(list()->cvraag[0]->text(), QStringLiteral("&Forward"));
     EXPECT_EQ(list()->fr_vraag->title(), QStringLiteral("Reactions"));
 }

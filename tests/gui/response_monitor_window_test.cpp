@@ -274,12 +274,12 @@ TEST_F(ResponseMonitorWindow, CloseClosesTheOfferFormToo) {
 }
 
 TEST_F(ResponseMonitorWindow, LoadCaptions) {
-    state.TextTable.set(29, "Verstuur");
+    state.language.TextTable.set(29, "Verstuur");
     EXPECT_EQ(monitor()->windowTitle(), QStringLiteral("Response monitor  13.6"));
     EXPECT_EQ(monitor()->csend->text(), QStringLiteral("Verstuur"));
     client.windows.close(window::kResponseMonitor);
     settle();
-    state.TextTable.set(108, "");
+    state.language.TextTable.set(108, "");
     EXPECT_EQ(monitor()->windowTitle(), QStringLiteral("QOVA     Response monitor"));
     EXPECT_EQ(monitor()->csend->text(), QStringLiteral("&Send your reaction"));
 }

@@ -340,12 +340,12 @@ TEST_F(SystemSetupTest, ACloseThatCannotWriteLeavesTheChangesPending) {
 
 TEST_F(SystemSetupTest, CaptionsComeFromTheTextTableOnlyWhenItIsComplete) {
     for (int slot : {10, 11, 12, 80, 81, 82, 83, 84, 85, 90, 91, 92, 93, 94, 95, 96}) {
-        s.TextTable.set(slot, "T" + std::to_string(slot));
+        s.language.TextTable.set(slot, "T" + std::to_string(slot));
     }
-    s.TextTable.set(108, "NO");
+    s.language.TextTable.set(108, "NO");
     EXPECT_EQ(makePanel()->title(), "System  QOVA");
 
-    s.TextTable.set(108, "OK");
+    s.language.TextTable.set(108, "OK");
     const auto p = makePanel();
     const std::pair<QString, QString> shown[] = {
         {p->title(), "T10"},           {p->cupdate->text(), "T11"},   {p->cexit->text(), "T12"},

@@ -49,7 +49,7 @@ TEST(ConnectionAnswer, CntGivesTheStateAndVersieTheOffer) {
 
 TEST(ConnectionAnswer, StatusLinesComeFromTheTexts) {
     ClientState s;
-    for (int n : {101, 102, 103, 105, 106}) s.TextTable.set(n, "t" + std::to_string(n));
+    for (int n : {101, 102, 103, 105, 106}) s.language.TextTable.set(n, "t" + std::to_string(n));
     connection::applyTestAnswer(s, "");
     EXPECT_EQ(s.connection.ConnectState, 0);
     EXPECT_EQ(s.MemberUnconfirmed, 1);

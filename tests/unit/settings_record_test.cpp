@@ -36,7 +36,7 @@ TEST(SettingsRecord, AnEmptyRecordGivesTheDefaults) {
     EXPECT_EQ(s.settings.ServerHost, "www.home.example");
     EXPECT_EQ(s.settings.ClientId, 0);
     EXPECT_EQ(s.settings.SettingsValues[30], "0");
-    EXPECT_EQ(s.LanguageNumber, 1);
+    EXPECT_EQ(s.language.LanguageNumber, 1);
     EXPECT_EQ(s.settings.SettingsRecord[kLanguageAt], '\x01');
     EXPECT_EQ(s.connection.UseProxy, 0);
     EXPECT_EQ(s.scheduler.CycleCountdown, 30);  // a poll a minute, not none
@@ -75,8 +75,8 @@ TEST(SettingsRecord, LanguageCodeAtPosition39) {
     };
     for (const auto& c : cases) {
         ClientState s = load(record("", "", c.code, "", ""));
-        EXPECT_EQ(s.LanguageNumber, c.language) << int(c.code);
-        EXPECT_EQ(s.SelectedLanguage, c.language);
+        EXPECT_EQ(s.language.LanguageNumber, c.language) << int(c.code);
+        EXPECT_EQ(s.language.SelectedLanguage, c.language);
         EXPECT_EQ(s.settings.SettingsRecord[kLanguageAt], c.storedAfter);
     }
 }

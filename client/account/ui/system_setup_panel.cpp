@@ -128,8 +128,8 @@ void SystemSetupPanel::designCaptions() {
 }
 
 void SystemSetupPanel::applyCaptions() {
-    if (!ctx_.state.TextTable.captionsEnabled()) return;
-    captions_.apply(ctx_.state.TextTable);
+    if (!ctx_.state.language.TextTable.captionsEnabled()) return;
+    captions_.apply(ctx_.state.language.TextTable);
     fitLabels();
 }
 

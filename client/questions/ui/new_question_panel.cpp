@@ -92,7 +92,7 @@ bool NewQuestionPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void NewQuestionPanel::getbranche() {
     ClientState& s = ctx_.state;
-    prepare(s, requests::categories(s.LanguageNumber));
+    prepare(s, requests::categories(s.language.LanguageNumber));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     // Part of the catalogue would replace the whole one: the lists stay as they are.
     if (s.request.ResponseComplete != 1) return;
@@ -101,7 +101,7 @@ void NewQuestionPanel::getbranche() {
         // Filling the list is not a choice; the choice of the prompt follows below.
         const QSignalBlocker blocker(cat);
         cat->clear();
-        cat->addItem(fromCp1252(s.TextTable[70]));
+        cat->addItem(fromCp1252(s.language.TextTable[70]));
         for (std::size_t k = 0; k < entries.size(); ++k) {
             cat->addItem(fromCp1252(entries[k].name));
             s.catalogue.CategoryCodes[k + 1] = entries[k].code;
@@ -117,7 +117,7 @@ void NewQuestionPanel::cat_Click() {
     const std::string& entry = codeOf(s.catalogue.CategoryCodes, cat->currentIndex());
     const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
 
-    prepare(s, requests::subcategories(firstChars(entry, 1), s.LanguageNumber));
+    prepare(s, requests::subcategories(firstChars(entry, 1), s.language.LanguageNumber));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     if (s.request.ResponseComplete != 1) return;
     const std::vector<SubcategoryEntry> entries =
@@ -125,7 +125,7 @@ void NewQuestionPanel::cat_Click() {
     {
         const QSignalBlocker blocker(subc);
         subc->clear();
-        subc->addItem(fromCp1252(s.TextTable[71]));
+        subc->addItem(fromCp1252(s.language.TextTable[71]));
         for (std::size_t k = 0; k < entries.size(); ++k) {
             subc->addItem(fromCp1252(entries[k].item));
             s.catalogue.SubcategoryCodes[k + 1] = entries[k].code;
@@ -158,7 +158,7 @@ void NewQuestionPanel::getplaats() {
     const std::vector<std::string> places = readPlaceAnswer(s.request.ResponseText);
     const QSignalBlocker blocker(plaats);
     plaats->clear();
-    plaats->addItem(fromCp1252(s.TextTable[73]));
+    plaats->addItem(fromCp1252(s.language.TextTable[73]));
     for (const std::string& place : places) plaats->addItem(fromCp1252(place));
 }
 
@@ -175,7 +175,7 @@ void NewQuestionPanel::csend_Click() {
     ClientState& s = ctx_.state;
     const std::string details =
         typedText(tdetails->toPlainText()) +
-        optionMarks(s.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
+        optionMarks(s.language.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
                     toCp1252(plaats->currentText()), chkvac->isChecked());
     prepare(s,
             requests::newQuestion(

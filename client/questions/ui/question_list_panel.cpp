@@ -160,7 +160,7 @@ void QuestionListPanel::getvraag() {
         // Part of an answer would read as fewer questions, or none: the list and the store
         // keep what the member saw, and the status says why nothing new came.
         s.QuestionAnswerCut = 1;
-        s.ConnectionStatusText = s.TextTable[105];
+        s.ConnectionStatusText = s.language.TextTable[105];
         if (ctx_.main) ctx_.main->showConnectionStatus();
         return;
     }
@@ -250,9 +250,9 @@ void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
             break;
     }
     if (message == 0) return;
-    const std::string& text = s.TextTable[message];
+    const std::string& text = s.language.TextTable[message];
     ctx_.dialogs.inform(
-        fromCp1252(s.TextTable[89]),
+        fromCp1252(s.language.TextTable[89]),
         text.empty() ? QString::fromLatin1(message == kQuestionGoneText ? kQuestionGoneDefault
                                                                         : kReactionGoneDefault)
                      : fromCp1252(text),
@@ -382,7 +382,7 @@ void QuestionListPanel::cdelete_Click() {
     const DeleteTarget target = findDeleteTarget(toCp1252(tdel->text()), rows, s.QuestionStore);
     if (target.kind == DeleteTarget::Kind::Nothing) return;
     // A deletion cannot be undone and a question may hold an offer: ask first.
-    const TextTable& texts = s.TextTable;
+    const TextTable& texts = s.language.TextTable;
     if (!ctx_.dialogs.askYesNo(
             fromCp1252(texts[89]),
             fromCp1252(deleteQuestion(target, s.QuestionStore, texts[kDeleteQuestionText],

@@ -146,7 +146,7 @@ std::array<std::string, 7> kwelpofv::contacts() const {
 }
 
 void kwelpofv::applyCaptions() {
-    captions_.apply(ctx_.state.TextTable);
+    captions_.apply(ctx_.state.language.TextTable);
 }
 
 void kwelpofv::showEvent(QShowEvent* event) {
@@ -158,7 +158,7 @@ void kwelpofv::showEvent(QShowEvent* event) {
 void kwelpofv::Timer1_Timer() {
     ClientState& s = ctx_.state;
     if (s.commands.OfferCommand == kCommandRebuild) {
-        s.OfferFields[5] = deliveryTimeText(s.OfferFields[5], s.TextTable);
+        s.OfferFields[5] = deliveryTimeText(s.OfferFields[5], s.language.TextTable);
         s.OfferEdited = 0;
         for (int i = 0; i < kContactInputs; ++i)
             ttrans[i]->setText(fromCp1252(s.settings.SettingsValues[i]));
@@ -222,9 +222,10 @@ void kwelpofv::cdelete_Click() {
     ClientState& s = ctx.state;
     const std::string reactionId = offerReactionId_;
     // A deleted offer is gone for good: ask first, naming it as the form shows it.
-    const std::string ask = deleteOfferQuestion(s.TextTable[kDeleteOfferText], offerSupplier_,
-                                                toCp1252(llev[1]->text()));
-    if (!ctx.dialogs.askYesNo(fromCp1252(s.TextTable[89]), fromCp1252(ask), DialogIcon::Question)) {
+    const std::string ask = deleteOfferQuestion(s.language.TextTable[kDeleteOfferText],
+                                                offerSupplier_, toCp1252(llev[1]->text()));
+    if (!ctx.dialogs.askYesNo(fromCp1252(s.language.TextTable[89]), fromCp1252(ask),
+                              DialogIcon::Question)) {
         return;
     }
     sendThroughMonitor(

@@ -129,7 +129,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     treact->viewport()->installEventFilter(this);
     treact->installEventFilter(this);
 
-    const TextTable& texts = ctx_.state.TextTable;
+    const TextTable& texts = ctx_.state.language.TextTable;
     if (texts.captionsEnabled()) {
         setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.selection.ReactionLabel));
     }
@@ -172,7 +172,7 @@ void kwelprpv::sendHandedRequest() {
 
 void kwelprpv::rebuildList() {
     ClientState& s = ctx_.state;
-    const TextTable& texts = s.TextTable;
+    const TextTable& texts = s.language.TextTable;
     const int q = s.selection.CurrentQuestion;
     const int r = s.selection.CurrentReaction;
     const StoredQuestion& question = s.QuestionStore.question(q);
@@ -234,7 +234,7 @@ void kwelprpv::rebuildList() {
 }
 
 void kwelprpv::applyCaptions() {
-    captions_.apply(ctx_.state.TextTable);
+    captions_.apply(ctx_.state.language.TextTable);
 }
 
 void kwelprpv::showEvent(QShowEvent* event) {
@@ -285,7 +285,7 @@ void kwelprpv::getlev() {
     if (frlev->isVisible()) chomepage->setVisible(!s.SupplierHomePage.empty());
     if (!details.complete) return;
 
-    addSupplier(s.SupplierFileName, s.SupplierName, s.SupplierEmail);
+    addSupplier(s.language.SupplierFileName, s.SupplierName, s.SupplierEmail);
 }
 
 void kwelprpv::list1_MouseMove() {
@@ -299,8 +299,8 @@ void kwelprpv::list1_MouseMove() {
     frlev->show();
     frlev->raise();
     const bool homePage = !ctx_.state.SupplierHomePage.empty();
-    if (homePage && ctx_.state.TextTable.captionsEnabled()) {
-        chomepage->setText(fromCp1252(ctx_.state.TextTable[51]));
+    if (homePage && ctx_.state.language.TextTable.captionsEnabled()) {
+        chomepage->setText(fromCp1252(ctx_.state.language.TextTable[51]));
     }
     chomepage->setVisible(homePage);
 }
