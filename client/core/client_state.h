@@ -8,6 +8,7 @@
 
 #include "client/core/catalogue_codes.h"
 #include "client/core/chat_session.h"
+#include "client/core/connection_status.h"
 #include "client/core/language.h"
 #include "client/core/question_store.h"
 #include "client/core/scheduler.h"
@@ -26,15 +27,7 @@ struct CoreState {
 
     qova::Language language;
 
-    // The request being made and its answer are the network's (ClientState::request).
-
-    // Connection.
-    // Online, the proxy choice and the connect state are the network's (ClientState::connection).
-    int MemberUnconfirmed = 0;
-    std::string ConnectionStatusText;
-    std::string MembershipStatusText;
-    int PollingSuspended = 0;
-    int TestMode = 0;
+    qova::ConnectionStatus status;
 
     // Activity log.
     int LogToFile = 0;

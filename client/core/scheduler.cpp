@@ -33,12 +33,12 @@ double settlePollCycle(CoreState& s) {
 PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
     PollTick tick;
     s.scheduler.countIdleTick();
-    if (s.PollingSuspended == 1) return tick;  // the countdown stops
+    if (s.status.PollingSuspended == 1) return tick;  // the countdown stops
     s.scheduler.CycleCountdown -= 1;
     if (s.scheduler.CycleCountdown > 0) return tick;
 
     s.scheduler.CycleCountdown = settlePollCycle(s);
-    if (s.scheduler.IdleTicks >= kIdleTicksForTray && s.TestMode != 1) {
+    if (s.scheduler.IdleTicks >= kIdleTicksForTray && s.status.TestMode != 1) {
         s.scheduler.IdleTicks = kIdleTicksForTray;
         if (s.scheduler.CycleCountdown < kIdleMinimumCycle)
             s.scheduler.CycleCountdown = kIdleMinimumCycle;
@@ -51,8 +51,8 @@ PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
 }
 
 bool hideStatusLabel(const CoreState& s) {
-    return s.scheduler.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0 &&
-           s.QuestionAnswerCut == 0;
+    return s.scheduler.SchedulerStep == 0 && s.status.MemberUnconfirmed == 0 &&
+           s.QuestionsFound != 0 && s.QuestionAnswerCut == 0;
 }
 
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,

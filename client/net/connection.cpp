@@ -14,7 +14,7 @@ namespace scheduler {
 
 bool retryConnection(const ClientState& s) {
     return s.connection.OnlineFlag != 1 ||
-           (s.connection.ConnectState == 0 && s.PollingSuspended != 1);
+           (s.connection.ConnectState == 0 && s.status.PollingSuspended != 1);
 }
 
 Step501 planStep501(const ClientState& s) {

@@ -468,7 +468,7 @@ void kwelpv::clrscr() {
 void kwelpv::loaddat() {
     ClientState& s = ctx_.state;
     s.settings.SettingsRecord = settings::readRecordFile();
-    menus_->testf->menuAction()->setVisible(s.TestMode == 1);
+    menus_->testf->menuAction()->setVisible(s.status.TestMode == 1);
     const settings::LoadResult result = settings::applyRecord(s);
     if (s.language.LanguageNumber >= 1 && s.language.LanguageNumber <= settings::kLanguages) {
         menus_->lng[static_cast<std::size_t>(s.language.LanguageNumber)]->setChecked(true);
@@ -602,8 +602,9 @@ void kwelpv::noteCheck(bool answered) {
 
 void kwelpv::showStatus() {
     const ClientState& s = ctx_.state;
-    const QString line = text(status::line(s.language.TextTable, lastCheck_,
-                                           s.connection.OnlineFlag == 1, s.PollingSuspended == 1));
+    const QString line =
+        text(status::line(s.language.TextTable, lastCheck_, s.connection.OnlineFlag == 1,
+                          s.status.PollingSuspended == 1));
     if (lstatus->text() != line) lstatus->setText(line);
     tray_->setStatus(line);
 }
@@ -619,7 +620,7 @@ void kwelpv::clrvra() {
 }
 
 void kwelpv::showConnectionStatus() {
-    setLtest(ctx_.state.ConnectionStatusText);
+    setLtest(ctx_.state.status.ConnectionStatusText);
     ltest->show();
     ltest->raise();
 }
@@ -721,7 +722,7 @@ void kwelpv::getchange() {
     if (!answer.changed()) return;
     const bool firstPoll = s.FirstChangeDone != 1;
     const bool wasInFront = news_->inFront();
-    if (s.FirstChangeDone == 1 && s.PollingSuspended != 1) {
+    if (s.FirstChangeDone == 1 && s.status.PollingSuspended != 1) {
         if (!wasInFront) news_->raisingByItself();
         showMainWindow();
         s.scheduler.userActed();
@@ -838,7 +839,7 @@ void kwelpv::recon_Click() {
     if (s.connection.UseProxy == 1) s.connection.OnlineFlag = 1;
     s.SoundArmed = 0;
     clrena();
-    s.PollingSuspended = 0;
+    s.status.PollingSuspended = 0;
     s.PageOffset = 0;
     s.selection.ReactionOffset = 0;
     menus_->discon->setChecked(false);
@@ -854,11 +855,11 @@ void kwelpv::discon_Click() {
     if (s.AccountState != 2 &&
         !ctx_.dialogs.askOkCancel(text(s.language.TextTable[115]), text(s.language.TextTable[116]),
                                   DialogIcon::Critical)) {
-        menus_->discon->setChecked(s.PollingSuspended ==
+        menus_->discon->setChecked(s.status.PollingSuspended ==
                                    1);  // the menu toggled it; Cancel undoes that
         return;
     }
-    s.PollingSuspended = 1;
+    s.status.PollingSuspended = 1;
     menus_->discon->setChecked(true);
     setQuestionListCaption(s.language.TextTable[117]);
     if (s.AccountState == 2) fr_vraag->hide();

@@ -142,7 +142,7 @@ void LanPanel::ttst_Enter() {
     const std::string typed = toCp1252(ttst->text());
     ttst->hide();
     if (!matchesAccessCode(typed, accessCode_)) return;
-    ctx_.state.TestMode = 1;
+    ctx_.state.status.TestMode = 1;
     emit testModeEntered();
 }
 

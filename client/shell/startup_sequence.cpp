@@ -60,7 +60,7 @@ void StartupSequence::step503() {
 
 void StartupSequence::step502() {
     ClientState& s = w_.ctx_.state;
-    w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.ConnectionStatusText);
+    w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.status.ConnectionStatusText);
     s.scheduler.SchedulerStep = 501;
 }
 
@@ -88,7 +88,7 @@ void StartupSequence::step501() {
             s.language.SelectedLanguage = 1;
         }
     }
-    w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.MembershipStatusText);
+    w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.status.MembershipStatusText);
     s.scheduler.SchedulerStep = 500;
     s.SavedLeft = toTwips(framePosition(&w_).x());
     s.SavedTop = toTwips(framePosition(&w_).y());

@@ -376,7 +376,7 @@ TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
     EXPECT_TRUE(shown(window::kResponseMonitor));
     EXPECT_TRUE(client.dialogs.shown.empty());
     EXPECT_EQ(main.statusShown, 1);
-    EXPECT_EQ(s.ConnectionStatusText, "No Internet connection");
+    EXPECT_EQ(s.status.ConnectionStatusText, "No Internet connection");
 
     // The conversation asked for again comes cut too: what was shown stays, offer and all.
     setCommand(client.context, CommandWord::Monitor, kCommandRebuild);

@@ -64,7 +64,7 @@ TEST_F(DirectUrlTest, EnteringProposesTheQuestionRequestAndSuspendsPolling) {
         panel.directurl_Click();
         EXPECT_EQ(panel.t_url->text().toStdString(),
                   "http://" + client.state.settings.HomeHost + "/qova_chka.php?CD=02&ID_AV=42");
-        EXPECT_EQ(client.state.PollingSuspended, 1);
+        EXPECT_EQ(client.state.status.PollingSuspended, 1);
         EXPECT_EQ(steps, (std::vector<std::string>{"hide questions", "preset", "maximize",
                                                    "start frame 8000x12000"}));
         EXPECT_FALSE(panel.isHidden());
@@ -118,13 +118,13 @@ TEST_F(DirectUrlTest, LeavingResetsTheLayoutAndPollingStaysSuspended) {
     panel.c_exiturl->click();
     EXPECT_EQ(steps, (std::vector<std::string>{"preset", "unmaximize"}));
     EXPECT_TRUE(panel.isHidden());
-    EXPECT_EQ(client.state.PollingSuspended, 1);
+    EXPECT_EQ(client.state.status.PollingSuspended, 1);
 }
 
 TEST_F(DirectUrlTest, WithoutHooksTheStepsOnThePanelStillRun) {
     DirectUrlPanel bare(client.context);
     bare.directurl_Click();
-    EXPECT_EQ(client.state.PollingSuspended, 1);
+    EXPECT_EQ(client.state.status.PollingSuspended, 1);
     EXPECT_FALSE(bare.isHidden());
     bare.c_exiturl_Click();
     EXPECT_TRUE(bare.isHidden());

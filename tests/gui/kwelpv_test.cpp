@@ -371,13 +371,13 @@ TEST_F(MainWindowTest, ConnectionTestRequestRunsTestConnectionAndStep503InOneTic
     kwelpv& win = start();
     s().scheduler.SchedulerStep = 0;
     s().scheduler.IdleTicks = 12;
-    s().PollingSuspended = 1;
+    s().status.PollingSuspended = 1;
     s().connection.OnlineFlag = 0;
     s().scheduler.SchedulerStep = 299;
     win.Timer2_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 502);
     EXPECT_EQ(s().scheduler.IdleTicks, 0);
-    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_EQ(s().status.PollingSuspended, 0);
     EXPECT_EQ(s().connection.OnlineFlag, 1);  // proxy mode: no probe
     EXPECT_TRUE(client->network.resolved.empty());
     EXPECT_EQ(win.ltestCaption(), "T101");
@@ -431,10 +431,10 @@ TEST_F(MainWindowTest, TheRetryCoversABadProxyAndLeavesADisconnectAlone) {
     s().scheduler.SchedulerStep = 0;
     client->dialogs.answers = {true};
     win.discon_Click();
-    ASSERT_EQ(s().PollingSuspended, 1);
+    ASSERT_EQ(s().status.PollingSuspended, 1);
     win.Timer3_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 0);
-    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_EQ(s().status.PollingSuspended, 1);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
 }
 
@@ -481,7 +481,7 @@ TEST_F(MainWindowTest, KeysAndClicksInEveryWindowAreUserActions) {
     }
 
     // A key every tick: the end of the cycle finds the member at work.
-    s().TestMode = 0;
+    s().status.TestMode = 0;
     s().settings.SettingsExtras[0] = "30";
     for (int i = 0; i < 61; ++i) {
         if (i % 2 == 0) key(test::control<LoginPanel>(win, "frlogin")->tlogin);
@@ -524,7 +524,7 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     win.showCentred();
     s().settings.SettingsExtras[0] = "10";
 
-    s().TestMode = 1;
+    s().status.TestMode = 1;
     s().scheduler.CycleCountdown = 1;
     s().scheduler.IdleTicks = 29;
     win.Timer5_Timer();
@@ -532,7 +532,7 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     EXPECT_EQ(s().scheduler.CycleCountdown, 10);
     EXPECT_EQ(requests(), (std::vector<std::string>{"chka 03"}));
 
-    s().TestMode = 0;
+    s().status.TestMode = 0;
     s().scheduler.CycleCountdown = 1;
     s().scheduler.IdleTicks = 29;
     win.Timer5_Timer();
@@ -635,7 +635,7 @@ TEST_F(MainWindowTest, ChangePollCases) {
         server.clearReceived();
         client->dialogs.shown.clear();
         s().FirstChangeDone = c.firstDone;
-        s().PollingSuspended = c.suspended;
+        s().status.PollingSuspended = c.suspended;
         s().AccountState = 0;
         if (c.firstDone == 1 && c.suspended == 0) win.hide();
         answer("chka 03", c.answer);
@@ -759,7 +759,7 @@ TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection
     ASSERT_EQ(client->dialogs.shown.size(), 1u);  // the message; Disconnect asks nothing
     EXPECT_EQ(client->dialogs.shown[0].text, "Paused by the service");
     EXPECT_EQ(s().AccountState, 2);
-    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_EQ(s().status.PollingSuspended, 1);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "recon")->isEnabled());
     EXPECT_TRUE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
@@ -786,7 +786,7 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
     kwelpv& win = start();
     client->dialogs.answers = {false};
     win.discon_Click();
-    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_EQ(s().status.PollingSuspended, 0);
     EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
     ASSERT_EQ(client->dialogs.shown.size(), 1u);
     EXPECT_EQ(client->dialogs.shown[0].title, "T115");
@@ -794,11 +794,11 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
     EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Critical);
 
     win.discon_Click();  // OK
-    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_EQ(s().status.PollingSuspended, 1);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
 
     win.recon_Click();
-    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_EQ(s().status.PollingSuspended, 0);
     EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 }
@@ -920,13 +920,13 @@ TEST_F(MainWindowTest, AccessCodeSwitchesOnTestModeOnlyWhenExact) {
     test::control<LanPanel>(win, "frlan")->ttst->setText("LUMENPARCK");
     test::control<LanPanel>(win, "frlan")->ttst_Enter();
     EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->ttst->isHidden());
-    EXPECT_EQ(s().TestMode, 0);
+    EXPECT_EQ(s().status.TestMode, 0);
     EXPECT_FALSE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
 
     test::control<LanPanel>(win, "frlan")->lqova_Click();
     test::control<LanPanel>(win, "frlan")->ttst->setText("lumenparck");
     test::control<LanPanel>(win, "frlan")->ttst_Enter();
-    EXPECT_EQ(s().TestMode, 1);
+    EXPECT_EQ(s().status.TestMode, 1);
     EXPECT_TRUE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
 }
 

@@ -330,7 +330,7 @@ TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {
 
     list.lnr_MouseMove(2);
     EXPECT_TRUE(list.ltst->isHidden());  // outside test mode
-    client.state.TestMode = 1;
+    client.state.status.TestMode = 1;
     list.lnr_MouseMove(2);
     EXPECT_FALSE(list.ltst->isHidden());
     EXPECT_EQ(list.ltst->text(), " 803");

@@ -280,13 +280,13 @@ void WindowTour::defineStops() {
     panel(
         "fr_url", P(w).fr_url,
         [&w, &s] {
-            s.TestMode = 1;
+            s.status.TestMode = 1;
             w.directurl_Click();
             P(w).fr_url->c_geturl_Click();
         },
         [&w, &s] {
             P(w).fr_url->c_exiturl_Click();
-            s.PollingSuspended = 0;
+            s.status.PollingSuspended = 0;
             w.getvraag();
         });
 

@@ -52,18 +52,18 @@ TEST(ConnectionAnswer, StatusLinesComeFromTheTexts) {
     for (int n : {101, 102, 103, 105, 106}) s.language.TextTable.set(n, "t" + std::to_string(n));
     connection::applyTestAnswer(s, "");
     EXPECT_EQ(s.connection.ConnectState, 0);
-    EXPECT_EQ(s.MemberUnconfirmed, 1);
-    EXPECT_EQ(s.ConnectionStatusText, "t105");
-    EXPECT_EQ(s.MembershipStatusText, "t106");
+    EXPECT_EQ(s.status.MemberUnconfirmed, 1);
+    EXPECT_EQ(s.status.ConnectionStatusText, "t105");
+    EXPECT_EQ(s.status.MembershipStatusText, "t106");
     connection::applyTestAnswer(s, "cnt=x00");
     EXPECT_EQ(s.connection.ConnectState, 1);
-    EXPECT_EQ(s.ConnectionStatusText, "t102t101");
-    EXPECT_EQ(s.MembershipStatusText, "t106");
-    EXPECT_EQ(s.MemberUnconfirmed, 1);
+    EXPECT_EQ(s.status.ConnectionStatusText, "t102t101");
+    EXPECT_EQ(s.status.MembershipStatusText, "t106");
+    EXPECT_EQ(s.status.MemberUnconfirmed, 1);
     connection::applyTestAnswer(s, "cnt=x01");
     EXPECT_EQ(s.connection.ConnectState, 2);
-    EXPECT_EQ(s.MembershipStatusText, "t103");
-    EXPECT_EQ(s.MemberUnconfirmed, 0);
+    EXPECT_EQ(s.status.MembershipStatusText, "t103");
+    EXPECT_EQ(s.status.MemberUnconfirmed, 0);
 }
 
 class ScriptedNetwork final : public Network {

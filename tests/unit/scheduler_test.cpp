@@ -42,8 +42,8 @@ TEST(PollTick, CountsDownAndReloadsTheCycleWithItsMinima) {
         s.settings.SettingsExtras[0] = c.cycle;
         s.scheduler.CycleCountdown = c.countdown;
         s.scheduler.IdleTicks = c.idle;
-        s.TestMode = c.testMode;
-        s.PollingSuspended = c.suspended;
+        s.status.TestMode = c.testMode;
+        s.status.PollingSuspended = c.suspended;
         const auto tick = scheduler::pollTick(s, c.newQuestionShown);
         EXPECT_EQ(tick.poll, c.poll) << c.name;
         EXPECT_EQ(tick.toTray, c.toTray) << c.name;
@@ -91,7 +91,7 @@ TEST(RetryTimer, RetriesWhileOfflineOrUnansweredUnlessDisconnected) {
         ClientState s;
         s.connection.OnlineFlag = c.online;
         s.connection.ConnectState = c.connectState;
-        s.PollingSuspended = c.suspended;
+        s.status.PollingSuspended = c.suspended;
         EXPECT_EQ(scheduler::retryConnection(s), c.retry) << c.name;
     }
 }
@@ -152,15 +152,15 @@ TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
 TEST(StepTable, StatusLabelGoesOnlyWhenIdleConfirmedAndQuestionsFound) {
     ClientState s;
     s.scheduler.SchedulerStep = 0;
-    s.MemberUnconfirmed = 0;
+    s.status.MemberUnconfirmed = 0;
     s.QuestionsFound = 1;
     EXPECT_TRUE(scheduler::hideStatusLabel(s));
     s.QuestionsFound = 0;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
     s.QuestionsFound = 1;
-    s.MemberUnconfirmed = 1;
+    s.status.MemberUnconfirmed = 1;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
-    s.MemberUnconfirmed = 0;
+    s.status.MemberUnconfirmed = 0;
     s.scheduler.SchedulerStep = 99;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
 }

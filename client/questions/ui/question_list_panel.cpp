@@ -160,7 +160,7 @@ void QuestionListPanel::getvraag() {
         // Part of an answer would read as fewer questions, or none: the list and the store
         // keep what the member saw, and the status says why nothing new came.
         s.QuestionAnswerCut = 1;
-        s.ConnectionStatusText = s.language.TextTable[105];
+        s.status.ConnectionStatusText = s.language.TextTable[105];
         if (ctx_.main) ctx_.main->showConnectionStatus();
         return;
     }
@@ -348,7 +348,7 @@ void QuestionListPanel::makeresp() {
 
 void QuestionListPanel::lnr_MouseMove(int i) {
     const ClientState& s = ctx_.state;
-    if (s.TestMode != 1 || i < 0 || i >= kQuestionRows) {
+    if (s.status.TestMode != 1 || i < 0 || i >= kQuestionRows) {
         ltst->hide();
         return;
     }

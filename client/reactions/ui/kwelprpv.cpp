@@ -202,10 +202,10 @@ void kwelprpv::rebuildList() {
         // Part of a conversation would show as all of it and lose the offer at its end:
         // this reaction's conversation stays as shown, another's is not shown at all, and
         // Transfer takes only the offer read for this reaction.
-        s.ConnectionStatusText = texts[105];
+        s.status.ConnectionStatusText = texts[105];
         if (!sameReaction) {
             s.ResponseLines.clear();
-            list1->setPlainText(fromCp1252(s.ConnectionStatusText));
+            list1->setPlainText(fromCp1252(s.status.ConnectionStatusText));
         }
         cbestel->setEnabled(s.OfferReactionId == shownReactionId_ &&
                             transferEnabled(s.OfferFields));
