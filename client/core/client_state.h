@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/activity_log_state.h"
 #include "client/core/catalogue_codes.h"
 #include "client/core/chat_session.h"
 #include "client/core/connection_status.h"
@@ -29,10 +30,7 @@ struct CoreState {
 
     qova::ConnectionStatus status;
 
-    // Activity log.
-    int LogToFile = 0;
-    std::string LastLogEntry;
-    int LogEntryPending = 0;
+    qova::ActivityLogState log;
 
     qova::Scheduler scheduler;
     // Windows.

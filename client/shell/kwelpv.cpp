@@ -980,9 +980,9 @@ void kwelpv::directurl_Click() {
 
 void kwelpv::logfile_Click() {
     ClientState& s = ctx_.state;
-    s.LogToFile = s.LogToFile == 0 ? 1 : 0;
-    menus_->logfile->setChecked(s.LogToFile == 1);
-    menus_->viewl->setEnabled(s.LogToFile == 1);
+    s.log.LogToFile = s.log.LogToFile == 0 ? 1 : 0;
+    menus_->logfile->setChecked(s.log.LogToFile == 1);
+    menus_->viewl->setEnabled(s.log.LogToFile == 1);
 }
 
 void kwelpv::clrlog_Click() {

@@ -103,7 +103,7 @@ TEST_F(DirectUrlTest, GetUrlClosesTheChatAndSendsLikeEnter) {
 
 TEST_F(DirectUrlTest, OfflineTheEchoShowsThePreviousAnswerAndTheLogGetsAnEntry) {
     client.state.connection.OnlineFlag = 0;
-    client.state.LogToFile = 1;
+    client.state.log.LogToFile = 1;
     client.state.request.ResponseText = "previous";
     panel.t_url->setText("http://www.example.invalid/qova_ctra.php?CD=13&LOGINA=secret");
     panel.c_geturl_Click();
@@ -239,7 +239,7 @@ TEST_F(LogWindowTest, OneEntryPerTickAndOnlyTheLastOfEachTick) {
     EXPECT_EQ(w->windowTitle(), "LOG");
     EXPECT_EQ(w->tlog->toPlainText(), "Text1");
     client.fetcher.setClock([] { return std::string("12:00:00"); });
-    client.state.LogToFile = 1;
+    client.state.log.LogToFile = 1;
     prepare(client.state, requests::connectionTest());
     const std::string url = client.state.request.RequestUrl;
     auto request = [&](const std::string& body) {
@@ -256,7 +256,7 @@ TEST_F(LogWindowTest, OneEntryPerTickAndOnlyTheLastOfEachTick) {
     request("c3");
     w->Timer1_Timer();
     EXPECT_EQ(w->tlog->toPlainText(), "Text1" + shown(url, "a1") + shown(url, "c3"));
-    EXPECT_EQ(client.state.LogEntryPending, 0);
+    EXPECT_EQ(client.state.log.LogEntryPending, 0);
 }
 
 TEST_F(LogWindowTest, ClearEmptiesAndCloseUnloads) {

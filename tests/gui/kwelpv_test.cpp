@@ -1388,7 +1388,7 @@ TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
              return client->windows.existing(window::kServerConnection) != nullptr;
          }},
         {{"directurl"}, [&](kwelpv& win) { return shownChild(win, "fr_url"); }},
-        {{"logfile"}, [this](kwelpv&) { return s().LogToFile == 1; }},
+        {{"logfile"}, [this](kwelpv&) { return s().log.LogToFile == 1; }},
     };
     answer("ctra 01", "cnt=:01");
     answer("chka 03", "TR=1]");
@@ -1464,7 +1464,7 @@ TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
     kwelpv& win = start();
     EXPECT_FALSE(test::control<QAction>(win, "viewl")->isEnabled());
     win.logfile_Click();
-    EXPECT_EQ(s().LogToFile, 1);
+    EXPECT_EQ(s().log.LogToFile, 1);
     EXPECT_TRUE(test::control<QAction>(win, "logfile")->isChecked());
     EXPECT_TRUE(test::control<QAction>(win, "viewl")->isEnabled());
     win.contest();

@@ -112,7 +112,7 @@ TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
 }
 
 TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
-    s.LogToFile = 1;
+    s.log.LogToFile = 1;
     s.connection.OnlineFlag = 0;
     s.request.ResponseText = "previous";
     fetcher.geturl(s, kMonitorFetch);
@@ -121,9 +121,9 @@ TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
 
     s.request.ResponseText = "previous";
     fetcher.geturl(s, kMainWindowFetch);
-    EXPECT_EQ(s.LogEntryPending, 1);
-    EXPECT_EQ(folder.read(kLogFileName), s.LastLogEntry);
-    EXPECT_NE(s.LastLogEntry.find("\r\n\r\nprevious\r\n"), std::string::npos);
+    EXPECT_EQ(s.log.LogEntryPending, 1);
+    EXPECT_EQ(folder.read(kLogFileName), s.log.LastLogEntry);
+    EXPECT_NE(s.log.LastLogEntry.find("\r\n\r\nprevious\r\n"), std::string::npos);
 }
 
 TEST(Fetch, AProxyAddressIsHostAndPortWithPort80WhenNoneIsWritten) {
