@@ -16,6 +16,7 @@
 #include "client/core/selection.h"
 #include "client/core/settings.h"
 #include "client/core/window_command.h"
+#include "client/core/window_places.h"
 #include "shared/text_table.h"
 
 namespace qova {
@@ -33,16 +34,7 @@ struct CoreState {
     qova::ActivityLogState log;
 
     qova::Scheduler scheduler;
-    // Windows.
-    int ReactionWindowShown = 0;
-    int SavedLeft = 0;  // twips
-    int SavedTop = 0;
-    // Where the member had the main window (frame position, pixels) when the reaction list
-    // moved it aside; it goes back there when the list closes.
-    int LeftBeforeList = 0;
-    int TopBeforeList = 0;
-    int WindowHeight = 6000;
-    int WindowWidth = 5800;
+    qova::WindowPlaces places;
 
     // Change poll and server messages.
     std::string LastChangeToken;

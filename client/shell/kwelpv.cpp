@@ -361,8 +361,8 @@ bool kwelpv::Form_Load() {
     tray_->popupMenu()->menuAction()->setVisible(false);
     s.FirstChangeDone = 0;
     loaddat();
-    s.WindowHeight = 6000;
-    s.WindowWidth = 5000;
+    s.places.WindowHeight = 6000;
+    s.places.WindowWidth = 5000;
     s.settings.LineBreak = "\r\n";
     preset();
     getproxy();
@@ -399,8 +399,8 @@ void kwelpv::showCentred() {
 QPoint kwelpv::memberPlace() const {
     if (placeBeforeUrl_) return *placeBeforeUrl_;
     const ClientState& s = ctx_.state;
-    if (s.ReactionWindowShown == 99 || ctx_.windows.isShown(window::kReactionList))
-        return {s.LeftBeforeList, s.TopBeforeList};
+    if (s.places.ReactionWindowShown == 99 || ctx_.windows.isShown(window::kReactionList))
+        return {s.places.LeftBeforeList, s.places.TopBeforeList};
     return isVisible() ? framePosition(this) : lastShownPlace_;
 }
 
@@ -434,11 +434,11 @@ void kwelpv::preset() {
     if (fr_url) fr_url->hide();
     fr_vraag->hide();
     if (frnieuw) frnieuw->hide();
-    s.WindowWidth = 5800;
-    s.WindowHeight = 6000;
+    s.places.WindowWidth = 5800;
+    s.places.WindowHeight = 6000;
     // The status line comes below the design's window, which keeps all its room.
     const int bar = statusBar()->sizeHint().height();
-    if (!isMaximized()) resize(twips(s.WindowWidth), twips(s.WindowHeight) + bar);
+    if (!isMaximized()) resize(twips(s.places.WindowWidth), twips(s.places.WindowHeight) + bar);
     const int startHeight = twips(toTwips(height() - bar) - 800);
     const int startWidth = twips(toTwips(width()) - 350);
     fr_start->resize(startWidth, startHeight);

@@ -25,12 +25,12 @@ void StartupSequence::tick() {
         w_.recon_Click();
     }
     if (w_.ctx_.windows.isShown(window::kReactionList)) {
-        s.ReactionWindowShown = 99;
-    } else if (s.ReactionWindowShown == 99) {
-        s.ReactionWindowShown = 0;
+        s.places.ReactionWindowShown = 99;
+    } else if (s.places.ReactionWindowShown == 99) {
+        s.places.ReactionWindowShown = 0;
         // Back where the member had it when the list opened: an offset here would add up
         // with every opening until the window left the screen.
-        placeWindow(&w_, QPoint(s.LeftBeforeList, s.TopBeforeList), &w_);
+        placeWindow(&w_, QPoint(s.places.LeftBeforeList, s.places.TopBeforeList), &w_);
     }
     if (scheduler::hideStatusLabel(s)) w_.ltest->hide();
 
@@ -90,8 +90,8 @@ void StartupSequence::step501() {
     }
     w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.status.MembershipStatusText);
     s.scheduler.SchedulerStep = 500;
-    s.SavedLeft = toTwips(framePosition(&w_).x());
-    s.SavedTop = toTwips(framePosition(&w_).y());
+    s.places.SavedLeft = toTwips(framePosition(&w_).x());
+    s.places.SavedTop = toTwips(framePosition(&w_).y());
     if (plan.changePoll) w_.getchange();
 }
 

@@ -1248,14 +1248,14 @@ TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     kwelpv& win = start();
     win.showCentred();
     s().scheduler.SchedulerStep = 0;
-    s().LeftBeforeList = twips(3000);
-    s().TopBeforeList = twips(1500);
+    s().places.LeftBeforeList = twips(3000);
+    s().places.TopBeforeList = twips(1500);
     client->windows.get(window::kReactionList)->show();
     win.Timer2_Timer();
-    EXPECT_EQ(s().ReactionWindowShown, 99);
+    EXPECT_EQ(s().places.ReactionWindowShown, 99);
     client->windows.close(window::kReactionList);
     win.Timer2_Timer();
-    EXPECT_EQ(s().ReactionWindowShown, 0);
+    EXPECT_EQ(s().places.ReactionWindowShown, 0);
     EXPECT_EQ(framePosition(&win), QPoint(twips(3000), twips(1500)));
     EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);  // not made again
 }

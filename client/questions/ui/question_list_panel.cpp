@@ -324,15 +324,16 @@ void QuestionListPanel::makeresp() {
     chooseQuestion(s);
     emit systemPanelHideWanted();
 
-    const bool listWasOpen = s.ReactionWindowShown == 99 || windows.isShown(window::kReactionList);
+    const bool listWasOpen =
+        s.places.ReactionWindowShown == 99 || windows.isShown(window::kReactionList);
     QWidget* list = windows.get(window::kReactionList);
     if (list) list->show();
     QWidget* main = ctx_.main ? ctx_.main->mainWidget() : window();
     if (main) {
         // The main window comes back here when the list closes: the member's own place.
         if (!listWasOpen) {
-            s.LeftBeforeList = framePosition(main).x();
-            s.TopBeforeList = framePosition(main).y();
+            s.places.LeftBeforeList = framePosition(main).x();
+            s.places.TopBeforeList = framePosition(main).y();
         }
         placeWindow(main, {twips(300), framePosition(main).y()}, main);
         if (list && list != main) {

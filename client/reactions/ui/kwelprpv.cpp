@@ -346,8 +346,8 @@ void kwelprpv::cbestel_Click() {
     if (!form) return;
     form->show();
     const QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
-    const int width = main ? main->width() : twips(ctx_.state.WindowWidth);
-    const int height = main ? main->height() : twips(ctx_.state.WindowHeight);
+    const int width = main ? main->width() : twips(ctx_.state.places.WindowWidth);
+    const int height = main ? main->height() : twips(ctx_.state.places.WindowHeight);
     placeWindow(form, screenPoint(main, 100, 400), QSize(width, height + twips(200)), main);
     setCommand(ctx_, CommandWord::Offer, kCommandRebuild);
 }
