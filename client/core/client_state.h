@@ -8,6 +8,7 @@
 
 #include "client/core/activity_log_state.h"
 #include "client/core/catalogue_codes.h"
+#include "client/core/change_poll_state.h"
 #include "client/core/chat_session.h"
 #include "client/core/connection_status.h"
 #include "client/core/language.h"
@@ -36,10 +37,7 @@ struct CoreState {
     qova::Scheduler scheduler;
     qova::WindowPlaces places;
 
-    // Change poll and server messages.
-    std::string LastChangeToken;
-    int FirstChangeDone = 0;
-    int AccountState = 0;
+    qova::ChangePollState changes;
 
     // Questions.
     qova::QuestionStore QuestionStore;

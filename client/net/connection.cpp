@@ -32,7 +32,7 @@ Step500 planStep500(const ClientState& s) {
     Step500 p;
     const bool confirmed = s.connection.confirmed();
     p.checkAndCatalogue = confirmed;
-    p.showQuestionList = confirmed && s.AccountState != 2 && s.settings.ClientId != 0;
+    p.showQuestionList = confirmed && s.changes.AccountState != 2 && s.settings.ClientId != 0;
     p.fetchQuestions = confirmed && s.settings.ClientId != 0;
     return p;
 }
@@ -42,7 +42,7 @@ bool reportNoQuestions(const ClientState& s) {
 }
 
 bool showQuestionListInTray(const ClientState& s) {
-    return s.AccountState != 2 && s.settings.ClientId != 0 && s.connection.confirmed();
+    return s.changes.AccountState != 2 && s.settings.ClientId != 0 && s.connection.confirmed();
 }
 
 }  // namespace scheduler

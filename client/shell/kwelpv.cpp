@@ -359,7 +359,7 @@ bool kwelpv::Form_Load() {
     clrvra();
     clrena();
     tray_->popupMenu()->menuAction()->setVisible(false);
-    s.FirstChangeDone = 0;
+    s.changes.FirstChangeDone = 0;
     loaddat();
     s.places.WindowHeight = 6000;
     s.places.WindowWidth = 5000;
@@ -716,13 +716,13 @@ void kwelpv::getchange() {
     const bool online = s.connection.OnlineFlag == 1;
     sendOnly(requests::changePoll(s.settings.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
-        changes::readChangeAnswer(s.request.ResponseText, s.LastChangeToken);
+        changes::readChangeAnswer(s.request.ResponseText, s.changes.LastChangeToken);
     noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
-    if (answer.tokenChanged) s.LastChangeToken = answer.token;
+    if (answer.tokenChanged) s.changes.LastChangeToken = answer.token;
     if (!answer.changed()) return;
-    const bool firstPoll = s.FirstChangeDone != 1;
+    const bool firstPoll = s.changes.FirstChangeDone != 1;
     const bool wasInFront = news_->inFront();
-    if (s.FirstChangeDone == 1 && s.status.PollingSuspended != 1) {
+    if (s.changes.FirstChangeDone == 1 && s.status.PollingSuspended != 1) {
         if (!wasInFront) news_->raisingByItself();
         showMainWindow();
         s.scheduler.userActed();
@@ -732,7 +732,7 @@ void kwelpv::getchange() {
         }
     }
     ctx_.sound.stop();
-    s.FirstChangeDone = 1;
+    s.changes.FirstChangeDone = 1;
     getvraag();
     if (!ended_) news_->afterChangePoll(firstPoll, wasInFront);
 }
@@ -740,7 +740,7 @@ void kwelpv::getchange() {
 void kwelpv::msghandle() {
     ClientState& s = ctx_.state;
     const changes::ServerMessage message = changes::readServerMessage(s.request.ResponseText);
-    s.AccountState = message.kind;
+    s.changes.AccountState = message.kind;
     ctx_.dialogs.inform(text(s.language.TextTable[89]), labelText(message.text));
     switch (message.kind) {
         case changes::kPlainMessage:
@@ -852,7 +852,7 @@ void kwelpv::recon_Click() {
 void kwelpv::discon_Click() {
     ClientState& s = ctx_.state;
     s.scheduler.userActed();
-    if (s.AccountState != 2 &&
+    if (s.changes.AccountState != 2 &&
         !ctx_.dialogs.askOkCancel(text(s.language.TextTable[115]), text(s.language.TextTable[116]),
                                   DialogIcon::Critical)) {
         menus_->discon->setChecked(s.status.PollingSuspended ==
@@ -862,7 +862,7 @@ void kwelpv::discon_Click() {
     s.status.PollingSuspended = 1;
     menus_->discon->setChecked(true);
     setQuestionListCaption(s.language.TextTable[117]);
-    if (s.AccountState == 2) fr_vraag->hide();
+    if (s.changes.AccountState == 2) fr_vraag->hide();
     showStatus();
 }
 

@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
          {"ctra 01"}},
         {"server message",
          [this](kwelpv& win) {
-             s().FirstChangeDone = 1;
+             s().changes.FirstChangeDone = 1;
              answer("chka 03", "TR=6]MESSHello member");
              win.getchange();
          },
@@ -634,9 +634,9 @@ TEST_F(MainWindowTest, ChangePollCases) {
         SCOPED_TRACE(c.name);
         server.clearReceived();
         client->dialogs.shown.clear();
-        s().FirstChangeDone = c.firstDone;
+        s().changes.FirstChangeDone = c.firstDone;
         s().status.PollingSuspended = c.suspended;
-        s().AccountState = 0;
+        s().changes.AccountState = 0;
         if (c.firstDone == 1 && c.suspended == 0) win.hide();
         answer("chka 03", c.answer);
         win.getchange();
@@ -742,15 +742,15 @@ TEST_F(MainWindowTest, SameTokenTwiceFetchesOnce) {
     win.getchange();
     const auto sent = requests();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "chka 02"), 1);
-    EXPECT_EQ(s().LastChangeToken, "42");
-    EXPECT_EQ(s().FirstChangeDone, 1);
+    EXPECT_EQ(s().changes.LastChangeToken, "42");
+    EXPECT_EQ(s().changes.FirstChangeDone, 1);
     EXPECT_GE(client->sound.stops, 1);  // a change silences the sound
 }
 
 TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection) {
     writeProxyRecord();
     kwelpv& win = start();
-    s().FirstChangeDone = 1;
+    s().changes.FirstChangeDone = 1;
     s().settings.ClientId = 1234;
     s().connection.ConnectState = 2;
     test::control<QuestionListPanel>(win, "fr_vraag")->show();
@@ -758,7 +758,7 @@ TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection
     win.getchange();
     ASSERT_EQ(client->dialogs.shown.size(), 1u);  // the message; Disconnect asks nothing
     EXPECT_EQ(client->dialogs.shown[0].text, "Paused by the service");
-    EXPECT_EQ(s().AccountState, 2);
+    EXPECT_EQ(s().changes.AccountState, 2);
     EXPECT_EQ(s().status.PollingSuspended, 1);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "recon")->isEnabled());

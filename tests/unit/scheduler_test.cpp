@@ -122,7 +122,7 @@ TEST(StepTable, DecisionsFollowMembershipIdentificationAndFirstPass) {
         s.connection.ConnectState = c.connectState;
         s.settings.ClientId = c.clientId;
         s.scheduler.StartupDone = c.startupDone;
-        s.AccountState = c.accountState;
+        s.changes.AccountState = c.accountState;
         const auto p1 = scheduler::planStep501(s);
         EXPECT_EQ(p1.enableHelpsAndExtra, c.helpsAndExtra) << c.name;
         EXPECT_EQ(p1.enableSqova, c.sqova) << c.name;

@@ -179,7 +179,7 @@ void QuestionListPanel::getvraag() {
     if (answered) s.PageOffset = pageOffsetInRange(s.PageOffset, s.QuestionTotal);
     if (answer.hasRecords) {
         s.QuestionsFound = 1;
-        if (s.settings.ClientId != 0 && s.AccountState != 2) show();
+        if (s.settings.ClientId != 0 && s.changes.AccountState != 2) show();
         drawRows(planRows(s.QuestionStore, s.QuestionTotal, s.PageOffset, s.SoundArmed,
                           s.settings.SettingsValues[settings::kSoundItem] == "ja"));
     }
