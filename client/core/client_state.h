@@ -12,6 +12,7 @@
 #include "client/core/chat_session.h"
 #include "client/core/connection_status.h"
 #include "client/core/language.h"
+#include "client/core/question_list.h"
 #include "client/core/question_store.h"
 #include "client/core/scheduler.h"
 #include "client/core/selection.h"
@@ -39,15 +40,7 @@ struct CoreState {
 
     qova::ChangePollState changes;
 
-    // Questions.
-    qova::QuestionStore QuestionStore;
-    int PageOffset = 0;
-    double QuestionTotal = 0;
-    int QuestionsFound = 0;
-    // 1 after a question fetch whose answer did not come whole, until one does: the list
-    // keeps what it showed and the status label says the connection failed.
-    int QuestionAnswerCut = 0;
-    int SoundArmed = 0;
+    qova::QuestionList questions;
 
     qova::Selection selection;
     qova::CommandWords commands;

@@ -52,7 +52,7 @@ PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
 
 bool hideStatusLabel(const CoreState& s) {
     return s.scheduler.SchedulerStep == 0 && s.status.MemberUnconfirmed == 0 &&
-           s.QuestionsFound != 0 && s.QuestionAnswerCut == 0;
+           s.questions.QuestionsFound != 0 && s.questions.QuestionAnswerCut == 0;
 }
 
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,

@@ -38,7 +38,8 @@ Step500 planStep500(const ClientState& s) {
 }
 
 bool reportNoQuestions(const ClientState& s) {
-    return s.connection.confirmed() && s.QuestionsFound == 0 && s.QuestionAnswerCut == 0;
+    return s.connection.confirmed() && s.questions.QuestionsFound == 0 &&
+           s.questions.QuestionAnswerCut == 0;
 }
 
 bool showQuestionListInTray(const ClientState& s) {

@@ -339,7 +339,7 @@ bool kwelpv::Form_Load() {
     s.language.HelpFileName = "zqhlpv.dat";
     s.language.SupplierFileName = "qovalev2.dat";
     s.settings.HomeHost = QOVA_HOME_HOST;
-    s.SoundArmed = 0;
+    s.questions.SoundArmed = 0;
 
     if (options_.instance && !options_.instance->acquire()) {
         ctx_.dialogs.inform(QStringLiteral(" ONLY ONE IS POSSIBLE"),
@@ -375,7 +375,7 @@ bool kwelpv::Form_Load() {
     }
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.scheduler.restartStartup();
-    s.PageOffset = 0;
+    s.questions.PageOffset = 0;
     s.selection.ReactionOffset = 0;
     return true;
 }
@@ -772,8 +772,8 @@ void kwelpv::Timer1_Timer() {
     if (ended_) return;
     const ClientState& s = ctx_.state;
     if (frsystem) frsystem->showUpdateWhenDirty();
-    const bool logo =
-        scheduler::showLogo(shown(fr_vraag), s.QuestionsFound, shown(frsystem), shown(fr_url));
+    const bool logo = scheduler::showLogo(shown(fr_vraag), s.questions.QuestionsFound,
+                                          shown(frsystem), shown(fr_url));
     if (!shown(fr_vraag) && frnieuw) frnieuw->hide();
     // A window closed before its tick took a command up is made again for it; windows
     // without work are not made at all.
@@ -837,10 +837,10 @@ void kwelpv::recon_Click() {
     if (frlan) frlan->ttst->hide();
     if (s.connection.UseProxy == 0) pingst();
     if (s.connection.UseProxy == 1) s.connection.OnlineFlag = 1;
-    s.SoundArmed = 0;
+    s.questions.SoundArmed = 0;
     clrena();
     s.status.PollingSuspended = 0;
-    s.PageOffset = 0;
+    s.questions.PageOffset = 0;
     s.selection.ReactionOffset = 0;
     menus_->discon->setChecked(false);
     fr_vraag->hide();

@@ -43,7 +43,7 @@ void NewsWatch::raisingByItself() {
 
 void NewsWatch::afterChangePoll(bool firstPoll, bool wasInFront) {
     const std::vector<QuestionNews> fresh =
-        book_.read(state_.QuestionStore, state_.QuestionsFound == 1);
+        book_.read(state_.questions.QuestionStore, state_.questions.QuestionsFound == 1);
     const bool quiet = firstPoll || wasInFront || state_.status.TestMode == 1 ||
                        state_.status.PollingSuspended == 1;
     if (!fresh.empty() && !quiet) {

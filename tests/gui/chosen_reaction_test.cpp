@@ -371,8 +371,8 @@ TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
     list.getvraag();
     EXPECT_FALSE(list.lvraag[9]->isHidden());
     EXPECT_EQ(list.lvraag[9]->text(), row);
-    EXPECT_EQ(s.QuestionsFound, 1);
-    EXPECT_EQ(s.QuestionStore.reaction(9, 3).ReactionId, "V601-4");
+    EXPECT_EQ(s.questions.QuestionsFound, 1);
+    EXPECT_EQ(s.questions.QuestionStore.reaction(9, 3).ReactionId, "V601-4");
     EXPECT_TRUE(shown(window::kResponseMonitor));
     EXPECT_TRUE(client.dialogs.shown.empty());
     EXPECT_EQ(main.statusShown, 1);
@@ -387,7 +387,7 @@ TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
 
     server.cutAnswers(false);
     list.getvraag();
-    EXPECT_EQ(s.QuestionAnswerCut, 0);
+    EXPECT_EQ(s.questions.QuestionAnswerCut, 0);
 }
 
 TEST_F(ChosenReactionFlow, DeletingTheOpenQuestionClosesItsWindowsWithoutAMessage) {

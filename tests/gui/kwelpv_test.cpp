@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     EXPECT_EQ(sent[0].userAgent, "Wininet Test");
 
     // Once questions are found the label goes one tick after the sequence.
-    s().QuestionsFound = 1;
+    s().questions.QuestionsFound = 1;
     win.Timer2_Timer();
     EXPECT_TRUE(test::control<QLabel>(win, "ltest")->isHidden());
     EXPECT_EQ(requests().size(), 9u);

@@ -49,7 +49,7 @@ TEST_F(ReactionListWindow, RowsAndScrollButtonsFollowTheReactionCount) {
         bool buttons;
     } const cases[] = {{0, 0, false}, {10, 10, false}, {15, 10, true}};
     for (const auto& c : cases) {
-        state.QuestionStore.clearReactionIds();
+        state.questions.QuestionStore.clearReactionIds();
         addReactions(kQuestion, c.count);
         kwelprea* w = open();
         EXPECT_EQ(shownRows(w), c.rows) << c.count;

@@ -248,7 +248,7 @@ TEST_F(ResponseMonitorWindow, SendWithoutAConversationOnScreenSendsNothing) {
 }
 
 TEST_F(ResponseMonitorWindow, RebuildAsksForNoReactionWhenTheIndexesNameNone) {
-    state.QuestionStore.clearReactionIds();  // as a failed fetch leaves the store
+    state.questions.QuestionStore.clearReactionIds();  // as a failed fetch leaves the store
     kwelprpv* w = rebuilt();
     EXPECT_TRUE(server.received().empty());
     EXPECT_EQ(state.commands.MonitorCommand, 0);

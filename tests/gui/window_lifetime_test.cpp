@@ -136,7 +136,7 @@ TEST_F(WindowLifetime, HandOversArriveAtWindowsNotYetMade) {
     // Question list -> reaction list.
     QuestionListPanel questions(client.context);
     state.selection.CurrentQuestion = 0;
-    state.PageOffset = kQuestion;
+    state.questions.PageOffset = kQuestion;
     questions.lnr[0]->setText(QStringLiteral("13"));
     ASSERT_FALSE(exists(window::kReactionList));
     questions.lnr_Click(0);
@@ -193,7 +193,7 @@ TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
         {"Confirm, no monitor",
          [&] {
              state.OfferReactionId =
-                 state.QuestionStore
+                 state.questions.QuestionStore
                      .reaction(state.selection.CurrentQuestion, state.selection.CurrentReaction)
                      .ReactionId;
              formWithOffer();

@@ -234,7 +234,7 @@ TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
     int target = -1;
     for (int i = 1; i < kQuestionRows && target < 0; ++i) {
         if (!rows->lnr[i]->isHidden() &&
-            !s.QuestionStore.reaction(s.PageOffset + i, 1).ReactionId.empty()) {
+            !s.questions.QuestionStore.reaction(s.questions.PageOffset + i, 1).ReactionId.empty()) {
             target = i;
         }
     }
@@ -259,7 +259,7 @@ TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
     auto* list = qobject_cast<kwelprea*>(windows.existing(window::kReactionList));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(s.selection.CurrentQuestion, s.PageOffset + target);
+    EXPECT_EQ(s.selection.CurrentQuestion, s.questions.PageOffset + target);
     list->Timer1_Timer();
     ASSERT_FALSE(list->lnr[1]->isHidden());
 

@@ -144,7 +144,7 @@ TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
     for (const auto& c : cases) {
         ClientState s;
         s.connection.ConnectState = c.connectState;
-        s.QuestionsFound = c.questionsFound;
+        s.questions.QuestionsFound = c.questionsFound;
         EXPECT_EQ(scheduler::reportNoQuestions(s), c.text36) << c.connectState;
     }
 }
@@ -153,11 +153,11 @@ TEST(StepTable, StatusLabelGoesOnlyWhenIdleConfirmedAndQuestionsFound) {
     ClientState s;
     s.scheduler.SchedulerStep = 0;
     s.status.MemberUnconfirmed = 0;
-    s.QuestionsFound = 1;
+    s.questions.QuestionsFound = 1;
     EXPECT_TRUE(scheduler::hideStatusLabel(s));
-    s.QuestionsFound = 0;
+    s.questions.QuestionsFound = 0;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
-    s.QuestionsFound = 1;
+    s.questions.QuestionsFound = 1;
     s.status.MemberUnconfirmed = 1;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
     s.status.MemberUnconfirmed = 0;

@@ -175,8 +175,8 @@ void kwelprpv::rebuildList() {
     const TextTable& texts = s.language.TextTable;
     const int q = s.selection.CurrentQuestion;
     const int r = s.selection.CurrentReaction;
-    const StoredQuestion& question = s.QuestionStore.question(q);
-    const std::string& reactionId = s.QuestionStore.reaction(q, r).ReactionId;
+    const StoredQuestion& question = s.questions.QuestionStore.question(q);
+    const std::string& reactionId = s.questions.QuestionStore.reaction(q, r).ReactionId;
     // The indexes name no reaction, or another one than chosen (a fetch that failed left
     // the store without reactions): what is shown stays, nothing else is asked for.
     if (reactionId.empty() || !choiceAtIndexes(s)) {
