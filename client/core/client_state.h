@@ -17,6 +17,7 @@
 #include "client/core/scheduler.h"
 #include "client/core/selection.h"
 #include "client/core/settings.h"
+#include "client/core/supplier_shown.h"
 #include "client/core/window_command.h"
 #include "client/core/window_places.h"
 #include "shared/text_table.h"
@@ -49,10 +50,7 @@ struct CoreState {
     std::array<std::string, 7> OfferFields{};
     int OfferEdited = 0;
 
-    // The supplier last shown.
-    std::string SupplierName;
-    std::string SupplierEmail;
-    std::string SupplierHomePage;
+    qova::SupplierShown supplier;
 
     qova::ChatSession chat;
     qova::CatalogueCodes catalogue;

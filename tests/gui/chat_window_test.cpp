@@ -29,7 +29,7 @@ struct ChatWindowTest : ::testing::Test {
     void SetUp() override {
         client.connectTo(server.hostPort());
         client.state.settings.SettingsValues[30] = "42";
-        client.state.SupplierEmail = "last@seen.nl";
+        client.state.supplier.SupplierEmail = "last@seen.nl";
         TextTable& t = client.state.language.TextTable;
         t.set(18, "&Disconnect");
         t.set(72, "(choose)");

@@ -177,7 +177,7 @@ TEST_F(OfferFormWindow, ConfirmIsRefusedWithoutAgreement) {
 }
 
 TEST_F(OfferFormWindow, DeleteAsksNamingTheSupplierAndTheTotalFirst) {
-    state.SupplierName = "Acme";
+    state.supplier.SupplierName = "Acme";
     state.language.TextTable.set(25, "Deze offerte verwijderen?");
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");

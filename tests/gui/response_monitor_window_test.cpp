@@ -139,9 +139,9 @@ TEST_F(ResponseMonitorWindow, AnswerWithoutThreadStartGivesAnEmptyList) {
 
 TEST_F(ResponseMonitorWindow, SupplierDetailsFillThePanelAndTheAddressBook) {
     kwelprpv* w = rebuilt();
-    EXPECT_EQ(state.SupplierName, "Acme");
-    EXPECT_EQ(state.SupplierEmail, "info@acme.nl");
-    EXPECT_EQ(state.SupplierHomePage, "www.acme.nl");
+    EXPECT_EQ(state.supplier.SupplierName, "Acme");
+    EXPECT_EQ(state.supplier.SupplierEmail, "info@acme.nl");
+    EXPECT_EQ(state.supplier.SupplierHomePage, "www.acme.nl");
     EXPECT_EQ(w->llev->text(), QStringLiteral("Acme\nMain St 1  Suite 2\n1234 AB  Utrecht\nNL\n"
                                               "tel.030-1\nfax.030-2\ninfo@acme.nl\nwww.acme.nl\n"));
     EXPECT_EQ(folder.read("qovalev2.dat"), "[Acme][info@acme.nl]\r\n");
@@ -155,12 +155,12 @@ TEST_F(ResponseMonitorWindow, CutDetailsLeaveTheAddressBookAlone) {
     details = "[New][street";
     kwelprpv* w = rebuilt();
     EXPECT_EQ(w->llev->text(), QStringLiteral("New\n"));
-    EXPECT_EQ(state.SupplierName, "New");
+    EXPECT_EQ(state.supplier.SupplierName, "New");
     EXPECT_EQ(folder.read("qovalev2.dat"), "[Old][o@x]\r\n");
 
     details = "nothing";
     rebuilt();
-    EXPECT_EQ(state.SupplierName, "");
+    EXPECT_EQ(state.supplier.SupplierName, "");
     EXPECT_EQ(folder.read("qovalev2.dat"), "[Old][o@x]\r\n");
 }
 

@@ -119,7 +119,7 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     captions_.add(cexit, 12).add(csend, 39);
     setCaptions();
     loadSupplierList();
-    temail->setText(fromCp1252(ctx_.state.SupplierEmail));
+    temail->setText(fromCp1252(ctx_.state.supplier.SupplierEmail));
     send(
         requests::chatKeepAlive(ctx_.state.settings.SettingsValues[settings::kIdentificationItem]));
     getchat();

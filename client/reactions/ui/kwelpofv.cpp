@@ -164,7 +164,7 @@ void kwelpofv::Timer1_Timer() {
             ttrans[i]->setText(fromCp1252(s.settings.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
         offerReactionId_ = s.OfferReactionId;
-        offerSupplier_ = s.SupplierName;
+        offerSupplier_ = s.supplier.SupplierName;
         setCommand(ctx_, CommandWord::Offer, kCommandNone);
     }
     cconfirm->setEnabled(confirmAllowed(chkagree->isChecked(), contacts()));

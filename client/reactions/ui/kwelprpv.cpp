@@ -270,22 +270,22 @@ void kwelprpv::getlev() {
     prepare(s, requests::supplierDetails(shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
 
-    s.SupplierHomePage.clear();
-    s.SupplierName.clear();
-    s.SupplierEmail.clear();
+    s.supplier.SupplierHomePage.clear();
+    s.supplier.SupplierName.clear();
+    s.supplier.SupplierEmail.clear();
     llev->clear();
     // Part of the details is not the supplier's address.
     if (s.request.ResponseComplete != 1) return;
 
     const SupplierDetails details = readSupplierDetails(s.request.ResponseText);
     llev->setText(fromCp1252(supplierPanelText(details, "\n")));
-    s.SupplierName = details.name();
-    s.SupplierEmail = details.email();
-    s.SupplierHomePage = details.homePage();
-    if (frlev->isVisible()) chomepage->setVisible(!s.SupplierHomePage.empty());
+    s.supplier.SupplierName = details.name();
+    s.supplier.SupplierEmail = details.email();
+    s.supplier.SupplierHomePage = details.homePage();
+    if (frlev->isVisible()) chomepage->setVisible(!s.supplier.SupplierHomePage.empty());
     if (!details.complete) return;
 
-    addSupplier(s.language.SupplierFileName, s.SupplierName, s.SupplierEmail);
+    addSupplier(s.language.SupplierFileName, s.supplier.SupplierName, s.supplier.SupplierEmail);
 }
 
 void kwelprpv::list1_MouseMove() {
@@ -298,7 +298,7 @@ void kwelprpv::list1_MouseMove() {
     frlev->setGeometry(area.right() - width - 8, area.top() + 8, width, height);
     frlev->show();
     frlev->raise();
-    const bool homePage = !ctx_.state.SupplierHomePage.empty();
+    const bool homePage = !ctx_.state.supplier.SupplierHomePage.empty();
     if (homePage && ctx_.state.language.TextTable.captionsEnabled()) {
         chomepage->setText(fromCp1252(ctx_.state.language.TextTable[51]));
     }
@@ -353,7 +353,7 @@ void kwelprpv::cbestel_Click() {
 }
 
 void kwelprpv::chomepage_Click() {
-    ctx_.shell.open(QStringLiteral("http://") + fromCp1252(ctx_.state.SupplierHomePage));
+    ctx_.shell.open(QStringLiteral("http://") + fromCp1252(ctx_.state.supplier.SupplierHomePage));
 }
 
 void kwelprpv::cexit_Click() {
