@@ -383,7 +383,7 @@ TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
     monitor()->Timer2_Timer();
     EXPECT_EQ(monitor()->list1->toPlainText(), thread);
     EXPECT_TRUE(monitor()->cbestel->isEnabled());
-    EXPECT_EQ(s.OfferReactionId, "V601-4");
+    EXPECT_EQ(s.responses.OfferReactionId, "V601-4");
 
     server.cutAnswers(false);
     list.getvraag();

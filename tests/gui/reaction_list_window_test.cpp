@@ -56,7 +56,7 @@ TEST_F(ReactionListWindow, RowsAndScrollButtonsFollowTheReactionCount) {
         EXPECT_EQ(scrollButtonsShown(w), c.buttons) << c.count;
         EXPECT_FALSE(w->cvraag[4]->isHidden()) << "Close stays";
         EXPECT_EQ(state.commands.ReactionListCommand, 0);
-        EXPECT_EQ(state.ReactionLast, c.count - 1);
+        EXPECT_EQ(state.responses.ReactionLast, c.count - 1);
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(ResponseMonitorWindow, RebuildShowsTheThreadWithHighlightedHeaders) {
     kwelprpv* w = rebuilt();
     EXPECT_EQ(state.commands.MonitorCommand, 0);
     EXPECT_EQ(
-        state.ResponseLines,
+        state.responses.ResponseLines,
         (std::vector<std::string>{"beantwoord op 01-02-2024 10:00", "Dear member, we can deliver.",
                                   "vervolgreactie 02-02-2024 09:00", "When?"}));
 
@@ -101,8 +101,9 @@ TEST_F(ResponseMonitorWindow, RebuildSendsTheConversationThenTheSupplierDetails)
 
 TEST_F(ResponseMonitorWindow, OfferEnablesTransferOnlyWhenComplete) {
     kwelprpv* w = rebuilt();
-    EXPECT_EQ(state.OfferFields, (std::array<std::string, 7>{"", "Gold plan", "1200", "252",
-                                                             "30 days", "14", "pick up"}));
+    EXPECT_EQ(
+        state.responses.OfferFields,
+        (std::array<std::string, 7>{"", "Gold plan", "1200", "252", "30 days", "14", "pick up"}));
     EXPECT_FALSE(w->cbestel->isHidden());
     EXPECT_TRUE(w->cbestel->isEnabled());
 
@@ -120,19 +121,19 @@ TEST_F(ResponseMonitorWindow, AnswerWithoutOfferEndKeepsTheOfferReadBefore) {
     rebuilt();
     conversation = "VNR<br>[x]QEND[Other][1][2][3][4]";
     kwelprpv* w = rebuilt();
-    EXPECT_EQ(state.OfferFields[1], "Gold plan");
+    EXPECT_EQ(state.responses.OfferFields[1], "Gold plan");
     EXPECT_TRUE(w->cbestel->isEnabled());
 
     state.selection.CurrentReaction = 4;  // nothing stored for this one
     w = rebuilt();
-    EXPECT_EQ(state.OfferFields[1], "");
+    EXPECT_EQ(state.responses.OfferFields[1], "");
     EXPECT_FALSE(w->cbestel->isEnabled());
 }
 
 TEST_F(ResponseMonitorWindow, AnswerWithoutThreadStartGivesAnEmptyList) {
     conversation = "";
     kwelprpv* w = rebuilt();
-    EXPECT_TRUE(state.ResponseLines.empty());
+    EXPECT_TRUE(state.responses.ResponseLines.empty());
     EXPECT_EQ(w->list1->toPlainText(), QString());
     EXPECT_FALSE(w->cbestel->isEnabled());
 }
@@ -239,7 +240,7 @@ TEST_F(ResponseMonitorWindow, EmptyReactionIsSentToo) {
     ASSERT_FALSE(server.received().empty());
     const auto sent = server.received().front();
     EXPECT_EQ(sent.target, "/qova_chka.php?CD=05&ID_AV=4711&VNR=R5&TXT=");
-    EXPECT_EQ(state.ResponseLines.size(), 4u) << "rebuilt";
+    EXPECT_EQ(state.responses.ResponseLines.size(), 4u) << "rebuilt";
 }
 
 TEST_F(ResponseMonitorWindow, SendWithoutAConversationOnScreenSendsNothing) {

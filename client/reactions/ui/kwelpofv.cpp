@@ -75,7 +75,8 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         ttrans[i] = new QLineEdit(fr_offer);
         ttrans[i]->installEventFilter(this);
         // A change made without a key (pasting with the mouse) is an edit as well.
-        connect(ttrans[i], &QLineEdit::textEdited, this, [this] { ctx_.state.OfferEdited = 1; });
+        connect(ttrans[i], &QLineEdit::textEdited, this,
+                [this] { ctx_.state.responses.OfferEdited = 1; });
     }
     for (QLabel* l : loff) l->setStyleSheet(QStringLiteral("font-weight: normal; color: black;"));
 
@@ -158,12 +159,13 @@ void kwelpofv::showEvent(QShowEvent* event) {
 void kwelpofv::Timer1_Timer() {
     ClientState& s = ctx_.state;
     if (s.commands.OfferCommand == kCommandRebuild) {
-        s.OfferFields[5] = deliveryTimeText(s.OfferFields[5], s.language.TextTable);
-        s.OfferEdited = 0;
+        s.responses.OfferFields[5] =
+            deliveryTimeText(s.responses.OfferFields[5], s.language.TextTable);
+        s.responses.OfferEdited = 0;
         for (int i = 0; i < kContactInputs; ++i)
             ttrans[i]->setText(fromCp1252(s.settings.SettingsValues[i]));
-        for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
-        offerReactionId_ = s.OfferReactionId;
+        for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.responses.OfferFields[i + 1]));
+        offerReactionId_ = s.responses.OfferReactionId;
         offerSupplier_ = s.supplier.SupplierName;
         setCommand(ctx_, CommandWord::Offer, kCommandNone);
     }
@@ -187,7 +189,7 @@ bool kwelpofv::ttrans_KeyDown(int index, int key, const QString& text) {
     // Tab moves the focus and types nothing.
     const bool character = !text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab;
     const ContactKeyEffect effect = contactKeyEffect(index, contactKey(key), character);
-    if (effect.edited) ctx_.state.OfferEdited = 1;
+    if (effect.edited) ctx_.state.responses.OfferEdited = 1;
     if (effect.focusTo >= 0) ttrans[effect.focusTo]->setFocus();
     return effect.swallow || effect.focusTo >= 0;
 }
@@ -203,7 +205,7 @@ void kwelpofv::cconfirm_Click() {
     ClientState& s = ctx.state;
     const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
     const std::string reactionId = offerReactionId_;
-    if (s.OfferEdited == 1) {
+    if (s.responses.OfferEdited == 1) {
         const auto typed = contacts();
         for (int i = 0; i < kContactInputs; ++i) s.settings.SettingsValues[i] = typed[i];
         const std::vector<std::string> record(typed.begin(), typed.end());

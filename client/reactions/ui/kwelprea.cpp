@@ -106,12 +106,12 @@ void kwelprea::clrvra() {
 void kwelprea::makereac() {
     ClientState& s = ctx_.state;
     const int q = s.selection.CurrentQuestion;
-    s.ReactionLast = lastReactionIndex(s.questions.QuestionStore, q);
-    if (scrollButtonsShown(s.ReactionLast)) {
+    s.responses.ReactionLast = lastReactionIndex(s.questions.QuestionStore, q);
+    if (scrollButtonsShown(s.responses.ReactionLast)) {
         for (int i = 0; i < 4; ++i) cvraag[i]->show();
     }
     const auto rows = reactionRows(s.questions.QuestionStore, q, s.selection.ReactionOffset,
-                                   s.ReactionLast, s.selection.QuestionLabel);
+                                   s.responses.ReactionLast, s.selection.QuestionLabel);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int i = static_cast<int>(k);
         const ReactionRow& row = rows[k];
@@ -155,8 +155,8 @@ void kwelprea::cvraag_Click(int index) {
     windows.close(window::kOfferForm);
     windows.close(window::kResponseMonitor);
     ClientState& s = ctx_.state;
-    s.selection.ReactionOffset = scrolledOffset(s.selection.ReactionOffset, s.ReactionLast,
-                                                static_cast<ReactionScroll>(index));
+    s.selection.ReactionOffset = scrolledOffset(
+        s.selection.ReactionOffset, s.responses.ReactionLast, static_cast<ReactionScroll>(index));
     makereac();
 }
 

@@ -204,30 +204,30 @@ void kwelprpv::rebuildList() {
         // Transfer takes only the offer read for this reaction.
         s.status.ConnectionStatusText = texts[105];
         if (!sameReaction) {
-            s.ResponseLines.clear();
+            s.responses.ResponseLines.clear();
             list1->setPlainText(fromCp1252(s.status.ConnectionStatusText));
         }
-        cbestel->setEnabled(s.OfferReactionId == shownReactionId_ &&
-                            transferEnabled(s.OfferFields));
+        cbestel->setEnabled(s.responses.OfferReactionId == shownReactionId_ &&
+                            transferEnabled(s.responses.OfferFields));
         return;
     }
 
-    s.ResponseLines = splitThread(s.request.ResponseText);
-    showThread(renderThread(s.ResponseLines, texts[98], texts[99], "\n"));
+    s.responses.ResponseLines = splitThread(s.request.ResponseText);
+    showThread(renderThread(s.responses.ResponseLines, texts[98], texts[99], "\n"));
 
     ldetails->setText(fromCp1252(question.QuestionTime + " Details: " + question.QuestionDetails));
 
     // An answer without a complete offer section keeps the one read before for this
     // reaction; a reaction with none read has no offer to transfer.
     if (auto section = offerSection(s.request.ResponseText)) {
-        s.OfferSections[shownReactionId_] = std::move(*section);
+        s.responses.OfferSections[shownReactionId_] = std::move(*section);
     }
-    const auto stored = s.OfferSections.find(shownReactionId_);
-    s.OfferFields =
-        readOfferFields(stored == s.OfferSections.end() ? std::string_view() : stored->second);
+    const auto stored = s.responses.OfferSections.find(shownReactionId_);
+    s.responses.OfferFields = readOfferFields(
+        stored == s.responses.OfferSections.end() ? std::string_view() : stored->second);
     // Only a whole offer read for this reaction can be transferred and accepted.
-    const bool offer = transferEnabled(s.OfferFields);
-    s.OfferReactionId = offer ? shownReactionId_ : std::string();
+    const bool offer = transferEnabled(s.responses.OfferFields);
+    s.responses.OfferReactionId = offer ? shownReactionId_ : std::string();
     cbestel->setEnabled(offer);
 
     getlev();
