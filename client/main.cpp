@@ -54,15 +54,15 @@ bool enterProgramFolder(qova::Dialogs& dialogs) {
     return false;
 }
 
-// The sound module beside the program (a build, or a member's installation folder), where
-// the install rules put it relative to the program, and in the installed library folder.
-QStringList soundModulePlaces() {
+// The sound player beside the program (a build, or a member's installation folder), where
+// the install rules put it relative to the program, and in the installed program folder.
+QStringList soundPlayerPlaces() {
     const QDir bin(QCoreApplication::applicationDirPath());
-    const QString name = QStringLiteral(QOVA_SOUND_MODULE);
+    const QString name = QStringLiteral(QOVA_SOUND_PLAYER);
     QStringList places{
         bin.filePath(name),
-        QDir::cleanPath(bin.filePath(QStringLiteral(QOVA_MODULE_DIR_FROM_BIN)) + u'/' + name),
-        QStringLiteral(QOVA_INSTALLED_MODULE_DIR "/") + name};
+        QDir::cleanPath(bin.filePath(QStringLiteral(QOVA_PROGRAM_DIR_FROM_BIN)) + u'/' + name),
+        QStringLiteral(QOVA_INSTALLED_PROGRAM_DIR "/") + name};
     places.removeDuplicates();
     return places;
 }
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     qova::MessageBoxDialogs dialogs;
     if (!enterProgramFolder(dialogs)) return 1;
     qova::DesktopShell shell;
-    qova::ModuleSound sound(soundModulePlaces());
+    qova::ProcessSound sound(soundPlayerPlaces());
     qova::SystemNetwork network;
     qova::EnvironmentProxy systemProxy;
     qova::WindowRegistry windows;

@@ -6,10 +6,7 @@ set(QOVA_APP_ID org.qova.Qovaa)
 set(QOVA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/qova)
 
 install(TARGETS qovaa qovainst RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-# The sound module in a folder of its own: a shared object directly in a folder under lib
-# would make the package run ldconfig, which a private module does not need.
-set(QOVA_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/qova/modules)
-install(TARGETS qova-sound LIBRARY DESTINATION ${QOVA_MODULE_DIR} COMPONENT programs)
+install(TARGETS qova-sound RUNTIME DESTINATION ${QOVA_PROGRAM_DIR} COMPONENT programs)
 install(TARGETS qova-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
 
 list(TRANSFORM QOVA_DATA_FILES PREPEND ${PROJECT_SOURCE_DIR}/data/ OUTPUT_VARIABLE data_paths)
@@ -33,16 +30,16 @@ file(RELATIVE_PATH data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${QOVA_INSTALL_DATADIR})
 target_compile_definitions(qovaa PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin}"
                            QOVA_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/qova")
-# The sound module likewise: beside the executable through the prefix, or where this build
+# The sound player likewise: beside the executable through the prefix, or where this build
 # installs it.
-file(RELATIVE_PATH modules_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${QOVA_MODULE_DIR})
-target_compile_definitions(qovaa PRIVATE QOVA_MODULE_DIR_FROM_BIN="${modules_from_bin}"
-                           QOVA_INSTALLED_MODULE_DIR="${CMAKE_INSTALL_FULL_LIBDIR}/qova/modules")
+file(RELATIVE_PATH programs_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${QOVA_PROGRAM_DIR})
+target_compile_definitions(qovaa PRIVATE QOVA_PROGRAM_DIR_FROM_BIN="${programs_from_bin}"
+                           QOVA_INSTALLED_PROGRAM_DIR="${CMAKE_INSTALL_PREFIX}/${QOVA_PROGRAM_DIR}")
 add_dependencies(qovaa qova-sound)
 # The installer, installed by the package, reads what it copies from the same places.
 target_compile_definitions(qova_installer PRIVATE QOVA_DATA_DIR_FROM_BIN="${data_from_bin}"
-                           PUBLIC QOVA_MODULE_DIR_FROM_BIN="${modules_from_bin}")
+                           PUBLIC QOVA_PROGRAM_DIR_FROM_BIN="${programs_from_bin}")
 
 # The package's documentation: the copyright file, the changelog and the manual pages,
 # compressed as Debian wants them (gzip -9n: no name or time stamp inside). Lintian

@@ -73,18 +73,18 @@ QString Distribution::file(const std::string& name) const {
     if (setupFolder()) return QDir(startFolder).filePath(n);
     if (name == kDistributedProgram) return QDir(startFolder).filePath(QLatin1String(kExeName));
     if (name == kInstallerName) return QDir(startFolder).filePath(n);
-    if (name == kSoundModuleName) return QDir(packageModules).filePath(n);
+    if (name == kSoundPlayerName) return QDir(packagePrograms).filePath(n);
     return QDir(packageData).filePath(n);
 }
 
 Distribution findDistribution(const QString& startFolder, const QString& packageData,
-                              const QString& packageModules) {
+                              const QString& packagePrograms) {
     const bool setup =
         QFileInfo(QDir(startFolder).filePath(QLatin1String(kDistributedProgram))).isFile() ||
         packageData.isEmpty() ||
         !QFileInfo(QDir(packageData).filePath(QLatin1String(kLanguageFileName))).isFile();
     if (setup) return {startFolder, QString(), QString()};
-    return {startFolder, QDir::cleanPath(packageData), QDir::cleanPath(packageModules)};
+    return {startFolder, QDir::cleanPath(packageData), QDir::cleanPath(packagePrograms)};
 }
 
 std::vector<CopyStep> copyPlan(bool copySettings) {
@@ -96,7 +96,7 @@ std::vector<CopyStep> copyPlan(bool copySettings) {
     plan.push_back({kIconFileName, kIconFileName, 0644});
     plan.push_back({kDistributedProgram, kExeName, 0755, false, true});
     plan.push_back({kSoundFileName, kSoundFileName, 0644});
-    plan.push_back({kSoundModuleName, kSoundModuleName, 0644});
+    plan.push_back({kSoundPlayerName, kSoundPlayerName, 0755});
     plan.push_back({kInstallerName, kInstallerName, 0755, false, true});
     return plan;
 }

@@ -21,8 +21,8 @@ inline constexpr const char* kExeName = "qovaa";
 inline constexpr const char* kHelpFileName = "zqhlpv.dat";
 inline constexpr const char* kIconFileName = "Qova2.ico";
 inline constexpr const char* kSoundFileName = "Notify.wav";
-// The client's sound player, loaded at its first sound; without it the client is silent.
-inline constexpr const char* kSoundModuleName = QOVA_SOUND_MODULE;
+// The client's sound player, started for each sound; without it the client is silent.
+inline constexpr const char* kSoundPlayerName = QOVA_SOUND_PLAYER;
 inline constexpr const char* kGroupName = "QOVA ";
 // The launchers that start the installed client from the user's PATH, the one written now
 // first. It is not named like the client itself: "qovaa" on the PATH is the packaged
@@ -94,12 +94,12 @@ QString itemCaption(const std::string& text3);
 // Where the installer reads what it copies. Started from a setup folder (the dist folder),
 // everything lies beside it and the client is "Qovaa.ex_". Installed by the system's
 // package there is no setup folder: the client "qovaa" lies beside the installer, the
-// data files are in the package's data folder and the sound module in its library folder,
-// which the installer never writes.
+// data files are in the package's data folder and the sound player in its private program
+// folder, which the installer never writes.
 struct Distribution {
     QString startFolder;
     QString packageData;  // empty: a setup folder
-    QString packageModules;
+    QString packagePrograms;
     bool setupFolder() const { return packageData.isEmpty(); }
     // The path of distribution file `name` (a name of the copy plan's sources).
     QString file(const std::string& name) const;
@@ -108,7 +108,7 @@ struct Distribution {
 // A setup folder when `startFolder` holds "Qovaa.ex_" or `packageData` holds no language
 // file; the package's layout otherwise.
 Distribution findDistribution(const QString& startFolder, const QString& packageData,
-                              const QString& packageModules = {});
+                              const QString& packagePrograms = {});
 
 struct CopyStep {
     std::string source;  // bare name in the distribution (see Distribution)

@@ -248,7 +248,7 @@ void kwelpsu::Form_Load() {
     StartDir = QDir::currentPath();
     distribution_ = install::findDistribution(
         StartDir, QDir(StartDir).filePath(QStringLiteral(QOVA_DATA_DIR_FROM_BIN)),
-        QDir(StartDir).filePath(QStringLiteral(QOVA_MODULE_DIR_FROM_BIN)));
+        QDir(StartDir).filePath(QStringLiteral(QOVA_PROGRAM_DIR_FROM_BIN)));
     preset();
 }
 

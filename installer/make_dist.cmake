@@ -1,5 +1,5 @@
 # Fills DIST_DIR from what the install rules of the "programs" component ship (see
-# cmake/install.cmake): the installer, the client as "Qovaa.ex_", the sound module and the
+# cmake/install.cmake): the installer, the client as "Qovaa.ex_", the sound player and the
 # data files.
 file(REMOVE_RECURSE ${STAGE_DIR})
 execute_process(
@@ -9,7 +9,7 @@ execute_process(
 file(MAKE_DIRECTORY ${DIST_DIR})
 file(COPY_FILE ${STAGE_DIR}/${BINDIR}/qovainst ${DIST_DIR}/qovainst ONLY_IF_DIFFERENT)
 file(COPY_FILE ${STAGE_DIR}/${BINDIR}/qovaa ${DIST_DIR}/Qovaa.ex_ ONLY_IF_DIFFERENT)
-file(GLOB data_files ${STAGE_DIR}/${DATADIR}/* ${STAGE_DIR}/${LIBDIR}/*)
+file(GLOB data_files ${STAGE_DIR}/${DATADIR}/* ${STAGE_DIR}/${PROGRAMDIR}/*)
 foreach(f IN LISTS data_files)
     get_filename_component(name ${f} NAME)
     file(COPY_FILE ${f} ${DIST_DIR}/${name} ONLY_IF_DIFFERENT)

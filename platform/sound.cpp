@@ -1,39 +1,54 @@
 #include "platform/sound.h"
 
+#include <sys/prctl.h>
+
 #include <QFileInfo>
-#include <QLibrary>
+#include <QProcess>
+#include <csignal>
 
 namespace qova {
 
-ModuleSound::ModuleSound(QStringList places) : places_(std::move(places)) {}
-ModuleSound::~ModuleSound() = default;
+ProcessSound::ProcessSound(QStringList places) : places_(std::move(places)) {}
 
-void ModuleSound::play(const QString& file) {
+ProcessSound::~ProcessSound() {
     stop();
-    const QFileInfo info(file);  // a bare name is looked up in the current folder
-    if (!info.isFile()) return;
-    if (!tried_) load();
-    if (player_) player_->play(info.absoluteFilePath());
 }
 
-void ModuleSound::stop() {
-    if (player_) player_->stop();
-}
-
-void ModuleSound::load() {
-    tried_ = true;
+void ProcessSound::play(const QString& file) {
+    stop();
+    const QFileInfo sound(file);  // a bare name is looked up in the current folder
+    if (!sound.isFile()) return;
     for (const QString& place : places_) {
-        // Never unloaded: the player's code lives in it until the program ends.
-        QLibrary library(place);
-        if (!library.load()) continue;
-        auto* make = reinterpret_cast<MakeSoundFunction*>(library.resolve(kMakeSoundSymbol));
-        if (!make) {
-            library.unload();
-            continue;
-        }
-        player_.reset(make());
-        if (player_) return;
+        const QFileInfo program(place);
+        if (!program.isFile() || !program.isExecutable()) continue;
+        player_ = std::make_unique<QProcess>();
+        player_->setProgram(program.absoluteFilePath());
+        player_->setArguments({sound.absoluteFilePath()});
+        player_->setStandardInputFile(QProcess::nullDevice());
+        player_->setStandardOutputFile(QProcess::nullDevice());
+        player_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A client that ends without its destructors (a crash, a quick exit) takes its sound
+        // along.
+        player_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        player_->start();
+        return;
     }
+}
+
+void ProcessSound::stop() {
+    if (!player_) return;
+    // Until it is reaped the player's id stays its own, so the kill cannot reach another
+    // process; the wait after SIGKILL is short and leaves no zombie.
+    if (player_->state() != QProcess::NotRunning) {
+        player_->kill();
+        if (!player_->waitForFinished(1000)) {
+            // Stuck in the kernel (a hung audio driver): reaped whenever it does end.
+            QProcess* stuck = player_.release();
+            QObject::connect(stuck, &QProcess::finished, stuck, &QObject::deleteLater);
+            return;
+        }
+    }
+    player_.reset();
 }
 
 }  // namespace qova

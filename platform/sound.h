@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <memory>
 
+class QProcess;
+
 namespace qova {
 
 // One wave sound at a time, played without waiting and stoppable. Without an audio device
@@ -15,28 +17,22 @@ class Sound {
     virtual void stop() = 0;
 };
 
-// The sound module's one entry: makes the player that the module holds. Owned by the caller.
-using MakeSoundFunction = Sound*();
-inline constexpr const char* kMakeSoundSymbol = "qova_make_sound";
-
-// Plays through the sound module (QOVA_SOUND_MODULE), loaded at the first sound: an idle
-// client maps no audio libraries and connects to no sound server. `places` are the module's
-// paths, tried in order. Without a loadable module the client stays silent.
-class ModuleSound final : public Sound {
+// Plays each sound in a player program of its own (QOVA_SOUND_PLAYER FILE), started without
+// a shell and not waited for: the client maps no audio libraries and connects to no sound
+// server, and a fault in the audio stack ends the player, not the client. A new sound or
+// stop() kills the player still playing; a player that ends on its own is reaped by the
+// event loop. `places` are the player's paths, tried in order; without a player that starts
+// the client stays silent.
+class ProcessSound final : public Sound {
   public:
-    explicit ModuleSound(QStringList places);
-    ~ModuleSound() override;
+    explicit ProcessSound(QStringList places);
+    ~ProcessSound() override;
     void play(const QString& file) override;
     void stop() override;
-    // True once a sound has loaded the module.
-    bool loaded() const { return player_ != nullptr; }
 
   private:
-    void load();
-
     QStringList places_;
-    bool tried_ = false;
-    std::unique_ptr<Sound> player_;
+    std::unique_ptr<QProcess> player_;
 };
 
 }  // namespace qova

@@ -1,6 +1,9 @@
 #include "shared/ui/deferred_icons.h"
 
+#include <qdrawutil.h>
+#include <QGroupBox>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
@@ -53,9 +56,38 @@ class DeferredIconEngine final : public QIconEngine {
     std::optional<QIcon> icon_;
 };
 
+// Fusion's picture of the group box frame and the room it leaves above the frame.
+constexpr const char* kFusionGroupBoxFrame =
+    ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
+constexpr int kFusionGroupBoxTopMargin = 3;
+
 }  // namespace
 
 DeferredIconStyle::DeferredIconStyle() = default;
+
+void DeferredIconStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                      QPainter* painter, const QWidget* widget) const {
+    if (element != PE_FrameGroupBox ||
+        baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) != 0) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    if (groupBoxFrame_.isNull()) {
+        // With its format named and no guessing, the reader uses Qt's own PNG decoder.
+        QImageReader reader(QString::fromLatin1(kFusionGroupBoxFrame), "png");
+        reader.setAutoDetectImageFormat(false);
+        groupBoxFrame_ = QPixmap::fromImage(reader.read());
+    }
+    // As Fusion places it: below the title and the check box, or near the top without them.
+    int top = kFusionGroupBoxTopMargin;
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    if (!box || box->isCheckable() || !box->title().isEmpty()) {
+        top += qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight),
+                    option->fontMetrics.height());
+    }
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6),
+                      groupBoxFrame_);
+}
 
 QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
                                       const QWidget* widget) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QProxyStyle>
 
 namespace qova {
@@ -8,12 +9,19 @@ namespace qova {
 // makes Qt load every image format plugin (and libjpeg with them) to probe the file, and
 // the menu bar asks for its overflow button's icon when it is made, although the button
 // shows only on a window too narrow for the menus. The icons drawn are the style's own.
+// Fusion's group box frame is a picture that Fusion reads without naming its format, which
+// likewise loads every plugin; it is drawn here from the same picture read as what it is.
 class DeferredIconStyle : public QProxyStyle {
     Q_OBJECT
   public:
     DeferredIconStyle();
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+
+  private:
+    mutable QPixmap groupBoxFrame_;
 };
 
 }  // namespace qova

@@ -164,7 +164,7 @@ class Installer : public ::testing::Test {
         start.write("zqhlpv.dat", "help texts");
         start.write("Qova2.ico", "icon");
         start.write("Notify.wav", "sound");
-        start.write(install::kSoundModuleName, "sound module");
+        start.write(install::kSoundPlayerName, "#!/bin/sh\necho sound player\n");
         start.write("Qovaa.ex_", "#!/bin/sh\necho client\n");
         start.write("qovainst", "#!/bin/sh\nprintf '%s\\n' \"uninstall $*\"\n");
     }
@@ -332,11 +332,12 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
     EXPECT_EQ(w.FolderCheck, 0);  // reset by the copying step, as before
     EXPECT_EQ(w.AppFolder, QString::fromStdString(target + "/"));
     for (const char* name :
-         {"zqlngv.dat", "zqhlpv.dat", "Qova2.ico", "Notify.wav", install::kSoundModuleName}) {
+         {"zqlngv.dat", "zqhlpv.dat", "Qova2.ico", "Notify.wav", install::kSoundPlayerName}) {
         EXPECT_EQ(installed(target, name), start.read(name)) << name;
     }
     EXPECT_EQ(installed(target, "qovaa"), start.read("Qovaa.ex_"));
     EXPECT_EQ(fileMode(target + "/qovaa"), 0755u);
+    EXPECT_EQ(fileMode(target + "/" + install::kSoundPlayerName), 0755u);
     const std::string settings = installed(target, "zqiniv.dat");
     ASSERT_EQ(settings.size(), 1024u);
     EXPECT_EQ(settings[38], '\x02');
@@ -387,12 +388,12 @@ INSTANTIATE_TEST_SUITE_P(Shortcut, InstallRun, ::testing::Bool());
 TEST_F(Installer, InstallsFromThePackagesLayout) {
     const std::string bin = start.path() + "/usr/bin";
     const std::string data = start.path() + "/usr/share/qova";
-    const std::string modules = bin + "/" QOVA_MODULE_DIR_FROM_BIN;
+    const std::string programs = bin + "/" QOVA_PROGRAM_DIR_FROM_BIN;
     QDir().mkpath(QString::fromStdString(bin));
     QDir().mkpath(QString::fromStdString(data));
-    QDir().mkpath(QString::fromStdString(modules));
+    QDir().mkpath(QString::fromStdString(programs));
     writeFile(bin + "/qovaa", "#!/bin/sh\necho packaged client\n");
-    writeFile(modules + "/" + install::kSoundModuleName, "packaged sound module");
+    writeFile(programs + "/" + install::kSoundPlayerName, "packaged sound player");
     writeFile(bin + "/qovainst", "#!/bin/sh\necho packaged installer\n");
     writeFile(data + "/zqlngv.dat", languageFile({1, 2, 3}));
     for (const char* name : {"zqhlpv.dat", "Qova2.ico", "Notify.wav"})
@@ -412,8 +413,8 @@ TEST_F(Installer, InstallsFromThePackagesLayout) {
     EXPECT_EQ(installed(target, "qovainst"), readFile(bin + "/qovainst"));
     for (const char* name : {"zqlngv.dat", "zqhlpv.dat", "Qova2.ico", "Notify.wav"})
         EXPECT_EQ(installed(target, name), readFile(data + "/" + name)) << name;
-    EXPECT_EQ(installed(target, install::kSoundModuleName),
-              readFile(modules + "/" + install::kSoundModuleName));
+    EXPECT_EQ(installed(target, install::kSoundPlayerName),
+              readFile(programs + "/" + install::kSoundPlayerName));
     const std::string settings = installed(target, "zqiniv.dat");
     ASSERT_EQ(settings.size(), 1024u);
     EXPECT_EQ(settings[38], '\x03');

@@ -1,70 +1,165 @@
 #include "platform/sound.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
-#include <QLibrary>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <cerrno>
+#include <cstdlib>
 
 #include "tests/support/temp_folder.h"
 
 namespace qova {
 namespace {
 
-const QString kRecordingModule = QStringLiteral(QOVA_FAKE_SOUND_MODULE);
+const QString kRecordingPlayer = QStringLiteral(QOVA_RECORDING_SOUND);
 
-QStringList recordedCalls() {
-    using Calls = QStringList();
-    auto* calls =
-        reinterpret_cast<Calls*>(QLibrary::resolve(kRecordingModule, "qova_fake_sound_calls"));
-    return calls ? calls() : QStringList{QStringLiteral("no recording module")};
+// The recording player's log, its players told apart by their process ids.
+class PlayerLog {
+  public:
+    explicit PlayerLog(const test::TempProgramFolder& folder)
+        : path_(QString::fromStdString(folder.path() + "/players.log")) {
+        setenv("QOVA_RECORDING_SOUND_LOG", path_.toLocal8Bit().constData(), 1);
+    }
+    ~PlayerLog() { unsetenv("QOVA_RECORDING_SOUND_LOG"); }
+
+    // The lines, each "play FILE" or "ended", with the player's id in front.
+    QStringList lines() const {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The id of the player that recorded the `n`th "play" line, once it has (0 if none came).
+    qint64 player(int n) const {
+        QStringList plays;
+        (void)QTest::qWaitFor([&] {
+            plays = lines().filter(QStringLiteral(" play "));
+            return plays.size() > n;
+        });
+        return plays.size() > n ? plays[n].section(u' ', 0, 0).toLongLong() : 0;
+    }
+    bool ended(qint64 pid) const {
+        return lines().contains(QString::number(pid) + QStringLiteral(" ended"));
+    }
+
+  private:
+    QString path_;
+};
+
+// Gone and reaped: a zombie still answers a signal test.
+bool gone(qint64 pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH;
 }
 
-// The module is loaded by the first sound that has a file to play, from the first place
-// that holds a loadable module with the player's entry, and is handed the file's full
-// path; anything else leaves the client silent without a fault.
-TEST(ModuleSound, LoadsTheModuleAtTheFirstSoundOnly) {
+// The player is started for a sound file that exists, from the first place that holds a
+// program that starts, with the sound's full path; it ends on its own and is reaped.
+// Anything else leaves the client silent without a fault.
+TEST(ProcessSound, StartsThePlayerFromTheFirstPlaceThatHasOne) {
     test::TempProgramFolder folder;
     folder.write("Notify.wav", "RIFF");
-    folder.write("not-a-module.so", "text, not a library");
-    const QString missing = QString::fromStdString(folder.path() + "/missing.so");
-    const QString notModule = QString::fromStdString(folder.path() + "/not-a-module.so");
-    const QString sound = QString::fromStdString(folder.path() + "/Notify.wav");
-    const QStringList played = {QStringLiteral("play ") + sound, QStringLiteral("stop"),
-                                QStringLiteral("play ") + sound, QStringLiteral("stop"),
-                                QStringLiteral("stop")};
+    folder.write("text-file", "not a program");
+    folder.write("cannot-start", "neither a program nor a script");
+    ::chmod((folder.path() + "/cannot-start").c_str(), 0755);
+    const auto at = [&](const char* name) {
+        return QString::fromStdString(folder.path() + '/' + name);
+    };
+    const QString missing = at("missing");
     struct Case {
         const char* name;
         QStringList places;
         const char* file;
-        bool loaded;
+        bool played;
     } cases[] = {
-        {"the module", {kRecordingModule}, "Notify.wav", true},
-        {"after places without one", {missing, notModule, kRecordingModule}, "Notify.wav", true},
-        {"no sound file: nothing to load it for", {kRecordingModule}, "Missing.wav", false},
-        {"no module anywhere", {missing, notModule}, "Notify.wav", false},
+        {"the player", {kRecordingPlayer}, "Notify.wav", true},
+        {"after places without one",
+         {missing, at("text-file"), QString::fromStdString(folder.path()), kRecordingPlayer},
+         "Notify.wav",
+         true},
+        {"no sound file: nothing to play", {kRecordingPlayer}, "Missing.wav", false},
+        {"no player anywhere", {missing, at("text-file")}, "Notify.wav", false},
+        {"a player that fails to start", {at("cannot-start")}, "Notify.wav", false},
         {"no places", {}, "Notify.wav", false},
     };
-    recordedCalls();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ModuleSound player(c.places);
+        PlayerLog log(folder);
+        ProcessSound player(c.places);
         player.stop();
-        EXPECT_FALSE(player.loaded()) << "loaded before a sound";
         player.play(QString::fromLatin1(c.file));
-        EXPECT_EQ(player.loaded(), c.loaded);
-        player.play(QString::fromLatin1(c.file));
-        player.stop();
-        player.stop();
-        EXPECT_EQ(recordedCalls(), c.loaded ? played : QStringList{});
+        if (c.played) {
+            const qint64 pid = log.player(0);
+            ASSERT_NE(pid, 0) << "no player started";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return log.ended(pid) && gone(pid); }))
+                << "the player did not end and get reaped";
+            EXPECT_EQ(log.lines(),
+                      (QStringList{QString::number(pid) + QStringLiteral(" play ") + at(c.file),
+                                   QString::number(pid) + QStringLiteral(" ended")}));
+        } else {
+            player.stop();
+            EXPECT_EQ(log.lines(), QStringList{});
+        }
+        QFile::remove(at("players.log"));
     }
 }
 
-// The shipped module holds the player's entry (it is not played here: no audio device).
-TEST(ModuleSound, TheShippedModuleOffersThePlayer) {
-    QLibrary shipped(QStringLiteral(QOVA_BIN_DIR "/" QOVA_SOUND_MODULE));
-    ASSERT_TRUE(shipped.load()) << shipped.errorString().toStdString();
-    EXPECT_NE(shipped.resolve(kMakeSoundSymbol), nullptr);
+// One sound at a time: a new sound, stop() and the end of the client each end the player
+// still playing at once, and leave no zombie behind.
+TEST(ProcessSound, EndsThePlayerStillPlaying) {
+    test::TempProgramFolder folder;
+    folder.write("Long.wav", "hold: a sound that lasts");
+    folder.write("Notify.wav", "RIFF");
+    PlayerLog log(folder);
+    qint64 atExit = 0;
+    {
+        ProcessSound player({kRecordingPlayer});
+        player.play(QStringLiteral("Long.wav"));
+        const qint64 first = log.player(0);
+        ASSERT_NE(first, 0);
+        player.play(QStringLiteral("Notify.wav"));
+        EXPECT_TRUE(gone(first)) << "a new sound";
+        const qint64 second = log.player(1);
+        ASSERT_NE(second, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.ended(second); }));
+
+        player.play(QStringLiteral("Long.wav"));
+        const qint64 third = log.player(2);
+        ASSERT_NE(third, 0);
+        player.stop();
+        EXPECT_TRUE(gone(third)) << "stop()";
+        player.stop();
+
+        player.play(QStringLiteral("Long.wav"));
+        atExit = log.player(3);
+        ASSERT_NE(atExit, 0);
+        EXPECT_FALSE(gone(atExit));
+        EXPECT_FALSE(log.ended(first) || log.ended(third));
+    }
+    EXPECT_TRUE(gone(atExit)) << "the client's end";
+    EXPECT_FALSE(log.ended(atExit));
+}
+
+// The shipped player: a wrong call or a file it cannot play ends it with a failure, with or
+// without an audio device.
+TEST(ProcessSound, TheShippedPlayerEndsOnAFault) {
+    test::TempProgramFolder folder;
+    folder.write("Broken.wav", "not a wave file");
+    const QString shipped = QStringLiteral(QOVA_BIN_DIR "/" QOVA_SOUND_PLAYER);
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("Missing.wav")},
+                                         QStringList{QStringLiteral("Broken.wav")}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(shipped, arguments);
+        ASSERT_TRUE(run.waitForFinished(-1));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(run.exitCode(), 0);
+    }
 }
 
 }  // namespace

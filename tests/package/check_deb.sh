@@ -2,13 +2,11 @@
 # Builds the Debian package in the build folder, unpacks it and checks what it holds: the
 # file list, the menu entry, the AppStream metadata, the icons, the dependencies, and what
 # lintian says: no error or warning that the package's overrides do not argue.
-# Usage: check_deb.sh BUILD_DIR VERSION [CMAKE [LIBDIR]]   LIBDIR: the install rules' library
-# folder under the prefix (default lib)
+# Usage: check_deb.sh BUILD_DIR VERSION [CMAKE]
 set -euo pipefail
 build=$1
 version=$2
 cmake=${3:-cmake}
-libdir=${4:-lib}
 
 for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian; do
     if ! command -v "$tool" >/dev/null; then
@@ -38,7 +36,7 @@ expected=(
     ./usr/bin/qova-service
     ./usr/bin/qovaa
     ./usr/bin/qovainst
-    ./usr/$libdir/qova/modules/qova-sound.so
+    ./usr/lib/qova/qova-sound
     ./usr/share/applications/$id.desktop
     ./usr/share/icons/hicolor/128x128/apps/$id.png
     ./usr/share/icons/hicolor/16x16/apps/$id.png
@@ -65,8 +63,8 @@ if [[ "$actual" != "$wanted" ]]; then
     fail "the package's files differ from the list (< wanted, > found)"
 fi
 
-for p in qovaa qovainst qova-service; do
-    [[ -x "$root/usr/bin/$p" ]] || fail "/usr/bin/$p is not executable"
+for p in bin/qovaa bin/qovainst bin/qova-service lib/qova/qova-sound; do
+    [[ -x "$root/usr/$p" ]] || fail "/usr/$p is not executable"
 done
 for f in zqlngv.dat zqhlpv.dat Notify.wav Qova2.ico; do
     cmp -s "$root/usr/share/qova/$f" "$build/bin/$f" || fail "/usr/share/qova/$f differs from the build's"
@@ -95,12 +93,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libcurl4 libsqlite3-0; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (from the shared libraries): $depends"
 done
-# The audio stack is the sound module's alone: the client loads it at its first sound.
+# The audio stack is the sound player's alone: the client starts it for each sound.
 if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*Multimedia'; then
     fail "qovaa links Qt Multimedia itself"
 fi
-readelf -d "$root/usr/$libdir/qova/modules/qova-sound.so" | grep -q 'NEEDED.*Multimedia' ||
-    fail "the sound module does not link Qt Multimedia"
+readelf -d "$root/usr/lib/qova/qova-sound" | grep -q 'NEEDED.*Multimedia' ||
+    fail "the sound player does not link Qt Multimedia"
 
 # The manual pages name every option their program knows (lintian reads them for groff).
 for option in --uninstall --purge --yes --help; do

@@ -151,7 +151,7 @@ TEST(InstallPlan, CopyPlan) {
         {"Qova2.ico", "Qova2.ico", 0644, false, false},
         {"Qovaa.ex_", "qovaa", 0755, false, true},
         {"Notify.wav", "Notify.wav", 0644, false, false},
-        {QOVA_SOUND_MODULE, QOVA_SOUND_MODULE, 0644, false, false},
+        {QOVA_SOUND_PLAYER, QOVA_SOUND_PLAYER, 0755, false, false},
         {"qovainst", "qovainst", 0755, false, true},
     };
     for (const bool copySettings : {true, false}) {
@@ -185,29 +185,28 @@ TEST(InstallPlan, DistributionBesideTheInstallerOrInThePackage) {
         const char* program;   // where Qovaa.ex_ is read
         const char* language;  // where zqlngv.dat is read
         const char* installer;
-        const char* module;  // where the sound module is read
+        const char* player;  // where the sound player is read
     } cases[] = {
         {"setup", "setup/../share/qova", true, "setup/Qovaa.ex_", "setup/zqlngv.dat",
-         "setup/qovainst", "setup/" QOVA_SOUND_MODULE},
+         "setup/qovainst", "setup/" QOVA_SOUND_PLAYER},
         {"usr/bin", "usr/bin/../share/qova", false, "usr/bin/qovaa", "usr/share/qova/zqlngv.dat",
-         "usr/bin/qovainst", "usr/lib/qova/modules/" QOVA_SOUND_MODULE},
+         "usr/bin/qovainst", "usr/lib/qova/" QOVA_SOUND_PLAYER},
         // No language file in the package's folder: the files are looked for beside it.
         {"empty/bin", "empty/bin/../share/qova", true, "empty/bin/Qovaa.ex_",
-         "empty/bin/zqlngv.dat", "empty/bin/qovainst", "empty/bin/" QOVA_SOUND_MODULE},
+         "empty/bin/zqlngv.dat", "empty/bin/qovainst", "empty/bin/" QOVA_SOUND_PLAYER},
         {"usr/bin", "", true, "usr/bin/Qovaa.ex_", "usr/bin/zqlngv.dat", "usr/bin/qovainst",
-         "usr/bin/" QOVA_SOUND_MODULE},
+         "usr/bin/" QOVA_SOUND_PLAYER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         const auto at = [&](const char* relative) { return base + u'/' + QLatin1String(relative); };
-        const Distribution d =
-            findDistribution(at(c.start), *c.data ? at(c.data) : QString(),
-                             at(c.start) + QStringLiteral("/../lib/qova/modules"));
+        const Distribution d = findDistribution(at(c.start), *c.data ? at(c.data) : QString(),
+                                                at(c.start) + QStringLiteral("/../lib/qova"));
         EXPECT_EQ(d.setupFolder(), c.setup);
         EXPECT_EQ(d.file(kDistributedProgram), at(c.program));
         EXPECT_EQ(d.file(kLanguageFileName), at(c.language));
         EXPECT_EQ(d.file(kInstallerName), at(c.installer));
-        EXPECT_EQ(d.file(kSoundModuleName), at(c.module));
+        EXPECT_EQ(d.file(kSoundPlayerName), at(c.player));
     }
 }
 
