@@ -1,6 +1,13 @@
 #include "platform/http_client.h"
 
-#include <curl/curl.h>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -8,13 +15,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstdlib>
-#include <string_view>
+#include <deque>
+#include <memory>
 
 namespace qova {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // From this size on an answer's buffer asks for huge pages.
 constexpr std::size_t kHugePagedAnswer = 4u << 20;
@@ -51,194 +59,308 @@ class HugePages {
     std::uintptr_t end_ = 0;
 };
 
-struct Transfer {
-    CURL* curl = nullptr;
-    HugePages hugePages;
-    std::string body;
-    std::size_t largest = 0;
-    const std::atomic<bool>* aborted = nullptr;
-    bool sized = false;
-    std::string origin;  // host and port of the URL asked for
-    long status = 0;     // of the answer whose headers are being read
-    bool refused = false;
+// A typed URL may hold blanks or bytes of the local code page: they go out percent-encoded,
+// and what is encoded already stays as it is.
+QUrl webUrl(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(text.size()));
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b <= 0x20 || b >= 0x7F) {
+            bytes += '%';
+            bytes += kHex[b >> 4];
+            bytes += kHex[b & 0x0F];
+        } else {
+            bytes += ch;
+        }
+    }
+    return QUrl::fromEncoded(bytes, QUrl::TolerantMode);
+}
+
+// Only web addresses: a typed "file://" or "ftp://" URL must not reach local files.
+bool isWebUrl(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+// "host:port" with the scheme's port when none is written.
+QString originOf(const QUrl& url) {
+    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    return url.host().toLower() + u':' + QString::number(port);
+}
+
+// `proxy` is "host:port" (an IPv6 host in brackets); empty is a direct connection. It is
+// always given, so the environment's or the desktop's proxy is never looked up.
+QNetworkProxy proxyFor(const std::string& proxy) {
+    if (proxy.empty()) return QNetworkProxy(QNetworkProxy::NoProxy);
+    const std::size_t colon = proxy.rfind(':');
+    const bool hasPort = colon != std::string::npos && proxy.find(']', colon) == std::string::npos;
+    std::string host = hasPort ? proxy.substr(0, colon) : proxy;
+    const int port = hasPort ? std::atoi(proxy.c_str() + colon + 1) : 80;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    return QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(host),
+                         static_cast<quint16>(port));
+}
+
+QNetworkRequest requestFor(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(QtHttpClient::kUserAgent));
+    request.setRawHeader("Cache-Control", "no-cache");
+    // Asked for by name, an encoding is not undone by Qt: an answer compressed anyway stays
+    // as sent instead of being inflated without a bound.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+// Errors that Qt reports for a whole answer whose status is an error: the answer came
+// whole all the same.
+bool isStatusError(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+        case QNetworkReply::ContentAccessDenied:
+        case QNetworkReply::ContentOperationNotPermittedError:
+        case QNetworkReply::ContentNotFoundError:
+        case QNetworkReply::AuthenticationRequiredError:
+        case QNetworkReply::ContentConflictError:
+        case QNetworkReply::ContentGoneError:
+        case QNetworkReply::UnknownContentError:
+        case QNetworkReply::ProtocolInvalidOperationError:
+        case QNetworkReply::InternalServerError:
+        case QNetworkReply::OperationNotImplementedError:
+        case QNetworkReply::ServiceUnavailableError:
+        case QNetworkReply::UnknownServerError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One GET, its redirects and its limits, run by the event loop of the calling thread.
+class Transfer {
+  public:
+    Transfer(QEventLoop& loop, const HttpLimits& limits, const std::string& proxy)
+        : loop_(loop), limits_(limits) {
+        manager_.setProxy(proxyFor(proxy));
+        manager_.setAutoDeleteReplies(false);
+        overall_.setSingleShot(true);
+        connect_.setSingleShot(true);
+        QObject::connect(&overall_, &QTimer::timeout, &loop_, [this] { end(false); });
+        QObject::connect(&connect_, &QTimer::timeout, &loop_, [this] { end(false); });
+        QObject::connect(&rate_, &QTimer::timeout, &loop_, [this] { checkRate(); });
+    }
+
+    ~Transfer() {
+        ended_ = true;
+        if (reply_) {
+            reply_->abort();
+            delete reply_;
+        }
+    }
+
+    void start(const QUrl& url) {
+        origin_ = originOf(url);
+        overall_.start(limits_.overall);
+        send(url);
+    }
+
+    // False once a limit, a refused redirect or an abort ended the transfer.
+    bool whole() const { return whole_; }
+    bool refused() const { return refused_; }
+    std::string& body() { return body_; }
+
+  private:
+    void send(QUrl url) {  // a copy: `redirect_` is cleared below
+        url_ = url;
+        redirect_ = QUrl();
+        sized_ = false;
+        connect_.start(limits_.connect);
+        reply_ = manager_.get(requestFor(url));
+        QObject::connect(reply_, &QNetworkReply::requestSent, &loop_, [this] { connected(); });
+        QObject::connect(reply_, &QNetworkReply::metaDataChanged, &loop_, [this] { headers(); });
+        QObject::connect(reply_, &QNetworkReply::readyRead, &loop_, [this] { read(); });
+        QObject::connect(reply_, &QNetworkReply::finished, &loop_, [this] { finished(); });
+    }
+
+    void connected() {
+        connect_.stop();
+        if (samples_.empty()) {
+            // The minimum rate holds from the first request on; its window is a tenth of
+            // the slow time, at most a second.
+            samples_.push_back({Clock::now(), received_});
+            const auto slow =
+                std::chrono::duration_cast<std::chrono::milliseconds>(limits_.slowTime);
+            rate_.start(std::clamp(slow / 10, std::chrono::milliseconds(10),
+                                   std::chrono::milliseconds(1000)));
+        }
+    }
+
+    void headers() {
+        if (ended_) return;
+        connected();
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray location = reply_->rawHeader("Location").trimmed();
+        if (status >= 300 && status < 400 && status != 304 && !location.isEmpty()) {
+            // The service never redirects: elsewhere, or too often, the transfer fails
+            // before anything is sent there.
+            const QUrl target = url_.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+            if (!isWebUrl(target) || originOf(target) != origin_ || redirects_ >= kMaxRedirects) {
+                refused_ = true;
+                end(false);
+                return;
+            }
+            redirect_ = target;
+            return;
+        }
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (!sized_ && length.isValid() && length.toLongLong() > 0) {
+            // Sized once from Content-Length instead of growing step by step.
+            sized_ = true;
+            const std::size_t expected =
+                std::min(static_cast<std::size_t>(length.toLongLong()), limits_.largestAnswer);
+            body_.reserve(expected);
+            if (expected >= kHugePagedAnswer) hugePages_.ask(body_.data(), body_.capacity());
+        }
+    }
+
+    void read() {
+        if (ended_) return;
+        const qint64 available = reply_->bytesAvailable();
+        if (available <= 0) return;
+        received_ += static_cast<std::size_t>(available);
+        if (!redirect_.isEmpty()) {
+            reply_->skip(available);  // the text of a redirect is no answer
+            return;
+        }
+        const std::size_t room =
+            limits_.largestAnswer - std::min(limits_.largestAnswer, body_.size());
+        const std::size_t take = std::min(static_cast<std::size_t>(available), room);
+        const std::size_t old = body_.size();
+        body_.resize(old + take);
+        const qint64 got = reply_->read(body_.data() + old, static_cast<qint64>(take));
+        body_.resize(old + static_cast<std::size_t>(std::max<qint64>(got, 0)));
+        // Keep what fits; the rest ends the transfer.
+        if (static_cast<std::size_t>(available) > room) end(false);
+    }
+
+    void finished() {
+        if (ended_) return;
+        read();
+        if (ended_) return;
+        if (!redirect_.isEmpty()) {
+            QObject::disconnect(reply_, nullptr, &loop_, nullptr);
+            reply_->deleteLater();
+            reply_ = nullptr;
+            ++redirects_;
+            send(redirect_);
+            return;
+        }
+        const QNetworkReply::NetworkError error = reply_->error();
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        end(error == QNetworkReply::NoError || (status >= 400 && isStatusError(error)));
+    }
+
+    void checkRate() {
+        const Clock::time_point now = Clock::now();
+        samples_.push_back({now, received_});
+        const Clock::time_point windowStart = now - limits_.slowTime;
+        while (samples_.size() > 1 && samples_[1].at <= windowStart) samples_.pop_front();
+        const Sample& first = samples_.front();
+        if (first.at > windowStart) return;
+        const double seconds = std::chrono::duration<double>(now - first.at).count();
+        if (static_cast<double>(received_ - first.bytes) < limits_.minimumRate * seconds) {
+            end(false);
+        }
+    }
+
+    void end(bool whole) {
+        if (ended_) return;
+        ended_ = true;
+        whole_ = whole;
+        overall_.stop();
+        connect_.stop();
+        rate_.stop();
+        loop_.quit();
+    }
+
+    struct Sample {
+        Clock::time_point at;
+        std::size_t bytes;
+    };
+
+    static constexpr int kMaxRedirects = QtHttpClient::kMaxRedirects;
+
+    QEventLoop& loop_;
+    const HttpLimits& limits_;
+    QNetworkAccessManager manager_;
+    QNetworkReply* reply_ = nullptr;
+    QTimer overall_, connect_, rate_;
+    QString origin_;
+    QUrl url_;       // of the request in flight
+    QUrl redirect_;  // where its answer sends the next request, when it does
+    int redirects_ = 0;
+    HugePages hugePages_;
+    std::string body_;
+    bool sized_ = false;
+    std::size_t received_ = 0;  // every byte of every answer, for the minimum rate
+    std::deque<Sample> samples_;
+    bool ended_ = false;
+    bool whole_ = false;
+    bool refused_ = false;
 };
-
-bool startsWithNoCase(std::string_view text, std::string_view start) {
-    if (text.size() < start.size()) return false;
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
-    }
-    return true;
-}
-
-// "host:port" of `url`, resolved against `base` when it is relative; the host in lower case
-// and the scheme's port when none is written. Empty when it names no host.
-std::string originOf(const std::string& url, const char* base = nullptr) {
-    std::string origin;
-    CURLU* u = curl_url();
-    if (!u) return origin;
-    const bool parsed = (!base || curl_url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK) &&
-                        curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
-    char* host = nullptr;
-    char* port = nullptr;
-    if (parsed && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-        origin = host;
-        for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        origin += ':';
-        origin += port;
-    }
-    curl_free(host);
-    curl_free(port);
-    curl_url_cleanup(u);
-    return origin;
-}
-
-// The service never redirects: a redirect to another host than the one asked for ends the
-// transfer, before anything is sent there.
-std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const std::size_t n = size * count;
-    const std::string_view line(data, n);
-    if (startsWithNoCase(line, "http/")) {
-        const std::size_t blank = line.find(' ');
-        t->status = blank == std::string_view::npos
-                        ? 0
-                        : std::atol(std::string(line.substr(blank + 1, 3)).c_str());
-    } else if (t->status >= 300 && t->status < 400 && startsWithNoCase(line, "location:")) {
-        std::string_view target = line.substr(9);
-        while (!target.empty() && (target.front() == ' ' || target.front() == '\t'))
-            target.remove_prefix(1);
-        while (!target.empty() && std::isspace(static_cast<unsigned char>(target.back())))
-            target.remove_suffix(1);
-        char* current = nullptr;
-        curl_easy_getinfo(t->curl, CURLINFO_EFFECTIVE_URL, &current);
-        if (!target.empty() && originOf(std::string(target), current) != t->origin) {
-            t->refused = true;
-            return 0;
-        }
-    }
-    return n;
-}
-
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const std::size_t n = size * count;
-    if (!t->sized) {
-        // The first bytes come after the headers: size the buffer once from
-        // Content-Length instead of growing it step by step.
-        t->sized = true;
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-            length > 0) {
-            const std::size_t expected = std::min(static_cast<std::size_t>(length), t->largest);
-            t->body.reserve(expected);
-            if (expected >= kHugePagedAnswer) t->hugePages.ask(t->body.data(), t->body.capacity());
-        }
-    }
-    const std::size_t room = t->largest - std::min(t->largest, t->body.size());
-    if (n > room) {
-        // Keep what fits; the short count ends the transfer.
-        t->body.append(data, room);
-        return room;
-    }
-    t->body.append(data, n);
-    return n;
-}
-
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->aborted->load() ? 1 : 0;
-}
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string CurlHttpClient::get(const std::string& url, const std::string& proxy, bool* whole) {
+std::string QtHttpClient::get(const std::string& url, const std::string& proxy, bool* whole) {
     if (whole) *whole = false;
-    Transfer t;
-    if (aborted_) return t.body;
-    t.curl = curl_easy_init();
-    if (!t.curl) return t.body;
-    t.largest = limits_.largestAnswer;
-    t.aborted = &aborted_;
-    t.origin = originOf(url);
+    const QUrl target = webUrl(url);
+    if (!QCoreApplication::instance() || !isWebUrl(target)) return {};
 
-    CURL* curl = t.curl;
-    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    // An empty proxy text switches off the environment's proxy: direct means direct.
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.overall.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits_.minimumRate);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.slowTime.count()));
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-    // Only web addresses: a typed "file://" or "ftp://" URL must not reach local files.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-
-    // The multi interface, so that abortAll can wake the wait for the network at once
-    // instead of at the progress callback's next call.
-    CURLM* multi = curl_multi_init();
-    if (multi && curl_multi_add_handle(multi, curl) == CURLM_OK) {
+    std::string body;
+    bool ended = false;
+    {
+        QEventLoop loop;
         {
             std::lock_guard lock(mutex_);
-            transfer_ = multi;
-        }
-        int running = 1;
-        while (running && !aborted_) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK || !running) break;
-            if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
-        }
-        // Ended normally: the transfer is done with no error (a reset, a limit or a cut
-        // at the largest answer all end it with one) and nobody aborted it.
-        int left = 0;
-        while (const CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE || msg->easy_handle != curl) continue;
-            // Redirected too often, or elsewhere: the transfer failed, whatever came with it.
-            if (msg->data.result == CURLE_TOO_MANY_REDIRECTS) t.refused = true;
-            if (whole) *whole = msg->data.result == CURLE_OK && !aborted_ && !t.refused;
+            if (aborted_) return {};
+            waiting_.push_back(&loop);
         }
         {
-            std::lock_guard lock(mutex_);
-            transfer_ = nullptr;
+            Transfer transfer(loop, limits_, proxy);
+            transfer.start(target);
+            loop.exec();
+            {
+                std::lock_guard lock(mutex_);
+                waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &loop));
+            }
+            // An abort ends the loop from outside; what was read is kept.
+            ended = transfer.whole() && !aborted_;
+            if (!transfer.refused()) body = std::move(transfer.body());
         }
-        curl_multi_remove_handle(multi, curl);
+        // The access manager's parts that it handed over for deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (multi) curl_multi_cleanup(multi);
-    // On failure, at a limit or after abortAll, `body` holds what arrived before.
-
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (t.refused) {
-        if (whole) *whole = false;
-        return {};
-    }
+    if (whole) *whole = ended;
     // An answer without Content-Length grew by doubling: give the spare half back.
-    if (t.body.capacity() - t.body.size() > (1u << 20)) t.body.shrink_to_fit();
-    return std::move(t.body);
+    if (body.capacity() - body.size() > (1u << 20)) body.shrink_to_fit();
+    return body;
 }
 
-void CurlHttpClient::abortAll() {
-    aborted_ = true;
+void QtHttpClient::abortAll() {
     std::lock_guard lock(mutex_);
-    if (transfer_) curl_multi_wakeup(static_cast<CURLM*>(transfer_));
+    aborted_ = true;
+    for (QEventLoop* loop : waiting_) {
+        QMetaObject::invokeMethod(
+            loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+    }
 }
 
 void releaseFreeMemory() {

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <vector>
+
+class QEventLoop;
 
 namespace qova {
 
@@ -40,22 +43,23 @@ struct HttpLimits {
     std::size_t largestAnswer = 64u << 20;
 };
 
-// libcurl: user agent "Wininet Test", "Cache-Control: no-cache", one handle per request.
-class CurlHttpClient final : public HttpClient {
+// Qt Network, which the program maps anyway: user agent "Wininet Test", "Cache-Control:
+// no-cache", one access manager per request, no cookies, the body as sent (never
+// decompressed). It needs the application object; without one every get is empty. It
+// runs on the calling thread, which waits in an event loop of its own until the answer
+// is in.
+class QtHttpClient final : public HttpClient {
   public:
     static constexpr std::chrono::seconds kConnectTimeout{60};
     static constexpr std::chrono::seconds kIdleTimeout{30};
     static constexpr std::chrono::seconds kRequestTimeout{120};
     static constexpr long kMinimumRate = 256;                 // bytes a second
     static constexpr std::size_t kLargestAnswer = 64u << 20;  // bytes
-    // Fewer, larger reads than libcurl's 16 KB default for the big question answers.
-    static constexpr long kReceiveBufferSize = 256 * 1024;
     static constexpr const char* kUserAgent = "Wininet Test";
     // Redirects are followed only on the host asked for, over http and https, this many
     // times at most; any other is a failed transfer.
-    static constexpr long kMaxRedirects = 5;
+    static constexpr int kMaxRedirects = 5;
 
-    CurlHttpClient();
     std::string get(const std::string& url, const std::string& proxy,
                     bool* whole = nullptr) override;
     void abortAll() override;
@@ -68,8 +72,8 @@ class CurlHttpClient final : public HttpClient {
     HttpLimits limits_{kConnectTimeout, kRequestTimeout, kMinimumRate, kIdleTimeout,
                        kLargestAnswer};
     std::atomic<bool> aborted_{false};
-    std::mutex mutex_;          // guards `transfer_`
-    void* transfer_ = nullptr;  // the multi handle of the transfer in progress
+    std::mutex mutex_;                  // guards `waiting_`
+    std::vector<QEventLoop*> waiting_;  // the loops of the transfers in progress
 };
 
 // Hands freed memory of a large answer back to the system (the allocator keeps it

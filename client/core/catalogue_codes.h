@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace qova {
 
@@ -14,6 +15,11 @@ inline constexpr int kMaxSubcategories = 40;
 struct CatalogueCodes {
     std::array<std::string, kMaxCategories + 1> CategoryCodes{};
     std::array<std::string, kMaxSubcategories + 1> SubcategoryCodes{};
+    // The entries of `cat` and `subc` as last fetched (entry 0 the prompt; empty before the
+    // first list). Start-up fetches them without the panel, which fills its lists from them
+    // when it is made.
+    std::vector<std::string> CategoryNames;
+    std::vector<std::string> SubcategoryNames;
 };
 
 }  // namespace qova

@@ -98,8 +98,8 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
     const std::string url = requested;
     state.request.ResponseComplete = 0;
     if (state.connection.OnlineFlag == 1 || policy.sendWhileOffline) {
-        // libcurl would take a proxy without port to 1080 and a typed scheme or user name
-        // as its own: only host and port reach it.
+        // Only host and port reach the HTTP layer: a typed scheme or user name is no proxy
+        // address, and a proxy without port goes to 80.
         const std::optional<std::string> proxy = state.connection.proxyNow();
         if (!proxy) {
             state.request.ResponseText.clear();

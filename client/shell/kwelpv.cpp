@@ -649,8 +649,12 @@ void kwelpv::getlev() {
 }
 
 void kwelpv::getbranche() {
-    // The category lists are the frame's own: fetching them makes it.
-    newQuestionPanel().getbranche();
+    // Without the frame the lists wait in the state until it is made.
+    if (frnieuw) {
+        frnieuw->getbranche();
+    } else {
+        fetchCatalogue(ctx_);
+    }
 }
 
 void kwelpv::showMainWindow() {

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -38,6 +40,7 @@
 #include "client/shell/window_place.h"
 #include "platform/single_instance.h"
 #include "platform/tray.h"
+#include "shared/cp1252.h"
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
@@ -136,6 +139,52 @@ class MainWindowTest : public ::testing::Test {
     ClientState& s() { return client->state; }
     bool menuEnabled(QMenu* m) { return m->menuAction()->isEnabled(); }
 };
+
+// Start-up fetches the catalogue without making the new-question panel; the panel, made when
+// the member first asks for it, shows those lists with their codes and fetches nothing.
+TEST_F(MainWindowTest, StartUpFetchesTheCatalogueForTheNewQuestionPanelMadeLater) {
+    writeProxyRecord();
+    answer("ctra 01", "cnt=:01");
+    server.setHandler([this](const LocalHttpServer::Received& r) -> std::string {
+        const std::string key = requestKey(r);
+        if (key == "ctrl 05" && !r.params.contains("SU"))
+            return "MAX=2<br>A001Computers *<br>U001Places to stay *<br>QCNT 2";
+        if (key == "ctrl 05") return "MAX<br>A011Laptops<br>QCNT";
+        std::lock_guard lock(mutex);
+        const auto it = answers.find(key);
+        return it == answers.end() ? std::string() : it->second;
+    });
+    kwelpv& win = start();
+    win.showCentred();
+    for (int step = 503; step >= 499; --step) win.Timer2_Timer();
+    ASSERT_EQ(s().scheduler.StartupDone, 1);
+    EXPECT_EQ(win.findChild<NewQuestionPanel*>("frnieuw"), nullptr);
+    const std::size_t sent = server.received().size();
+
+    test::control<QuestionListPanel>(win, "fr_vraag")->cnieuw->click();
+    auto* panel = test::control<NewQuestionPanel>(win, "frnieuw");
+    EXPECT_FALSE(panel->isHidden());
+    const auto entries = [](const QComboBox* list) {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
+        return shown;
+    };
+    EXPECT_EQ(entries(panel->cat),
+              (QStringList{fromCp1252(s().language.TextTable[70]), "Computers", "Places to stay"}));
+    EXPECT_EQ(panel->cat->currentIndex(), 0);
+    EXPECT_EQ(entries(panel->subc),
+              (QStringList{fromCp1252(s().language.TextTable[71]), "Laptops"}));
+    EXPECT_EQ(panel->subc->currentIndex(), 0);
+    EXPECT_FALSE(panel->chkplaats->isChecked());
+    EXPECT_EQ(server.received().size(), sent) << "the lists were fetched again";
+
+    // The codes came with the lists: a chosen category asks for its own subcategories.
+    panel->cat->setCurrentIndex(2);
+    panel->cat_Click();
+    const auto received = server.received();
+    ASSERT_GT(received.size(), sent);
+    EXPECT_EQ(received[sent].params.at("SU"), "U");
+}
 
 TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     writeProxyRecord();

@@ -90,8 +90,16 @@ done
 [[ $(dpkg-deb -f "$deb" Package) == qova ]] || fail "package name"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libcurl4 libsqlite3-0; do
+for lib in libqt6widgets6 libsqlite3-0; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (from the shared libraries): $depends"
+done
+# HTTP goes through Qt Network, which the client maps anyway: no second HTTP stack with
+# its TLS, Kerberos, LDAP and SSH libraries.
+[[ "$depends" != *libcurl* ]] || fail "the package depends on libcurl: $depends"
+for p in qovaa qovainst qova-service; do
+    if readelf -d "$root/usr/bin/$p" | grep -q 'NEEDED.*libcurl'; then
+        fail "$p links libcurl"
+    fi
 done
 # The audio stack is the sound player's alone: the client starts it for each sound.
 if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*Multimedia'; then

@@ -155,7 +155,7 @@ class FakeSystemProxy final : public SystemProxy {
 // The state, a real fetch and fake platform operations, wired into one context.
 struct TestClient {
     ClientState state;
-    CurlHttpClient http;
+    QtHttpClient http;
     Fetcher fetcher{http};
     FakeDialogs dialogs;
     FakeShell shell;

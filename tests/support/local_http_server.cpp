@@ -16,6 +16,8 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
         for (const auto& [k, v] : req.params) r.params[k] = v;
         r.userAgent = req.get_header_value("User-Agent");
         r.cacheControl = req.get_header_value("Cache-Control");
+        r.acceptEncoding = req.get_header_value("Accept-Encoding");
+        r.cookie = req.get_header_value("Cookie");
         Handler handler;
         bool cut = false;
         std::string location;
@@ -25,6 +27,9 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
             handler = handler_;
             cut = cut_;
             if (auto at = redirects_.find(r.path); at != redirects_.end()) location = at->second;
+            if (!answerHeader_.first.empty()) {
+                res.set_header(answerHeader_.first, answerHeader_.second);
+            }
         }
         if (!location.empty()) {
             res.set_redirect(location, 302);
@@ -77,6 +82,11 @@ void LocalHttpServer::setRedirect(const std::string& path, std::string location)
     } else {
         redirects_[path] = std::move(location);
     }
+}
+
+void LocalHttpServer::setAnswerHeader(std::string name, std::string value) {
+    std::lock_guard lock(mutex_);
+    answerHeader_ = {std::move(name), std::move(value)};
 }
 
 std::vector<LocalHttpServer::Received> LocalHttpServer::received() const {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -25,6 +26,8 @@ class LocalHttpServer {
         std::map<std::string, std::string> params;  // decoded query parameters
         std::string userAgent;
         std::string cacheControl;
+        std::string acceptEncoding;
+        std::string cookie;
     };
     // Path and decoded parameters in, body out.
     using Handler = std::function<std::string(const Received&)>;
@@ -46,6 +49,8 @@ class LocalHttpServer {
     void cutAnswers(bool cut);
     // Requests for `path` are answered "302 Found" to `location` (empty: no longer).
     void setRedirect(const std::string& path, std::string location);
+    // Every answer, redirects included, carries this header line too.
+    void setAnswerHeader(std::string name, std::string value);
 
     std::vector<Received> received() const;
     void clearReceived();
@@ -58,6 +63,7 @@ class LocalHttpServer {
     Handler handler_;
     bool cut_ = false;
     std::map<std::string, std::string> redirects_;
+    std::pair<std::string, std::string> answerHeader_;
     std::vector<Received> received_;
 };
 

@@ -78,6 +78,9 @@ void StallingServer::serve(int c) {
                 std::this_thread::sleep_for(pause_);
             }
             break;
+        case Mode::HangUp:
+            close(c);
+            return;
         case Mode::Answer:
             sendAll("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
                     "\r\n\r\n" + body_);

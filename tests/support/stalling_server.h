@@ -10,7 +10,7 @@ namespace qova::test {
 
 // A peer on a free port of 127.0.0.1 that misbehaves on purpose: it accepts and never
 // answers, trickles an endless answer, streams an endless answer fast, or sends a fixed
-// answer. It counts the connections it accepted.
+// answer, or hangs up. It counts the connections it accepted.
 class StallingServer {
   public:
     enum class Mode {
@@ -18,6 +18,7 @@ class StallingServer {
         Trickle,  // headers, then one byte every `pause`, forever
         Stream,   // headers, then 4 KB every `pause`, forever
         Answer,   // `body` with its Content-Length, then closes
+        HangUp,   // reads the request and closes without a word
     };
 
     explicit StallingServer(Mode mode,

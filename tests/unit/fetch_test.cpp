@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "client/net/activity_log.h"
@@ -21,7 +22,7 @@ namespace {
 struct FetchTest : ::testing::Test {
     test::TempProgramFolder folder;
     test::LocalHttpServer server;
-    CurlHttpClient http;
+    QtHttpClient http;
     Fetcher fetcher{http};
     ClientState s;
 
@@ -111,6 +112,70 @@ TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
     EXPECT_EQ(got[0].target, "http://www.qova.invalid/qova_chka.php?CD=03&ID_AV=12");
 }
 
+TEST_F(FetchTest, TheUrlGoesOutAsBuilt) {
+    // Every byte of a text, as the request builders encode it, and a blank typed into a
+    // URL by hand.
+    std::string every;
+    for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+    prepare(s, requests::followUp("12", "3", every));
+    const std::string built =
+        s.request.RequestUrl.substr(("http://" + s.settings.ServerHost).size());
+    fetcher.geturl(s);
+    fetcher.fetchUrl(s, "http://" + s.settings.ServerHost + "/qova_ctra.php?CD=01&AV=a b",
+                     kChatFetch);
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].target, built);
+    EXPECT_EQ(got[0].params.at("TXT"), every);
+    EXPECT_EQ(got[1].target, "/qova_ctra.php?CD=01&AV=a%20b");
+}
+
+TEST_F(FetchTest, TheAnswerIsKeptAsSentAndNoCookieGoesBack) {
+    // A compressed answer the client did not ask for is not inflated: its size would be
+    // no longer bounded by the bytes that arrived.
+    const std::string gzipped(
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x0b\x8c\x08\xb6\x49\x2a\xb2\x8b\x36"
+        "\x8c\x8d\x36\x8a\x0d\x1c\xe5\x8c\x54\x0e\x00\x4a\x5f\x76\xde\x08\x02\x00\x00",
+        38);
+    server.setBody(gzipped);
+    server.setAnswerHeader("Content-Encoding", "gzip");
+    fetcher.geturl(s);
+    EXPECT_EQ(s.request.ResponseText, gzipped);
+    EXPECT_EQ(s.request.ResponseComplete, 1);
+
+    // A cookie is neither sent back after a redirect nor on the next request.
+    server.setBody("cnt=12");
+    server.setAnswerHeader("Set-Cookie", "session=1; Path=/");
+    server.setRedirect("/qova_ctra.php", "/qova_chka.php");
+    fetcher.geturl(s);
+    fetcher.geturl(s);
+    EXPECT_EQ(s.request.ResponseText, "cnt=12");
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 5u);
+    for (const auto& r : got) {
+        EXPECT_EQ(r.acceptEncoding, "identity") << r.target;
+        EXPECT_EQ(r.cookie, "") << r.target;
+    }
+}
+
+TEST_F(FetchTest, TheEnvironmentsProxyIsNotUsed) {
+    // A host of no network, which only the proxy could reach.
+    test::LocalHttpServer proxy;
+    proxy.setBody("via proxy");
+    s.settings.ServerHost = "www.qova.invalid";
+    prepare(s, requests::connectionTest());
+    const std::string address = "http://" + proxy.hostPort();
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        setenv(name, address.c_str(), 1);
+    }
+    fetcher.geturl(s);
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        unsetenv(name);
+    }
+    EXPECT_EQ(s.request.ResponseText, "");
+    EXPECT_TRUE(proxy.received().empty());
+}
+
 TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
     s.log.LogToFile = 1;
     s.connection.OnlineFlag = 0;
@@ -189,7 +254,7 @@ TEST(Fetch, AnAnswerThatBreaksOffKeepsWhatWasRead) {
         (void)send(c, reply, sizeof reply - 1, 0);
         close(c);
     });
-    CurlHttpClient http;
+    QtHttpClient http;
     bool whole = true;
     const std::string body =
         http.get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x", "", &whole);
@@ -211,7 +276,7 @@ TEST(Fetch, RedirectsAreFollowedOnlyOnTheHostAskedForAndOnlyAFewTimes) {
     asked.setRedirect("/ftp", "ftp://" + asked.hostPort() + "/there");
     asked.setRedirect("/loop-a", "/loop-b");
     asked.setRedirect("/loop-b", "/loop-a");
-    const long most = CurlHttpClient::kMaxRedirects;
+    const long most = QtHttpClient::kMaxRedirects;
     for (int i = 0; i < most; ++i) {
         asked.setRedirect("/chain" + std::to_string(i), "/chain" + std::to_string(i + 1));
     }
@@ -231,7 +296,7 @@ TEST(Fetch, RedirectsAreFollowedOnlyOnTheHostAskedForAndOnlyAFewTimes) {
         {"/ftp", "", 1},
         {"/loop-a", "", static_cast<std::size_t>(most) + 1},
     };
-    CurlHttpClient http;
+    QtHttpClient http;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         asked.clearReceived();
@@ -244,7 +309,7 @@ TEST(Fetch, RedirectsAreFollowedOnlyOnTheHostAskedForAndOnlyAFewTimes) {
 TEST(Fetch, OnlyWebAddressesAreFetched) {
     test::TempProgramFolder folder;
     folder.write("secret.txt", "local file");
-    CurlHttpClient http;
+    QtHttpClient http;
     EXPECT_EQ(http.get("file://" + folder.path() + "/secret.txt", ""), "");
 }
 

@@ -82,6 +82,13 @@ NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
 
     captions_.add(this, 37).add(llab7, 95).add(llab8, 96).add(chkplaats, 74).add(chkvac, 199);
     captions_.add(csend, 39).add(ccancel, 38);
+
+    // The lists start-up fetched before the panel was made.
+    if (!ctx_.state.catalogue.CategoryNames.empty()) showCategories();
+    if (!ctx_.state.catalogue.SubcategoryNames.empty()) {
+        showSubcategories();
+        tickPlaceFilter();
+    }
     hide();
 }
 
@@ -90,49 +97,71 @@ bool NewQuestionPanel::eventFilter(QObject* watched, QEvent* event) {
     return QGroupBox::eventFilter(watched, event);
 }
 
-void NewQuestionPanel::getbranche() {
-    ClientState& s = ctx_.state;
+bool fetchCategories(ClientContext& ctx) {
+    ClientState& s = ctx.state;
     prepare(s, requests::categories(s.language.LanguageNumber));
-    ctx_.fetcher.geturl(s, kMainWindowFetch);
-    // Part of the catalogue would replace the whole one: the lists stay as they are.
-    if (s.request.ResponseComplete != 1) return;
+    ctx.fetcher.geturl(s, kMainWindowFetch);
+    if (s.request.ResponseComplete != 1) return false;
     const std::vector<CategoryEntry> entries = readCategoryAnswer(s.request.ResponseText);
-    {
-        // Filling the list is not a choice; the choice of the prompt follows below.
-        const QSignalBlocker blocker(cat);
-        cat->clear();
-        cat->addItem(fromCp1252(s.language.TextTable[70]));
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            cat->addItem(fromCp1252(entries[k].name));
-            s.catalogue.CategoryCodes[k + 1] = entries[k].code;
-        }
-        cat->setCurrentIndex(0);
+    s.catalogue.CategoryNames.assign(1, s.language.TextTable[70]);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        s.catalogue.CategoryNames.push_back(entries[k].name);
+        s.catalogue.CategoryCodes[k + 1] = entries[k].code;
     }
+    return true;
+}
+
+bool fetchSubcategories(ClientContext& ctx, int category) {
+    ClientState& s = ctx.state;
+    const std::string& entry = codeOf(s.catalogue.CategoryCodes, category);
+    const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
+    prepare(s, requests::subcategories(firstChars(entry, 1), s.language.LanguageNumber));
+    ctx.fetcher.geturl(s, kMainWindowFetch);
+    if (s.request.ResponseComplete != 1) return false;
+    const std::vector<SubcategoryEntry> entries =
+        readSubcategoryAnswer(s.request.ResponseText, categoryName);
+    s.catalogue.SubcategoryNames.assign(1, s.language.TextTable[71]);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        s.catalogue.SubcategoryNames.push_back(entries[k].item);
+        s.catalogue.SubcategoryCodes[k + 1] = entries[k].code;
+    }
+    return true;
+}
+
+void fetchCatalogue(ClientContext& ctx) {
+    if (fetchCategories(ctx)) fetchSubcategories(ctx, 0);
+}
+
+void NewQuestionPanel::getbranche() {
+    if (!fetchCategories(ctx_)) return;
+    showCategories();
     cat_Click();
 }
 
 void NewQuestionPanel::cat_Click() {
-    ClientState& s = ctx_.state;
     subc->show();
-    const std::string& entry = codeOf(s.catalogue.CategoryCodes, cat->currentIndex());
-    const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
+    if (!fetchSubcategories(ctx_, cat->currentIndex())) return;
+    showSubcategories();
+    tickPlaceFilter();
+}
 
-    prepare(s, requests::subcategories(firstChars(entry, 1), s.language.LanguageNumber));
-    ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (s.request.ResponseComplete != 1) return;
-    const std::vector<SubcategoryEntry> entries =
-        readSubcategoryAnswer(s.request.ResponseText, categoryName);
-    {
-        const QSignalBlocker blocker(subc);
-        subc->clear();
-        subc->addItem(fromCp1252(s.language.TextTable[71]));
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            subc->addItem(fromCp1252(entries[k].item));
-            s.catalogue.SubcategoryCodes[k + 1] = entries[k].code;
-        }
-        subc->setCurrentIndex(0);
-    }
-    // Categories of places ("U00") come with the place filter ticked.
+void NewQuestionPanel::showCategories() {
+    const QSignalBlocker blocker(cat);
+    cat->clear();
+    for (const std::string& name : ctx_.state.catalogue.CategoryNames)
+        cat->addItem(fromCp1252(name));
+    cat->setCurrentIndex(0);
+}
+
+void NewQuestionPanel::showSubcategories() {
+    const QSignalBlocker blocker(subc);
+    subc->clear();
+    for (const std::string& item : ctx_.state.catalogue.SubcategoryNames)
+        subc->addItem(fromCp1252(item));
+    subc->setCurrentIndex(0);
+}
+
+void NewQuestionPanel::tickPlaceFilter() {
     chkplaats->setChecked(firstChars(toCp1252(cat->currentText()), 3) == "U00");
 }
 

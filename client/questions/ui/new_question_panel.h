@@ -15,6 +15,16 @@ namespace qova {
 struct ClientContext;
 class TextTable;
 
+// The catalogue's fetches, which need no panel: the category list into the state's
+// catalogue (CategoryNames and CategoryCodes), and the subcategories of category entry
+// `category` (SubcategoryNames and SubcategoryCodes). False when the answer came incomplete:
+// part of the catalogue would replace the whole one, so the lists stay as they are.
+bool fetchCategories(ClientContext& ctx);
+bool fetchSubcategories(ClientContext& ctx, int category);
+
+// getbranche without the panel: the category list, then its prompt's subcategories.
+void fetchCatalogue(ClientContext& ctx);
+
 // The new-question frame `frnieuw` of the main window: category and subcategory from the
 // server's catalogue, the question and its details, the place filter and the vacancy mark.
 // Hidden until the question list's `cnieuw` opens it.
@@ -63,6 +73,11 @@ class NewQuestionPanel : public QGroupBox {
 
   private:
     void fitPlaceFilter();
+    // The lists from the state, each with its prompt chosen; filling them is not a choice.
+    void showCategories();
+    void showSubcategories();
+    // Categories of places ("U00") come with the place filter ticked.
+    void tickPlaceFilter();
     ClientContext& ctx_;
     Captions captions_;  // which control shows which language text
 };
