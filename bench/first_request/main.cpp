@@ -44,9 +44,10 @@ int main(int argc, char** argv) {
             _exit(127);
         }
         double took = -1;
+        int c = -1;
         pollfd p{listener, POLLIN, 0};
         if (poll(&p, 1, 30000) > 0) {
-            const int c = accept(listener, nullptr, nullptr);
+            c = accept(listener, nullptr, nullptr);
             char b[512];
             pollfd q{c, POLLIN, 0};
             if (poll(&q, 1, 30000) > 0 && recv(c, b, sizeof b, 0) > 0) {
@@ -54,10 +55,16 @@ int main(int argc, char** argv) {
                                                                  start)
                            .count();
             }
-            close(c);
         }
+        // The connection stays open until the program is gone: an HTTP client may send a
+        // request again when the peer hangs up, and that connection would be taken for the
+        // next run's first request.
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        if (c >= 0) close(c);
+        for (pollfd left{listener, POLLIN, 0}; poll(&left, 1, 0) > 0;) {
+            close(accept(listener, nullptr, nullptr));
+        }
         if (took < 0) {
             std::fprintf(stderr, "run %d: no request within 30 s\n", r);
             return 1;
