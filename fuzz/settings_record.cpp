@@ -9,13 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qova::ClientState s;
-    s.SettingsRecord.assign(reinterpret_cast<const char*>(data), size);
+    s.settings.SettingsRecord.assign(reinterpret_cast<const char*>(data), size);
     qova::settings::applyRecord(s);
     using namespace qova::settings;
-    writeList(s.SettingsRecord, kListBAt, kListBLength,
-              {s.SettingsExtras.begin(), s.SettingsExtras.begin() + kListBItems});
-    writeList(s.SettingsRecord, kListAAt, kListALength,
-              {s.SettingsValues.begin(), s.SettingsValues.begin() + kListAItems});
-    if (s.SettingsRecord.size() != kRecordSize) std::abort();
+    writeList(s.settings.SettingsRecord, kListBAt, kListBLength,
+              {s.settings.SettingsExtras.begin(), s.settings.SettingsExtras.begin() + kListBItems});
+    writeList(s.settings.SettingsRecord, kListAAt, kListALength,
+              {s.settings.SettingsValues.begin(), s.settings.SettingsValues.begin() + kListAItems});
+    if (s.settings.SettingsRecord.size() != kRecordSize) std::abort();
     return 0;
 }

@@ -84,12 +84,12 @@ int tickRecordItem(TickBox box) {
 }
 
 void recordTick(ClientState& state, TickBox box, bool ticked) {
-    state.SettingsValues[static_cast<std::size_t>(tickRecordItem(box))] = yesNo(ticked);
-    state.SettingsDirty = 1;
+    state.settings.SettingsValues[static_cast<std::size_t>(tickRecordItem(box))] = yesNo(ticked);
+    state.settings.SettingsDirty = 1;
 }
 
 SetupForm formFromValues(const ClientState& state) {
-    const auto& v = state.SettingsValues;
+    const auto& v = state.settings.SettingsValues;
     SetupForm form;
     form.cycle = v[kCycle];
     form.gsmNumber = v[kGsmNumber];
@@ -104,10 +104,10 @@ SetupForm formFromValues(const ClientState& state) {
 }
 
 void applyForm(ClientState& state, const SetupForm& form) {
-    auto& v = state.SettingsValues;
+    auto& v = state.settings.SettingsValues;
     const std::string cycle = clampCycle(form.cycle);
-    state.SettingsExtras[settings::kPollCycleItem] = cycle;
-    state.SettingsExtras[settings::kCycleClearedItem].clear();
+    state.settings.SettingsExtras[settings::kPollCycleItem] = cycle;
+    state.settings.SettingsExtras[settings::kCycleClearedItem].clear();
     v[kCycle] = cycle;
     v[kEmail] = form.email;
     v[kGsmNumber] = form.gsmNumber;

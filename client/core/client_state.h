@@ -1,111 +1,41 @@
 #pragma once
 
-#include <array>
-#include <map>
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "client/core/activity_log_state.h"
 #include "client/core/catalogue_codes.h"
+#include "client/core/change_poll_state.h"
 #include "client/core/chat_session.h"
-#include "client/core/question_store.h"
+#include "client/core/connection_status.h"
+#include "client/core/language.h"
+#include "client/core/question_list.h"
+#include "client/core/responses.h"
 #include "client/core/scheduler.h"
 #include "client/core/selection.h"
+#include "client/core/settings.h"
+#include "client/core/supplier_shown.h"
 #include "client/core/window_command.h"
-#include "shared/text_table.h"
+#include "client/core/window_places.h"
 
 namespace qova {
 
-// The core of the client's shared state (ClientState, in the network layer, holds it with
-// the network's parts). Member names are the names the whole client uses for them. Text is
-// single-byte Windows-1252.
+// The core parts of the client's shared state (ClientState, in the network layer, holds
+// them with the network's parts). Each part's header names the folder that writes it; the
+// member names inside the parts are the names the whole client uses. Text is single-byte
+// Windows-1252.
 struct CoreState {
-    // Settings record and what is derived from it.
-    std::string SettingsRecord = std::string(1024, '\0');
-    std::array<std::string, 41> SettingsValues{};  // list A; 0 to 29 stored, 30 = ID_AV text
-    std::array<std::string, 31> SettingsExtras{};  // list B; 0 to 20 stored
-    int SettingsDirty = 0;
-    // 1 once this run read the account data (list A 0 to 14) from the service; before,
-    // list A holds only what the record kept, which after a login is nothing.
-    int AccountLoaded = 0;
-    // 1 once a failed write of the settings record was reported in this run.
-    int SettingsWriteReported = 0;
-    long ClientId = 0;
-    std::string ServerHost;
-    std::string HomeHost = QOVA_HOME_HOST;
-    std::string ClientVersion = "1.06";
-    std::string LineBreak = "\r\n";
-
-    // Language and help.
-    qova::TextTable TextTable;
-    int LanguageNumber = 0;
-    int SelectedLanguage = 0;
-    int HelpTopic = 0;
-    std::string HelpFileName = "zqhlpv.dat";
-    std::string SupplierFileName = "qovalev2.dat";
-
-    // The request being made and its answer are the network's (ClientState::request).
-
-    // Connection.
-    // Online, the proxy choice and the connect state are the network's (ClientState::connection).
-    int MemberUnconfirmed = 0;
-    std::string ConnectionStatusText;
-    std::string MembershipStatusText;
-    int PollingSuspended = 0;
-    int TestMode = 0;
-
-    // Activity log.
-    int LogToFile = 0;
-    std::string LastLogEntry;
-    int LogEntryPending = 0;
-
+    qova::Settings settings;
+    qova::Language language;
+    qova::ConnectionStatus status;
+    qova::ActivityLogState log;
     qova::Scheduler scheduler;
-    // Windows.
-    int ReactionWindowShown = 0;
-    int SavedLeft = 0;  // twips
-    int SavedTop = 0;
-    // Where the member had the main window (frame position, pixels) when the reaction list
-    // moved it aside; it goes back there when the list closes.
-    int LeftBeforeList = 0;
-    int TopBeforeList = 0;
-    int WindowHeight = 6000;
-    int WindowWidth = 5800;
-
-    // Change poll and server messages.
-    std::string LastChangeToken;
-    int FirstChangeDone = 0;
-    int AccountState = 0;
-
-    // Questions.
-    qova::QuestionStore QuestionStore;
-    int PageOffset = 0;
-    double QuestionTotal = 0;
-    int QuestionsFound = 0;
-    // 1 after a question fetch whose answer did not come whole, until one does: the list
-    // keeps what it showed and the status label says the connection failed.
-    int QuestionAnswerCut = 0;
-    int SoundArmed = 0;
-
+    qova::WindowPlaces places;
+    qova::ChangePollState changes;
+    qova::QuestionList questions;
     qova::Selection selection;
     qova::CommandWords commands;
-    std::string OfferReactionId;  // the reaction whose offer OfferFields hold
-    std::vector<std::string> ResponseLines;
-    std::array<std::string, 7> OfferFields{};
-    int OfferEdited = 0;
-
-    // The supplier last shown.
-    std::string SupplierName;
-    std::string SupplierEmail;
-    std::string SupplierHomePage;
-
+    qova::SupplierShown supplier;
+    qova::Responses responses;
     qova::ChatSession chat;
     qova::CatalogueCodes catalogue;
-
-    // Reactions and responses.
-    int ReactionLast = -1;  // index of the last reaction of CurrentQuestion
-    // The raw offer section last read for each reaction, by its ReactionId: store indexes
-    // pass to another reaction when the service lists a new question first.
-    std::map<std::string, std::string> OfferSections;
 };
 
 }  // namespace qova

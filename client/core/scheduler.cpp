@@ -17,28 +17,28 @@ std::string cycleText(double cycle) {
 }
 
 double pollCycle(const CoreState& s) {
-    const double stored = readNumber(s.SettingsExtras[settings::kPollCycleItem]);
+    const double stored = readNumber(s.settings.SettingsExtras[settings::kPollCycleItem]);
     if (stored > 0) return stored;
-    const double account = readNumber(s.SettingsValues[settings::kCycleCopyItem]);
+    const double account = readNumber(s.settings.SettingsValues[settings::kCycleCopyItem]);
     return std::clamp(account > 0 ? account : kDefaultCycle, kMinCycle, kMaxCycle);
 }
 
 double settlePollCycle(CoreState& s) {
     const double cycle = pollCycle(s);
-    if (!(readNumber(s.SettingsExtras[settings::kPollCycleItem]) > 0))
-        s.SettingsExtras[settings::kPollCycleItem] = cycleText(cycle);
+    if (!(readNumber(s.settings.SettingsExtras[settings::kPollCycleItem]) > 0))
+        s.settings.SettingsExtras[settings::kPollCycleItem] = cycleText(cycle);
     return cycle;
 }
 
 PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
     PollTick tick;
     s.scheduler.countIdleTick();
-    if (s.PollingSuspended == 1) return tick;  // the countdown stops
+    if (s.status.PollingSuspended == 1) return tick;  // the countdown stops
     s.scheduler.CycleCountdown -= 1;
     if (s.scheduler.CycleCountdown > 0) return tick;
 
     s.scheduler.CycleCountdown = settlePollCycle(s);
-    if (s.scheduler.IdleTicks >= kIdleTicksForTray && s.TestMode != 1) {
+    if (s.scheduler.IdleTicks >= kIdleTicksForTray && s.status.TestMode != 1) {
         s.scheduler.IdleTicks = kIdleTicksForTray;
         if (s.scheduler.CycleCountdown < kIdleMinimumCycle)
             s.scheduler.CycleCountdown = kIdleMinimumCycle;
@@ -51,8 +51,8 @@ PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
 }
 
 bool hideStatusLabel(const CoreState& s) {
-    return s.scheduler.SchedulerStep == 0 && s.MemberUnconfirmed == 0 && s.QuestionsFound != 0 &&
-           s.QuestionAnswerCut == 0;
+    return s.scheduler.SchedulerStep == 0 && s.status.MemberUnconfirmed == 0 &&
+           s.questions.QuestionsFound != 0 && s.questions.QuestionAnswerCut == 0;
 }
 
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,

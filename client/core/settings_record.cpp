@@ -62,13 +62,13 @@ std::string stripsp(std::string_view text) {
 }
 
 LoadResult applyRecordLists(CoreState& s) {
-    std::string& rec = s.SettingsRecord;
+    std::string& rec = s.settings.SettingsRecord;
     rec.resize(kRecordSize, '\0');
     const std::string_view view(rec);
 
     const auto listA = parseList(view.substr(kListAAt, kListALength), kListAItems);
     for (int i = 0; i < kListAItems; ++i) {
-        s.SettingsValues[static_cast<std::size_t>(i)] =
+        s.settings.SettingsValues[static_cast<std::size_t>(i)] =
             static_cast<std::size_t>(i) < listA.size() ? listA[static_cast<std::size_t>(i)] : "";
     }
 
@@ -81,18 +81,18 @@ LoadResult applyRecordLists(CoreState& s) {
     } else if (code <= kLanguages) {
         language = code;
     }
-    s.LanguageNumber = s.SelectedLanguage = language;
+    s.language.LanguageNumber = s.language.SelectedLanguage = language;
 
     const long id = readWholeNumber(view.substr(kIdAt, kIdLength));
-    s.ClientId = id;
-    s.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
+    s.settings.ClientId = id;
+    s.settings.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
 
-    s.ServerHost = stripsp(view.substr(kHostAt, kHostLength));
-    if (view.substr(0, 3) != "www") s.ServerHost = s.HomeHost;
+    s.settings.ServerHost = stripsp(view.substr(kHostAt, kHostLength));
+    if (view.substr(0, 3) != "www") s.settings.ServerHost = s.settings.HomeHost;
 
     const auto listB = parseList(view.substr(kListBAt, kListBLength), kListBItems);
     for (int i = 0; i < kListBItems; ++i) {
-        s.SettingsExtras[static_cast<std::size_t>(i)] =
+        s.settings.SettingsExtras[static_cast<std::size_t>(i)] =
             static_cast<std::size_t>(i) < listB.size() ? listB[static_cast<std::size_t>(i)] : "";
     }
 
@@ -101,34 +101,35 @@ LoadResult applyRecordLists(CoreState& s) {
     s.scheduler.CycleCountdown = scheduler::pollCycle(s);
 
     LoadResult result;
-    const std::string& check = s.SettingsExtras[kCheckNumberItem];
+    const std::string& check = s.settings.SettingsExtras[kCheckNumberItem];
     if (!check.empty()) {
         const double bound = std::nearbyint(readNumber(check) - kCheckNumberOffset);
-        if (bound != static_cast<double>(s.ClientId)) {
+        if (bound != static_cast<double>(s.settings.ClientId)) {
             result.checkNumberMismatch = true;
-            s.ClientId = 0;
+            s.settings.ClientId = 0;
         }
     }
     return result;
 }
 
 bool savedat(CoreState& s, const std::string& path) {
-    if (s.SettingsDirty != 1) return true;
-    s.SettingsExtras[kCheckNumberItem] = " " + std::to_string(s.ClientId + kCheckNumberOffset);
+    if (s.settings.SettingsDirty != 1) return true;
+    s.settings.SettingsExtras[kCheckNumberItem] =
+        " " + std::to_string(s.settings.ClientId + kCheckNumberOffset);
     scheduler::settlePollCycle(s);
-    writeList(s.SettingsRecord, kListBAt, kListBLength,
-              {s.SettingsExtras.begin(), s.SettingsExtras.begin() + kListBItems});
-    writeList(s.SettingsRecord, kListAAt, kListALength,
-              {s.SettingsValues.begin(), s.SettingsValues.begin() + kListAItems});
-    return writeRecordFile(s.SettingsRecord, path);
+    writeList(s.settings.SettingsRecord, kListBAt, kListBLength,
+              {s.settings.SettingsExtras.begin(), s.settings.SettingsExtras.begin() + kListBItems});
+    writeList(s.settings.SettingsRecord, kListAAt, kListALength,
+              {s.settings.SettingsValues.begin(), s.settings.SettingsValues.begin() + kListAItems});
+    return writeRecordFile(s.settings.SettingsRecord, path);
 }
 
 bool savelang(CoreState& s, const std::string& path) {
-    s.LanguageNumber = s.SelectedLanguage;
-    s.SettingsRecord.resize(kRecordSize, '\0');
-    s.SettingsRecord[kLanguageAt] = static_cast<char>(s.LanguageNumber);
-    const bool written = writeRecordFile(s.SettingsRecord, path);
-    s.SettingsDirty = 0;
+    s.language.LanguageNumber = s.language.SelectedLanguage;
+    s.settings.SettingsRecord.resize(kRecordSize, '\0');
+    s.settings.SettingsRecord[kLanguageAt] = static_cast<char>(s.language.LanguageNumber);
+    const bool written = writeRecordFile(s.settings.SettingsRecord, path);
+    s.settings.SettingsDirty = 0;
     return written;
 }
 

@@ -68,7 +68,7 @@ struct LoadResult {
     bool checkNumberMismatch = false;  // the caller shows text 177 and drops the id
 };
 
-// loaddat without its widget steps: parses the record in `s.SettingsRecord` into
+// loaddat without its widget steps: parses the record in `s.settings.SettingsRecord` into
 // SettingsValues, SettingsExtras, LanguageNumber/SelectedLanguage (position 39 becomes
 // code 1 when it is 0; a code outside 1 to 4 gives language 1), ClientId and item 30,
 // ServerHost with the "www" rule, the scheduler's CycleCountdown (scheduler::pollCycle)

@@ -68,14 +68,14 @@ std::string buildLogEntry(std::string_view label, std::string_view timeOfDay, st
 
 void loghandle(ClientState& state, std::string_view url, std::string_view timeOfDay,
                const std::string& fileName) {
-    state.LastLogEntry =
+    state.log.LastLogEntry =
         buildLogEntry(state.request.CurrentAction, timeOfDay, url, state.request.ResponseText);
     // The log holds the member's identification and account data: owner-only, also when
     // an older version left it readable.
     touchFile(fileName, kLogFileMode);
     setFileMode(fileName, kLogFileMode);
-    appendBytes(fileName, state.LastLogEntry, kLogFileMode);
-    state.LogEntryPending = 1;
+    appendBytes(fileName, state.log.LastLogEntry, kLogFileMode);
+    state.log.LogEntryPending = 1;
 }
 
 }  // namespace qova

@@ -14,16 +14,17 @@ namespace scheduler {
 
 bool retryConnection(const ClientState& s) {
     return s.connection.OnlineFlag != 1 ||
-           (s.connection.ConnectState == 0 && s.PollingSuspended != 1);
+           (s.connection.ConnectState == 0 && s.status.PollingSuspended != 1);
 }
 
 Step501 planStep501(const ClientState& s) {
     Step501 p;
     const bool confirmed = s.connection.confirmed();
     p.enableHelpsAndExtra = confirmed;
-    p.enableSqova = confirmed && s.ClientId != 0;
-    p.removeOldAndFetchAccount = s.ClientId != 0 && confirmed && s.scheduler.StartupDone != 1;
-    p.changePoll = s.ClientId != 0;
+    p.enableSqova = confirmed && s.settings.ClientId != 0;
+    p.removeOldAndFetchAccount =
+        s.settings.ClientId != 0 && confirmed && s.scheduler.StartupDone != 1;
+    p.changePoll = s.settings.ClientId != 0;
     return p;
 }
 
@@ -31,17 +32,18 @@ Step500 planStep500(const ClientState& s) {
     Step500 p;
     const bool confirmed = s.connection.confirmed();
     p.checkAndCatalogue = confirmed;
-    p.showQuestionList = confirmed && s.AccountState != 2 && s.ClientId != 0;
-    p.fetchQuestions = confirmed && s.ClientId != 0;
+    p.showQuestionList = confirmed && s.changes.AccountState != 2 && s.settings.ClientId != 0;
+    p.fetchQuestions = confirmed && s.settings.ClientId != 0;
     return p;
 }
 
 bool reportNoQuestions(const ClientState& s) {
-    return s.connection.confirmed() && s.QuestionsFound == 0 && s.QuestionAnswerCut == 0;
+    return s.connection.confirmed() && s.questions.QuestionsFound == 0 &&
+           s.questions.QuestionAnswerCut == 0;
 }
 
 bool showQuestionListInTray(const ClientState& s) {
-    return s.AccountState != 2 && s.ClientId != 0 && s.connection.confirmed();
+    return s.changes.AccountState != 2 && s.settings.ClientId != 0 && s.connection.confirmed();
 }
 
 }  // namespace scheduler
@@ -50,7 +52,7 @@ namespace settings {
 
 LoadResult applyRecord(ClientState& s) {
     const LoadResult result = applyRecordLists(s);
-    s.connection.UseProxy = s.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
+    s.connection.UseProxy = s.settings.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
     return result;
 }
 

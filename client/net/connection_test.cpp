@@ -27,24 +27,24 @@ TestAnswer readTestAnswer(std::string_view answer, std::string_view clientVersio
 
 TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
     s.connection.ConnectState = 0;
-    s.ConnectionStatusText = s.TextTable[105];
-    s.MembershipStatusText = s.TextTable[106];
-    s.MemberUnconfirmed = 1;
-    const TestAnswer t = readTestAnswer(answer, s.ClientVersion);
+    s.status.ConnectionStatusText = s.language.TextTable[105];
+    s.status.MembershipStatusText = s.language.TextTable[106];
+    s.status.MemberUnconfirmed = 1;
+    const TestAnswer t = readTestAnswer(answer, s.settings.ClientVersion);
     if (t.connectState >= 1) {
-        s.ConnectionStatusText = s.TextTable[102] + s.TextTable[101];
+        s.status.ConnectionStatusText = s.language.TextTable[102] + s.language.TextTable[101];
         s.connection.ConnectState = 1;
     }
     if (t.connectState == 2) {
-        s.MembershipStatusText = s.TextTable[103];
+        s.status.MembershipStatusText = s.language.TextTable[103];
         s.connection.ConnectState = 2;
-        s.MemberUnconfirmed = 0;
+        s.status.MemberUnconfirmed = 0;
     }
     return t;
 }
 
 std::string probedHost(const ClientState& s) {
-    std::string host = s.HomeHost;
+    std::string host = s.settings.HomeHost;
     host.erase(0, host.find_first_not_of(' '));
     host.erase(host.find_last_not_of(' ') + 1);
     return host;

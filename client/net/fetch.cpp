@@ -120,7 +120,7 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
     } else if (policy.emptyWhenOffline) {
         state.request.ResponseText.clear();
     }
-    if (policy.writeLog && state.LogToFile == 1) loghandle(state, url, clock_());
+    if (policy.writeLog && state.log.LogToFile == 1) loghandle(state, url, clock_());
 }
 
 std::string Fetcher::transfer(ClientState& state, const std::string& url, const std::string& proxy,

@@ -67,7 +67,7 @@ std::string requestUrl(std::string_view host, const Request& request) {
 void prepare(ClientState& state, const Request& request) {
     if (request.label) state.request.CurrentAction = *request.label;
     state.request.RequestQuery = request.query;
-    state.request.RequestUrl = requestUrl(state.ServerHost, request);
+    state.request.RequestUrl = requestUrl(state.settings.ServerHost, request);
 }
 
 std::string deleteOldUrl(std::string_view host, std::string_view id) {

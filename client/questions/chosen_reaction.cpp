@@ -13,13 +13,13 @@ std::string rowLabel(int storeIndex) {
 
 void chooseQuestion(ClientState& state) {
     state.selection.ChosenQuestionNumber =
-        state.QuestionStore.question(state.selection.CurrentQuestion).QuestionNumber;
+        state.questions.QuestionStore.question(state.selection.CurrentQuestion).QuestionNumber;
     state.selection.ChosenReactionId.clear();
 }
 
 void chooseReaction(ClientState& state) {
     state.selection.ChosenReactionId =
-        state.QuestionStore
+        state.questions.QuestionStore
             .reaction(state.selection.CurrentQuestion, state.selection.CurrentReaction)
             .ReactionId;
 }
@@ -27,7 +27,7 @@ void chooseReaction(ClientState& state) {
 ChoiceAfterFetch followChoice(ClientState& state, int questionsRead, bool answered) {
     if (!answered || state.selection.ChosenQuestionNumber.empty())
         return ChoiceAfterFetch::Unchanged;
-    const QuestionStore& store = state.QuestionStore;
+    const QuestionStore& store = state.questions.QuestionStore;
     // Only the entries this answer wrote count: older entries behind them linger.
     int q = 0;
     while (q < questionsRead &&
@@ -56,7 +56,7 @@ ChoiceAfterFetch followChoice(ClientState& state, int questionsRead, bool answer
 
 bool choiceAtIndexes(const ClientState& state) {
     if (state.selection.ChosenReactionId.empty()) return true;
-    return state.QuestionStore
+    return state.questions.QuestionStore
                .reaction(state.selection.CurrentQuestion, state.selection.CurrentReaction)
                .ReactionId == state.selection.ChosenReactionId;
 }

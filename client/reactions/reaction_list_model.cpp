@@ -58,7 +58,8 @@ void openReactionList(ClientState& state) {
 }
 
 void refillReactionList(ClientState& state) {
-    const int last = lastReactionIndex(state.QuestionStore, state.selection.CurrentQuestion);
+    const int last =
+        lastReactionIndex(state.questions.QuestionStore, state.selection.CurrentQuestion);
     state.selection.ReactionOffset =
         std::clamp(state.selection.ReactionOffset, 0, std::max(0, last - 9));
 }

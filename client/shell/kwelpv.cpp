@@ -163,7 +163,7 @@ kwelpv::~kwelpv() {
 }
 
 void kwelpv::buildMenus() {
-    menus_ = std::make_unique<MenuTree>(menuBar(), ctx_.state.HomeHost);
+    menus_ = std::make_unique<MenuTree>(menuBar(), ctx_.state.settings.HomeHost);
     const MenuTree& m = *menus_;
     const std::pair<QAction*, void (kwelpv::*)()> handlers[] = {
         {m.recon, &kwelpv::recon_Click},           {m.discon, &kwelpv::discon_Click},
@@ -238,7 +238,7 @@ NewQuestionPanel& kwelpv::newQuestionPanel() {
     frnieuw = new NewQuestionPanel(ctx_, fr_start);
     fr_vraag->setNewQuestionPanel(frnieuw);
     settleNewPanel(frnieuw, {frsystem, fr_url, frlogin});
-    if (textsApplied_) frnieuw->applyCaptions(ctx_.state.TextTable);
+    if (textsApplied_) frnieuw->applyCaptions(ctx_.state.language.TextTable);
     distinctKeys();
     return *frnieuw;
 }
@@ -301,7 +301,7 @@ LanPanel& kwelpv::lanPanel() {
     frlan->showStored();
     settleNewPanel(frlan, {ltest});
     if (textsApplied_) {
-        captions_.apply(ctx_.state.TextTable);
+        captions_.apply(ctx_.state.language.TextTable);
         lanCaptions();
     }
     distinctKeys();
@@ -336,10 +336,10 @@ void kwelpv::defineWindows() {
 
 bool kwelpv::Form_Load() {
     ClientState& s = ctx_.state;
-    s.HelpFileName = "zqhlpv.dat";
-    s.SupplierFileName = "qovalev2.dat";
-    s.HomeHost = QOVA_HOME_HOST;
-    s.SoundArmed = 0;
+    s.language.HelpFileName = "zqhlpv.dat";
+    s.language.SupplierFileName = "qovalev2.dat";
+    s.settings.HomeHost = QOVA_HOME_HOST;
+    s.questions.SoundArmed = 0;
 
     if (options_.instance && !options_.instance->acquire()) {
         ctx_.dialogs.inform(QStringLiteral(" ONLY ONE IS POSSIBLE"),
@@ -355,15 +355,15 @@ bool kwelpv::Form_Load() {
                 Qt::UniqueConnection);
     }
 
-    s.ClientVersion = "1.06";
+    s.settings.ClientVersion = "1.06";
     clrvra();
     clrena();
     tray_->popupMenu()->menuAction()->setVisible(false);
-    s.FirstChangeDone = 0;
+    s.changes.FirstChangeDone = 0;
     loaddat();
-    s.WindowHeight = 6000;
-    s.WindowWidth = 5000;
-    s.LineBreak = "\r\n";
+    s.places.WindowHeight = 6000;
+    s.places.WindowWidth = 5000;
+    s.settings.LineBreak = "\r\n";
     preset();
     getproxy();
     // The probe's answer is taken up by the scheduler's first tick, so that a name server
@@ -371,11 +371,11 @@ bool kwelpv::Form_Load() {
     if (s.connection.UseProxy == 0) startProbe();
     if (s.connection.UseProxy == 1) {
         s.connection.OnlineFlag = 1;
-        s.connection.ProxyAddress = s.SettingsExtras[settings::kProxyAddressItem];
+        s.connection.ProxyAddress = s.settings.SettingsExtras[settings::kProxyAddressItem];
     }
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.scheduler.restartStartup();
-    s.PageOffset = 0;
+    s.questions.PageOffset = 0;
     s.selection.ReactionOffset = 0;
     return true;
 }
@@ -399,8 +399,8 @@ void kwelpv::showCentred() {
 QPoint kwelpv::memberPlace() const {
     if (placeBeforeUrl_) return *placeBeforeUrl_;
     const ClientState& s = ctx_.state;
-    if (s.ReactionWindowShown == 99 || ctx_.windows.isShown(window::kReactionList))
-        return {s.LeftBeforeList, s.TopBeforeList};
+    if (s.places.ReactionWindowShown == 99 || ctx_.windows.isShown(window::kReactionList))
+        return {s.places.LeftBeforeList, s.places.TopBeforeList};
     return isVisible() ? framePosition(this) : lastShownPlace_;
 }
 
@@ -434,11 +434,11 @@ void kwelpv::preset() {
     if (fr_url) fr_url->hide();
     fr_vraag->hide();
     if (frnieuw) frnieuw->hide();
-    s.WindowWidth = 5800;
-    s.WindowHeight = 6000;
+    s.places.WindowWidth = 5800;
+    s.places.WindowHeight = 6000;
     // The status line comes below the design's window, which keeps all its room.
     const int bar = statusBar()->sizeHint().height();
-    if (!isMaximized()) resize(twips(s.WindowWidth), twips(s.WindowHeight) + bar);
+    if (!isMaximized()) resize(twips(s.places.WindowWidth), twips(s.places.WindowHeight) + bar);
     const int startHeight = twips(toTwips(height() - bar) - 800);
     const int startWidth = twips(toTwips(width()) - 350);
     fr_start->resize(startWidth, startHeight);
@@ -467,32 +467,35 @@ void kwelpv::clrscr() {
 
 void kwelpv::loaddat() {
     ClientState& s = ctx_.state;
-    s.SettingsRecord = settings::readRecordFile();
-    menus_->testf->menuAction()->setVisible(s.TestMode == 1);
+    s.settings.SettingsRecord = settings::readRecordFile();
+    menus_->testf->menuAction()->setVisible(s.status.TestMode == 1);
     const settings::LoadResult result = settings::applyRecord(s);
-    if (s.LanguageNumber >= 1 && s.LanguageNumber <= settings::kLanguages) {
-        menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
+    if (s.language.LanguageNumber >= 1 && s.language.LanguageNumber <= settings::kLanguages) {
+        menus_->lng[static_cast<std::size_t>(s.language.LanguageNumber)]->setChecked(true);
     }
     if (frlan) frlan->showStored();
     taalhandle();
     if (result.checkNumberMismatch) {
-        ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.TextTable[177]), DialogIcon::Critical);
+        ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.language.TextTable[177]),
+                            DialogIcon::Critical);
     }
 }
 
 void kwelpv::taalhandle() {
     ClientState& s = ctx_.state;
-    if (s.LanguageNumber < 1 || s.LanguageNumber > settings::kLanguages) s.LanguageNumber = 1;
-    menus_->lng[static_cast<std::size_t>(s.LanguageNumber)]->setChecked(true);
-    useQtTexts(s.LanguageNumber);
-    if (!loadLanguageTexts(s.TextTable, s.LanguageNumber, BuiltInTexts::Client)) return;
+    if (s.language.LanguageNumber < 1 || s.language.LanguageNumber > settings::kLanguages)
+        s.language.LanguageNumber = 1;
+    menus_->lng[static_cast<std::size_t>(s.language.LanguageNumber)]->setChecked(true);
+    useQtTexts(s.language.LanguageNumber);
+    if (!loadLanguageTexts(s.language.TextTable, s.language.LanguageNumber, BuiltInTexts::Client))
+        return;
     applyCaptions();
 }
 
 void kwelpv::applyCaptions() {
-    const TextTable& t = ctx_.state.TextTable;
+    const TextTable& t = ctx_.state.language.TextTable;
     menus_->applyCaptions(t);
-    setWindowTitle(text(t[5] + "   " + ctx_.state.ClientVersion));
+    setWindowTitle(text(t[5] + "   " + ctx_.state.settings.ClientVersion));
     captions_.apply(t);
     if (frsystem) frsystem->applyCaptions();
     fr_vraag->applyCaptions(t);
@@ -506,7 +509,7 @@ void kwelpv::applyCaptions() {
 
 void kwelpv::lanCaptions() {
     if (!frlan) return;
-    if (const auto topic = readHelpTopic(ctx_.state.LanguageNumber, 9)) {
+    if (const auto topic = readHelpTopic(ctx_.state.language.LanguageNumber, 9)) {
         frlan->lprx->setText(labelText(*topic));
     }
 }
@@ -530,7 +533,7 @@ void kwelpv::makelang() {
         ctx_.windows.close(name);
     }
     for (int i = 1; i <= 4; ++i) {
-        menus_->lng[static_cast<std::size_t>(i)]->setChecked(i == s.SelectedLanguage);
+        menus_->lng[static_cast<std::size_t>(i)]->setChecked(i == s.language.SelectedLanguage);
     }
     settingsWritten(ctx_, settings::savelang(s));
     taalhandle();
@@ -599,8 +602,9 @@ void kwelpv::noteCheck(bool answered) {
 
 void kwelpv::showStatus() {
     const ClientState& s = ctx_.state;
-    const QString line = text(status::line(s.TextTable, lastCheck_, s.connection.OnlineFlag == 1,
-                                           s.PollingSuspended == 1));
+    const QString line =
+        text(status::line(s.language.TextTable, lastCheck_, s.connection.OnlineFlag == 1,
+                          s.status.PollingSuspended == 1));
     if (lstatus->text() != line) lstatus->setText(line);
     tray_->setStatus(line);
 }
@@ -616,7 +620,7 @@ void kwelpv::clrvra() {
 }
 
 void kwelpv::showConnectionStatus() {
-    setLtest(ctx_.state.ConnectionStatusText);
+    setLtest(ctx_.state.status.ConnectionStatusText);
     ltest->show();
     ltest->raise();
 }
@@ -678,8 +682,9 @@ void kwelpv::contest() {
     const connection::TestAnswer answer = connection::applyTestAnswer(s, s.request.ResponseText);
     noteCheck(online && s.connection.ConnectState >= 1);
     if (!answer.offerUpdate) return;
-    if (!ctx_.dialogs.askOkCancel(text(s.TextTable[89]), text(s.TextTable[88]))) return;
-    ctx_.shell.open(text(connection::updateAddress(s.ServerHost)));
+    if (!ctx_.dialogs.askOkCancel(text(s.language.TextTable[89]), text(s.language.TextTable[88])))
+        return;
+    ctx_.shell.open(text(connection::updateAddress(s.settings.ServerHost)));
     close_mirvo_Click();
 }
 
@@ -713,15 +718,15 @@ void kwelpv::getchange() {
     ClientState& s = ctx_.state;
     GetCacheURLList();
     const bool online = s.connection.OnlineFlag == 1;
-    sendOnly(requests::changePoll(s.SettingsValues[settings::kIdentificationItem]));
+    sendOnly(requests::changePoll(s.settings.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
-        changes::readChangeAnswer(s.request.ResponseText, s.LastChangeToken);
+        changes::readChangeAnswer(s.request.ResponseText, s.changes.LastChangeToken);
     noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
-    if (answer.tokenChanged) s.LastChangeToken = answer.token;
+    if (answer.tokenChanged) s.changes.LastChangeToken = answer.token;
     if (!answer.changed()) return;
-    const bool firstPoll = s.FirstChangeDone != 1;
+    const bool firstPoll = s.changes.FirstChangeDone != 1;
     const bool wasInFront = news_->inFront();
-    if (s.FirstChangeDone == 1 && s.PollingSuspended != 1) {
+    if (s.changes.FirstChangeDone == 1 && s.status.PollingSuspended != 1) {
         if (!wasInFront) news_->raisingByItself();
         showMainWindow();
         s.scheduler.userActed();
@@ -731,7 +736,7 @@ void kwelpv::getchange() {
         }
     }
     ctx_.sound.stop();
-    s.FirstChangeDone = 1;
+    s.changes.FirstChangeDone = 1;
     getvraag();
     if (!ended_) news_->afterChangePoll(firstPoll, wasInFront);
 }
@@ -739,12 +744,13 @@ void kwelpv::getchange() {
 void kwelpv::msghandle() {
     ClientState& s = ctx_.state;
     const changes::ServerMessage message = changes::readServerMessage(s.request.ResponseText);
-    s.AccountState = message.kind;
-    ctx_.dialogs.inform(text(s.TextTable[89]), labelText(message.text));
+    s.changes.AccountState = message.kind;
+    ctx_.dialogs.inform(text(s.language.TextTable[89]), labelText(message.text));
     switch (message.kind) {
         case changes::kPlainMessage:
             // Only a plain message is acknowledged; the other kinds send nothing.
-            sendOnly(requests::acknowledgeMessage(s.SettingsValues[settings::kIdentificationItem]));
+            sendOnly(requests::acknowledgeMessage(
+                s.settings.SettingsValues[settings::kIdentificationItem]));
             break;
         case changes::kEndClient:
             endNow();
@@ -759,8 +765,8 @@ void kwelpv::msghandle() {
 void kwelpv::deleteold() {
     ClientState& s = ctx_.state;
     s.request.CurrentAction = kDeleteOldLabel;
-    s.request.RequestUrl =
-        deleteOldUrl(s.ServerHost, s.SettingsValues[settings::kIdentificationItem]);
+    s.request.RequestUrl = deleteOldUrl(s.settings.ServerHost,
+                                        s.settings.SettingsValues[settings::kIdentificationItem]);
     ctx_.fetcher.geturl(s);
 }
 
@@ -770,8 +776,8 @@ void kwelpv::Timer1_Timer() {
     if (ended_) return;
     const ClientState& s = ctx_.state;
     if (frsystem) frsystem->showUpdateWhenDirty();
-    const bool logo =
-        scheduler::showLogo(shown(fr_vraag), s.QuestionsFound, shown(frsystem), shown(fr_url));
+    const bool logo = scheduler::showLogo(shown(fr_vraag), s.questions.QuestionsFound,
+                                          shown(frsystem), shown(fr_url));
     if (!shown(fr_vraag) && frnieuw) frnieuw->hide();
     // A window closed before its tick took a command up is made again for it; windows
     // without work are not made at all.
@@ -835,14 +841,14 @@ void kwelpv::recon_Click() {
     if (frlan) frlan->ttst->hide();
     if (s.connection.UseProxy == 0) pingst();
     if (s.connection.UseProxy == 1) s.connection.OnlineFlag = 1;
-    s.SoundArmed = 0;
+    s.questions.SoundArmed = 0;
     clrena();
-    s.PollingSuspended = 0;
-    s.PageOffset = 0;
+    s.status.PollingSuspended = 0;
+    s.questions.PageOffset = 0;
     s.selection.ReactionOffset = 0;
     menus_->discon->setChecked(false);
     fr_vraag->hide();
-    setQuestionListCaption(s.TextTable[35]);
+    setQuestionListCaption(s.language.TextTable[35]);
     s.scheduler.restartStartup();
     showStatus();
 }
@@ -850,17 +856,17 @@ void kwelpv::recon_Click() {
 void kwelpv::discon_Click() {
     ClientState& s = ctx_.state;
     s.scheduler.userActed();
-    if (s.AccountState != 2 &&
-        !ctx_.dialogs.askOkCancel(text(s.TextTable[115]), text(s.TextTable[116]),
+    if (s.changes.AccountState != 2 &&
+        !ctx_.dialogs.askOkCancel(text(s.language.TextTable[115]), text(s.language.TextTable[116]),
                                   DialogIcon::Critical)) {
-        menus_->discon->setChecked(s.PollingSuspended ==
+        menus_->discon->setChecked(s.status.PollingSuspended ==
                                    1);  // the menu toggled it; Cancel undoes that
         return;
     }
-    s.PollingSuspended = 1;
+    s.status.PollingSuspended = 1;
     menus_->discon->setChecked(true);
-    setQuestionListCaption(s.TextTable[117]);
-    if (s.AccountState == 2) fr_vraag->hide();
+    setQuestionListCaption(s.language.TextTable[117]);
+    if (s.changes.AccountState == 2) fr_vraag->hide();
     showStatus();
 }
 
@@ -880,7 +886,8 @@ void kwelpv::ttray_Click() {
     }
     tray_->popupMenu()->menuAction()->setVisible(false);
     ctx_.windows.close(window::kChat);
-    if (tray_->available()) tray_->showIcon(windowIcon(), text(tray::tipText(s.TextTable[5])));
+    if (tray_->available())
+        tray_->showIcon(windowIcon(), text(tray::tipText(s.language.TextTable[5])));
 }
 
 void kwelpv::close_mirvo_Click() {
@@ -930,7 +937,7 @@ void kwelpv::sqova_Click() {
 }
 
 void kwelpv::lng_Click(int index) {
-    ctx_.state.SelectedLanguage = index;
+    ctx_.state.language.SelectedLanguage = index;
     makelang();
     ctx_.state.scheduler.restartStartup();
 }
@@ -954,15 +961,15 @@ void kwelpv::hlp_Click(int index) {
     ctx_.windows.close(window::kHelp);
     QWidget* w = ctx_.windows.get(window::kHelp);
     if (!w) return;
-    s.HelpTopic = index;
+    s.language.HelpTopic = index;
     const QAction* item = menus_->hlp[static_cast<std::size_t>(index)];
-    w->setWindowTitle(text(helpWindowCaption(s.TextTable, toCp1252(item->text()))));
+    w->setWindowTitle(text(helpWindowCaption(s.language.TextTable, toCp1252(item->text()))));
     placeWindow(w, {framePosition(this).x() + twips(3000), screenPoint(this, 0, 200).y()}, this);
     w->show();
 }
 
 void kwelpv::qovanet_Click() {
-    ctx_.shell.open(QStringLiteral("http://") + text(ctx_.state.ServerHost));
+    ctx_.shell.open(QStringLiteral("http://") + text(ctx_.state.settings.ServerHost));
 }
 
 void kwelpv::serverinfo_Click() {
@@ -977,9 +984,9 @@ void kwelpv::directurl_Click() {
 
 void kwelpv::logfile_Click() {
     ClientState& s = ctx_.state;
-    s.LogToFile = s.LogToFile == 0 ? 1 : 0;
-    menus_->logfile->setChecked(s.LogToFile == 1);
-    menus_->viewl->setEnabled(s.LogToFile == 1);
+    s.log.LogToFile = s.log.LogToFile == 0 ? 1 : 0;
+    menus_->logfile->setChecked(s.log.LogToFile == 1);
+    menus_->viewl->setEnabled(s.log.LogToFile == 1);
 }
 
 void kwelpv::clrlog_Click() {

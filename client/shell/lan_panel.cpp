@@ -87,7 +87,7 @@ void LanPanel::showStored() {
     if (s.connection.UseProxy == 1) optlan[1]->setChecked(true);
     // Showing the stored address is no edit: the connection state stays as it is.
     const QSignalBlocker quiet(tprx);
-    tprx->setText(fromCp1252(s.SettingsExtras[settings::kProxyAddressItem]));
+    tprx->setText(fromCp1252(s.settings.SettingsExtras[settings::kProxyAddressItem]));
 }
 
 void LanPanel::lan_Click() {
@@ -126,9 +126,9 @@ void LanPanel::closeprx_Click() {
     hide();
     emit closed();
     s.connection.ProxyAddress = toCp1252(tprx->text());
-    s.SettingsExtras[settings::kProxyModeItem] = s.connection.UseProxy == 1 ? "proxy" : "";
-    s.SettingsExtras[settings::kProxyAddressItem] = s.connection.ProxyAddress;
-    s.SettingsDirty = 1;
+    s.settings.SettingsExtras[settings::kProxyModeItem] = s.connection.UseProxy == 1 ? "proxy" : "";
+    s.settings.SettingsExtras[settings::kProxyAddressItem] = s.connection.ProxyAddress;
+    s.settings.SettingsDirty = 1;
     settingsWritten(ctx_, settings::savedat(s));
     s.scheduler.askConnectionTest();
 }
@@ -142,7 +142,7 @@ void LanPanel::ttst_Enter() {
     const std::string typed = toCp1252(ttst->text());
     ttst->hide();
     if (!matchesAccessCode(typed, accessCode_)) return;
-    ctx_.state.TestMode = 1;
+    ctx_.state.status.TestMode = 1;
     emit testModeEntered();
 }
 

@@ -45,13 +45,13 @@ LoginPanel::LoginPanel(ClientContext& ctx, QWidget* parent) : QGroupBox(parent),
 }
 
 void LoginPanel::login_Click() {
-    const auto& texts = ctx_.state.TextTable;
+    const auto& texts = ctx_.state.language.TextTable;
     setTitle(fromCp1252(texts[55] + " " + texts[56]));
     show();
     raise();
     tlogin->setFocus();
     tlogin->setText(
-        fromCp1252(login::prefill(ctx_.state.SettingsValues[settings::kLoginCodeItem])));
+        fromCp1252(login::prefill(ctx_.state.settings.SettingsValues[settings::kLoginCodeItem])));
 }
 
 void LoginPanel::cexl_Click() {
@@ -69,14 +69,14 @@ void LoginPanel::tlogin_Enter() {
     // A cut answer may hold the first digits of the identification only.
     const long id = s.request.ResponseComplete == 1 ? login::readAnswer(s.request.ResponseText) : 0;
     if (id == 0) {
-        ctx_.dialogs.inform(fromCp1252(" QOVA " + s.TextTable[55]), fromCp1252(s.TextTable[178]),
-                            DialogIcon::Information);
+        ctx_.dialogs.inform(fromCp1252(" QOVA " + s.language.TextTable[55]),
+                            fromCp1252(s.language.TextTable[178]), DialogIcon::Information);
         return;
     }
-    s.ClientId = id;
-    s.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
-    settings::writeClientId(s.SettingsRecord, id);
-    s.SettingsDirty = 1;
+    s.settings.ClientId = id;
+    s.settings.SettingsValues[settings::kIdentificationItem] = std::to_string(id);
+    settings::writeClientId(s.settings.SettingsRecord, id);
+    s.settings.SettingsDirty = 1;
     settingsWritten(ctx_, settings::savedat(s));
     s.scheduler.restartStartup();
     hide();

@@ -43,11 +43,11 @@ void NewsWatch::raisingByItself() {
 
 void NewsWatch::afterChangePoll(bool firstPoll, bool wasInFront) {
     const std::vector<QuestionNews> fresh =
-        book_.read(state_.QuestionStore, state_.QuestionsFound == 1);
-    const bool quiet =
-        firstPoll || wasInFront || state_.TestMode == 1 || state_.PollingSuspended == 1;
+        book_.read(state_.questions.QuestionStore, state_.questions.QuestionsFound == 1);
+    const bool quiet = firstPoll || wasInFront || state_.status.TestMode == 1 ||
+                       state_.status.PollingSuspended == 1;
     if (!fresh.empty() && !quiet) {
-        const news::Notification message = news::notificationFor(fresh, state_.TextTable);
+        const news::Notification message = news::notificationFor(fresh, state_.language.TextTable);
         notifier_.notify(fromCp1252(message.title), fromCp1252(message.body));
     }
     showMark();
@@ -67,10 +67,10 @@ void NewsWatch::seen() {
 
 void NewsWatch::showMark() {
     const int questions = book_.unseenQuestions();
-    tray_.setNews(questions,
-                  questions == 0
-                      ? QString()
-                      : fromCp1252(news::fill(state_.TextTable, news::kQuestionsText, questions)));
+    tray_.setNews(questions, questions == 0
+                                 ? QString()
+                                 : fromCp1252(news::fill(state_.language.TextTable,
+                                                         news::kQuestionsText, questions)));
     // Keys and clicks anywhere in the window are looked at only while news wait.
     const bool watch = questions > 0;
     if (watch == watchingInput_) return;

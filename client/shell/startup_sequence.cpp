@@ -25,12 +25,12 @@ void StartupSequence::tick() {
         w_.recon_Click();
     }
     if (w_.ctx_.windows.isShown(window::kReactionList)) {
-        s.ReactionWindowShown = 99;
-    } else if (s.ReactionWindowShown == 99) {
-        s.ReactionWindowShown = 0;
+        s.places.ReactionWindowShown = 99;
+    } else if (s.places.ReactionWindowShown == 99) {
+        s.places.ReactionWindowShown = 0;
         // Back where the member had it when the list opened: an offset here would add up
         // with every opening until the window left the screen.
-        placeWindow(&w_, QPoint(s.LeftBeforeList, s.TopBeforeList), &w_);
+        placeWindow(&w_, QPoint(s.places.LeftBeforeList, s.places.TopBeforeList), &w_);
     }
     if (scheduler::hideStatusLabel(s)) w_.ltest->hide();
 
@@ -43,7 +43,7 @@ void StartupSequence::tick() {
     if (w_.ended_) return;
 
     if (s.scheduler.SchedulerStep == scheduler::kQuestionRefreshStep) {
-        if (s.ClientId != 0 && s.connection.ConnectState == 2) w_.getvraag();
+        if (s.settings.ClientId != 0 && s.connection.ConnectState == 2) w_.getvraag();
         s.scheduler.SchedulerStep = 0;
     }
 }
@@ -51,7 +51,7 @@ void StartupSequence::tick() {
 void StartupSequence::step503() {
     ClientState& s = w_.ctx_.state;
     w_.frlogin->hide();
-    w_.setLtest(s.TextTable[101]);
+    w_.setLtest(s.language.TextTable[101]);
     w_.ltest->show();
     w_.ltest->raise();
     s.scheduler.SchedulerStep = 502;
@@ -60,7 +60,7 @@ void StartupSequence::step503() {
 
 void StartupSequence::step502() {
     ClientState& s = w_.ctx_.state;
-    w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.ConnectionStatusText);
+    w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.status.ConnectionStatusText);
     s.scheduler.SchedulerStep = 501;
 }
 
@@ -79,19 +79,19 @@ void StartupSequence::step501() {
         w_.deleteold();
         w_.getlev();
     }
-    if (s.SelectedLanguage < 1) {
-        const int language = static_cast<int>(readWholeNumber(s.TextTable[200]));
+    if (s.language.SelectedLanguage < 1) {
+        const int language = static_cast<int>(readWholeNumber(s.language.TextTable[200]));
         if (language > 0) {
-            s.SelectedLanguage = language;
+            s.language.SelectedLanguage = language;
             w_.makelang();
         } else {
-            s.SelectedLanguage = 1;
+            s.language.SelectedLanguage = 1;
         }
     }
-    w_.setLtest(w_.ltestCaption_ + s.LineBreak + s.MembershipStatusText);
+    w_.setLtest(w_.ltestCaption_ + s.settings.LineBreak + s.status.MembershipStatusText);
     s.scheduler.SchedulerStep = 500;
-    s.SavedLeft = toTwips(framePosition(&w_).x());
-    s.SavedTop = toTwips(framePosition(&w_).y());
+    s.places.SavedLeft = toTwips(framePosition(&w_).x());
+    s.places.SavedTop = toTwips(framePosition(&w_).y());
     if (plan.changePoll) w_.getchange();
 }
 
@@ -105,10 +105,10 @@ void StartupSequence::step500() {
     }
     if (scheduler::planStep500(s).fetchQuestions) w_.getvraag();
     if (scheduler::reportNoQuestions(s)) {
-        w_.setLtest(s.TextTable[36]);
+        w_.setLtest(s.language.TextTable[36]);
         w_.ltest->show();
     }
-    if (s.connection.OnlineFlag != 1) w_.setLtest(s.TextTable[105]);
+    if (s.connection.OnlineFlag != 1) w_.setLtest(s.language.TextTable[105]);
     s.scheduler.SchedulerStep = 499;
 }
 

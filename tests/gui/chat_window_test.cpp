@@ -28,9 +28,9 @@ struct ChatWindowTest : ::testing::Test {
 
     void SetUp() override {
         client.connectTo(server.hostPort());
-        client.state.SettingsValues[30] = "42";
-        client.state.SupplierEmail = "last@seen.nl";
-        TextTable& t = client.state.TextTable;
+        client.state.settings.SettingsValues[30] = "42";
+        client.state.supplier.SupplierEmail = "last@seen.nl";
+        TextTable& t = client.state.language.TextTable;
         t.set(18, "&Disconnect");
         t.set(72, "(choose)");
         t.set(104, "No QOVA member yet");
@@ -110,7 +110,7 @@ TEST_F(ChatWindowTest, ChoosingASupplierFillsInTheAddressAfterItsFirstOccurrence
 }
 
 TEST_F(ChatWindowTest, CaptionsComeFromTheTextTableOnlyWhenItIsLoaded) {
-    TextTable& t = client.state.TextTable;
+    TextTable& t = client.state.language.TextTable;
     t.set(12, "&Sluiten");
     t.set(39, "&Verstuur");
     t.set(40, "Naam");

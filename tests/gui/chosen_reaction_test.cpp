@@ -132,11 +132,11 @@ class ChosenReactionFlow : public ::testing::Test {
   protected:
     ChosenReactionFlow() {
         client.connectTo(server.hostPort());
-        s.ClientId = 42;
-        s.SettingsValues[30] = "42";
+        s.settings.ClientId = 42;
+        s.settings.SettingsValues[30] = "42";
         s.connection.ConnectState = 2;
         const char* contacts[7] = {"Ann", "Street 1", "1234", "Town", "ann@x.nl", "06", "030"};
-        for (int i = 0; i < 7; ++i) s.SettingsValues[i] = contacts[i];
+        for (int i = 0; i < 7; ++i) s.settings.SettingsValues[i] = contacts[i];
         defineReactionWindows(client.context);
         main.list = &list;
         client.context.main = &main;
@@ -360,7 +360,7 @@ TEST_F(ChosenReactionFlow, TransferNeverCarriesAnotherReactionsOffer) {
 }
 
 TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
-    s.TextTable.set(105, "No Internet connection");
+    s.language.TextTable.set(105, "No Internet connection");
     list.getvraag();
     open(9, 3);
     const QString row = list.lvraag[9]->text();
@@ -371,23 +371,23 @@ TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
     list.getvraag();
     EXPECT_FALSE(list.lvraag[9]->isHidden());
     EXPECT_EQ(list.lvraag[9]->text(), row);
-    EXPECT_EQ(s.QuestionsFound, 1);
-    EXPECT_EQ(s.QuestionStore.reaction(9, 3).ReactionId, "V601-4");
+    EXPECT_EQ(s.questions.QuestionsFound, 1);
+    EXPECT_EQ(s.questions.QuestionStore.reaction(9, 3).ReactionId, "V601-4");
     EXPECT_TRUE(shown(window::kResponseMonitor));
     EXPECT_TRUE(client.dialogs.shown.empty());
     EXPECT_EQ(main.statusShown, 1);
-    EXPECT_EQ(s.ConnectionStatusText, "No Internet connection");
+    EXPECT_EQ(s.status.ConnectionStatusText, "No Internet connection");
 
     // The conversation asked for again comes cut too: what was shown stays, offer and all.
     setCommand(client.context, CommandWord::Monitor, kCommandRebuild);
     monitor()->Timer2_Timer();
     EXPECT_EQ(monitor()->list1->toPlainText(), thread);
     EXPECT_TRUE(monitor()->cbestel->isEnabled());
-    EXPECT_EQ(s.OfferReactionId, "V601-4");
+    EXPECT_EQ(s.responses.OfferReactionId, "V601-4");
 
     server.cutAnswers(false);
     list.getvraag();
-    EXPECT_EQ(s.QuestionAnswerCut, 0);
+    EXPECT_EQ(s.questions.QuestionAnswerCut, 0);
 }
 
 TEST_F(ChosenReactionFlow, DeletingTheOpenQuestionClosesItsWindowsWithoutAMessage) {

@@ -32,8 +32,8 @@ struct DiagTest : ::testing::Test {
 
     void SetUp() override {
         client.connectTo(server.hostPort());
-        client.state.SettingsValues[30] = "42";
-        client.state.ClientId = 42;
+        client.state.settings.SettingsValues[30] = "42";
+        client.state.settings.ClientId = 42;
         defineDiagAndChatWindows(client.context);
     }
 };
@@ -63,8 +63,8 @@ TEST_F(DirectUrlTest, EnteringProposesTheQuestionRequestAndSuspendsPolling) {
         steps.clear();
         panel.directurl_Click();
         EXPECT_EQ(panel.t_url->text().toStdString(),
-                  "http://" + client.state.HomeHost + "/qova_chka.php?CD=02&ID_AV=42");
-        EXPECT_EQ(client.state.PollingSuspended, 1);
+                  "http://" + client.state.settings.HomeHost + "/qova_chka.php?CD=02&ID_AV=42");
+        EXPECT_EQ(client.state.status.PollingSuspended, 1);
         EXPECT_EQ(steps, (std::vector<std::string>{"hide questions", "preset", "maximize",
                                                    "start frame 8000x12000"}));
         EXPECT_FALSE(panel.isHidden());
@@ -103,7 +103,7 @@ TEST_F(DirectUrlTest, GetUrlClosesTheChatAndSendsLikeEnter) {
 
 TEST_F(DirectUrlTest, OfflineTheEchoShowsThePreviousAnswerAndTheLogGetsAnEntry) {
     client.state.connection.OnlineFlag = 0;
-    client.state.LogToFile = 1;
+    client.state.log.LogToFile = 1;
     client.state.request.ResponseText = "previous";
     panel.t_url->setText("http://www.example.invalid/qova_ctra.php?CD=13&LOGINA=secret");
     panel.c_geturl_Click();
@@ -118,13 +118,13 @@ TEST_F(DirectUrlTest, LeavingResetsTheLayoutAndPollingStaysSuspended) {
     panel.c_exiturl->click();
     EXPECT_EQ(steps, (std::vector<std::string>{"preset", "unmaximize"}));
     EXPECT_TRUE(panel.isHidden());
-    EXPECT_EQ(client.state.PollingSuspended, 1);
+    EXPECT_EQ(client.state.status.PollingSuspended, 1);
 }
 
 TEST_F(DirectUrlTest, WithoutHooksTheStepsOnThePanelStillRun) {
     DirectUrlPanel bare(client.context);
     bare.directurl_Click();
-    EXPECT_EQ(client.state.PollingSuspended, 1);
+    EXPECT_EQ(client.state.status.PollingSuspended, 1);
     EXPECT_FALSE(bare.isHidden());
     bare.c_exiturl_Click();
     EXPECT_TRUE(bare.isHidden());
@@ -136,35 +136,35 @@ struct ServerWindowTest : DiagTest {
 };
 
 TEST_F(ServerWindowTest, LoadShowsTheHostAndIdentificationOfThatMoment) {
-    client.state.ServerHost = "www.qova.example/test";
-    client.state.ClientId = 1234;
+    client.state.settings.ServerHost = "www.qova.example/test";
+    client.state.settings.ClientId = 1234;
     kwelpsvv* w = open();
     EXPECT_EQ(w->turl->text(), "www.qova.example/test");
     EXPECT_EQ(w->tid->text(), "1234");
-    client.state.ClientId = 99;
+    client.state.settings.ClientId = 99;
     EXPECT_EQ(open(), w);
     EXPECT_EQ(w->tid->text(), "1234");
 }
 
 TEST_F(ServerWindowTest, ClearIdThenCloseLeavesTheIdentificationAndLanguageBlank) {
-    client.state.SettingsRecord = recordWith('x');
-    client.state.ServerHost = "www.qova.example";
+    client.state.settings.SettingsRecord = recordWith('x');
+    client.state.settings.ServerHost = "www.qova.example";
     kwelpsvv* w = open();
     w->cid->click();
-    EXPECT_EQ(client.state.ClientId, 0);
-    EXPECT_EQ(client.state.SettingsValues[30], "         ");
+    EXPECT_EQ(client.state.settings.ClientId, 0);
+    EXPECT_EQ(client.state.settings.SettingsValues[30], "         ");
     EXPECT_EQ(client.state.scheduler.SchedulerStep, 99);
     EXPECT_TRUE(w->tid->text().isEmpty());
-    EXPECT_EQ(client.state.SettingsRecord.substr(0, 600), std::string(600, ' '));
+    EXPECT_EQ(client.state.settings.SettingsRecord.substr(0, 600), std::string(600, ' '));
     EXPECT_EQ(client.windows.existing(window::kServerConnection), w);  // stays open
 
     w->cexit->click();
-    const std::string& r = client.state.SettingsRecord;
+    const std::string& r = client.state.settings.SettingsRecord;
     EXPECT_EQ(r.substr(0, 30), "www.qova.example" + std::string(14, ' '));
     EXPECT_EQ(r.substr(30, 9), std::string(9, ' '));
     EXPECT_EQ(r.substr(600), recordWith('x').substr(600));
-    EXPECT_EQ(client.state.ClientId, 0);
-    EXPECT_EQ(client.state.SettingsDirty, 1);
+    EXPECT_EQ(client.state.settings.ClientId, 0);
+    EXPECT_EQ(client.state.settings.SettingsDirty, 1);
     EXPECT_EQ(client.windows.existing(window::kServerConnection), nullptr);
 }
 
@@ -183,36 +183,36 @@ TEST_F(ServerWindowTest, CloseStoresTheTypedValues) {
         {"long host cut by the box", QString(40, 'a'), "1", std::string(30, 'a'), "1       ", 1},
     };
     for (const auto& c : cases) {
-        client.state.SettingsRecord = recordWith('x');
-        client.state.SettingsDirty = 0;
+        client.state.settings.SettingsRecord = recordWith('x');
+        client.state.settings.SettingsDirty = 0;
         kwelpsvv* w = open();
         w->turl->setText(c.host);
         w->tid->setText(c.id);
         w->cexit_Click();
-        const std::string& r = client.state.SettingsRecord;
+        const std::string& r = client.state.settings.SettingsRecord;
         EXPECT_EQ(r.substr(0, 30), c.host30) << c.name;
         EXPECT_EQ(r.substr(30, 8), c.id8) << c.name;
         EXPECT_EQ(r.substr(38), recordWith('x').substr(38)) << c.name;
-        EXPECT_EQ(client.state.SettingsValues[30], c.id.toStdString()) << c.name;
-        EXPECT_EQ(client.state.ClientId, c.clientId) << c.name;
-        EXPECT_EQ(client.state.SettingsDirty, 1) << c.name;
+        EXPECT_EQ(client.state.settings.SettingsValues[30], c.id.toStdString()) << c.name;
+        EXPECT_EQ(client.state.settings.ClientId, c.clientId) << c.name;
+        EXPECT_EQ(client.state.settings.SettingsDirty, 1) << c.name;
     }
 }
 
 TEST_F(ServerWindowTest, KeysInTheTextBoxes) {
     kwelpsvv* w = open();
-    client.state.SettingsDirty = 0;
+    client.state.settings.SettingsDirty = 0;
     pressKey(w->tid, Qt::Key_9, "9");
-    EXPECT_EQ(client.state.SettingsDirty, 0);
-    EXPECT_EQ(client.state.ClientId, 42);
+    EXPECT_EQ(client.state.settings.SettingsDirty, 0);
+    EXPECT_EQ(client.state.settings.ClientId, 42);
     pressKey(w->tid, Qt::Key_Return);
-    EXPECT_EQ(client.state.ClientId, 429);
-    EXPECT_EQ(client.state.SettingsValues[30], "429");
-    EXPECT_EQ(client.state.SettingsDirty, 1);
+    EXPECT_EQ(client.state.settings.ClientId, 429);
+    EXPECT_EQ(client.state.settings.SettingsValues[30], "429");
+    EXPECT_EQ(client.state.settings.SettingsDirty, 1);
 
-    client.state.SettingsDirty = 0;
+    client.state.settings.SettingsDirty = 0;
     pressKey(w->turl, Qt::Key_Shift);
-    EXPECT_EQ(client.state.SettingsDirty, 1);
+    EXPECT_EQ(client.state.settings.SettingsDirty, 1);
 }
 
 TEST_F(ServerWindowTest, TheWindowHasNoCloseButton) {
@@ -239,7 +239,7 @@ TEST_F(LogWindowTest, OneEntryPerTickAndOnlyTheLastOfEachTick) {
     EXPECT_EQ(w->windowTitle(), "LOG");
     EXPECT_EQ(w->tlog->toPlainText(), "Text1");
     client.fetcher.setClock([] { return std::string("12:00:00"); });
-    client.state.LogToFile = 1;
+    client.state.log.LogToFile = 1;
     prepare(client.state, requests::connectionTest());
     const std::string url = client.state.request.RequestUrl;
     auto request = [&](const std::string& body) {
@@ -256,7 +256,7 @@ TEST_F(LogWindowTest, OneEntryPerTickAndOnlyTheLastOfEachTick) {
     request("c3");
     w->Timer1_Timer();
     EXPECT_EQ(w->tlog->toPlainText(), "Text1" + shown(url, "a1") + shown(url, "c3"));
-    EXPECT_EQ(client.state.LogEntryPending, 0);
+    EXPECT_EQ(client.state.log.LogEntryPending, 0);
 }
 
 TEST_F(LogWindowTest, ClearEmptiesAndCloseUnloads) {

@@ -39,9 +39,9 @@ TEST(HelpWindow, Timer1FillsTheWindowOnce) {
         if (c.languageFile) folder.copyDataFile(kLanguageFileName);
         if (c.helpFile) folder.copyDataFile(kHelpFileName);
         ClientState state;
-        state.LanguageNumber = c.language;
-        state.HelpTopic = c.topic;
-        loadLanguageTexts(state.TextTable, c.language, BuiltInTexts::Client);
+        state.language.LanguageNumber = c.language;
+        state.language.HelpTopic = c.topic;
+        loadLanguageTexts(state.language.TextTable, c.language, BuiltInTexts::Client);
 
         kwelphlp1 window(state);
         EXPECT_TRUE(window.Timer1->isActive()) << c.name;

@@ -98,7 +98,7 @@ class MainWindowTest : public ::testing::Test {
         });
         // Texts of the start-up sequence, so that the status lines can be told apart.
         for (int n : {36, 55, 88, 89, 101, 102, 103, 105, 106, 115, 116, 117, 177, 178}) {
-            client->state.TextTable.set(n, "T" + std::to_string(n));
+            client->state.language.TextTable.set(n, "T" + std::to_string(n));
         }
     }
 
@@ -118,10 +118,10 @@ class MainWindowTest : public ::testing::Test {
         options.endProgram = [this] { ++endCalls; };
         w = std::make_unique<kwelpv>(client->context, std::move(options));
         // The built-in texts are loaded at start; keep the distinct test texts.
-        const TextTable texts = client->state.TextTable;
+        const TextTable texts = client->state.language.TextTable;
         EXPECT_TRUE(w->Form_Load());
         for (int n : {36, 55, 88, 89, 101, 102, 103, 105, 106, 115, 116, 117, 177, 178}) {
-            client->state.TextTable.set(n, texts[n]);
+            client->state.language.TextTable.set(n, texts[n]);
         }
         return *w;
     }
@@ -170,9 +170,10 @@ TEST_F(MainWindowTest, StartUpFetchesTheCatalogueForTheNewQuestionPanelMadeLater
         return shown;
     };
     EXPECT_EQ(entries(panel->cat),
-              (QStringList{fromCp1252(s().TextTable[70]), "Computers", "Places to stay"}));
+              (QStringList{fromCp1252(s().language.TextTable[70]), "Computers", "Places to stay"}));
     EXPECT_EQ(panel->cat->currentIndex(), 0);
-    EXPECT_EQ(entries(panel->subc), (QStringList{fromCp1252(s().TextTable[71]), "Laptops"}));
+    EXPECT_EQ(entries(panel->subc),
+              (QStringList{fromCp1252(s().language.TextTable[71]), "Laptops"}));
     EXPECT_EQ(panel->subc->currentIndex(), 0);
     EXPECT_FALSE(panel->chkplaats->isChecked());
     EXPECT_EQ(server.received().size(), sent) << "the lists were fetched again";
@@ -247,7 +248,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     EXPECT_EQ(sent[0].userAgent, "Wininet Test");
 
     // Once questions are found the label goes one tick after the sequence.
-    s().QuestionsFound = 1;
+    s().questions.QuestionsFound = 1;
     win.Timer2_Timer();
     EXPECT_TRUE(test::control<QLabel>(win, "ltest")->isHidden());
     EXPECT_EQ(requests().size(), 9u);
@@ -266,7 +267,7 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     kwelpv& win = start();
     // The probe runs beside the start-up; its first tick takes its answer.
     win.Timer2_Timer();
-    EXPECT_EQ(client->network.resolved, std::vector<std::string>{s().HomeHost});
+    EXPECT_EQ(client->network.resolved, std::vector<std::string>{s().settings.HomeHost});
     EXPECT_EQ(s().connection.OnlineFlag, 0);
     for (int i = 0; i < 2; ++i) win.Timer2_Timer();
     EXPECT_EQ(win.ltestCaption(), "T101\r\nT105\r\nT106");
@@ -307,8 +308,8 @@ TEST_F(MainWindowTest, UpdateOfferOpensTheBrowserAndLeavesAsExitDoes) {
     EXPECT_TRUE(client->shell.opened.empty());
 
     client->dialogs.answers = {true};
-    s().SettingsDirty = 1;
-    s().SettingsValues[0] = "Pending";
+    s().settings.SettingsDirty = 1;
+    s().settings.SettingsValues[0] = "Pending";
     win.contest();
     ASSERT_EQ(client->shell.opened.size(), 1u);
     EXPECT_EQ(client->shell.opened[0], "http://www.qova.example/update/avrupd.exe");
@@ -336,7 +337,7 @@ TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
          {"ctra 01"}},
         {"server message",
          [this](kwelpv& win) {
-             s().FirstChangeDone = 1;
+             s().changes.FirstChangeDone = 1;
              answer("chka 03", "TR=6]MESSHello member");
              win.getchange();
          },
@@ -390,7 +391,7 @@ TEST_F(MainWindowTest, ServerWindowIsMadeOnOpeningAndClearIdReachesTheScheduler)
     s().scheduler.SchedulerStep = 0;
     win.Timer1_Timer();
     ASSERT_EQ(client->windows.existing(window::kServerConnection), nullptr);
-    s().ClientId = 5678;  // delivered after start-up
+    s().settings.ClientId = 5678;  // delivered after start-up
     win.serverinfo_Click();
     auto* sv = qobject_cast<kwelpsvv*>(client->windows.existing(window::kServerConnection));
     ASSERT_NE(sv, nullptr);
@@ -400,7 +401,7 @@ TEST_F(MainWindowTest, ServerWindowIsMadeOnOpeningAndClearIdReachesTheScheduler)
     help->setEnabled(true);
     sv->cid->click();
     EXPECT_EQ(s().scheduler.SchedulerStep, 99);
-    EXPECT_EQ(s().ClientId, 0);
+    EXPECT_EQ(s().settings.ClientId, 0);
     win.Timer1_Timer();
     EXPECT_FALSE(help->isEnabled()) << "found shown";
     win.Timer2_Timer();
@@ -419,13 +420,13 @@ TEST_F(MainWindowTest, ConnectionTestRequestRunsTestConnectionAndStep503InOneTic
     kwelpv& win = start();
     s().scheduler.SchedulerStep = 0;
     s().scheduler.IdleTicks = 12;
-    s().PollingSuspended = 1;
+    s().status.PollingSuspended = 1;
     s().connection.OnlineFlag = 0;
     s().scheduler.SchedulerStep = 299;
     win.Timer2_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 502);
     EXPECT_EQ(s().scheduler.IdleTicks, 0);
-    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_EQ(s().status.PollingSuspended, 0);
     EXPECT_EQ(s().connection.OnlineFlag, 1);  // proxy mode: no probe
     EXPECT_TRUE(client->network.resolved.empty());
     EXPECT_EQ(win.ltestCaption(), "T101");
@@ -479,10 +480,10 @@ TEST_F(MainWindowTest, TheRetryCoversABadProxyAndLeavesADisconnectAlone) {
     s().scheduler.SchedulerStep = 0;
     client->dialogs.answers = {true};
     win.discon_Click();
-    ASSERT_EQ(s().PollingSuspended, 1);
+    ASSERT_EQ(s().status.PollingSuspended, 1);
     win.Timer3_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 0);
-    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_EQ(s().status.PollingSuspended, 1);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
 }
 
@@ -529,8 +530,8 @@ TEST_F(MainWindowTest, KeysAndClicksInEveryWindowAreUserActions) {
     }
 
     // A key every tick: the end of the cycle finds the member at work.
-    s().TestMode = 0;
-    s().SettingsExtras[0] = "30";
+    s().status.TestMode = 0;
+    s().settings.SettingsExtras[0] = "30";
     for (int i = 0; i < 61; ++i) {
         if (i % 2 == 0) key(test::control<LoginPanel>(win, "frlogin")->tlogin);
         win.Timer5_Timer();
@@ -552,8 +553,8 @@ TEST_F(MainWindowTest, ALanguageNumberOutsideOneToFourIsTheFirst) {
         folder.write(settings::kFileName, rec);
         answer("ctra 01", "cnt=:01");
         kwelpv& win = start();
-        EXPECT_EQ(s().LanguageNumber, 1);
-        EXPECT_EQ(s().SelectedLanguage, 1);
+        EXPECT_EQ(s().language.LanguageNumber, 1);
+        EXPECT_EQ(s().language.SelectedLanguage, 1);
         EXPECT_TRUE(test::control<QAction>(win, "lng(1)")->isChecked());
         for (int i = 0; i < 5; ++i) win.Timer2_Timer();
         bool asked = false;
@@ -570,9 +571,9 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     writeProxyRecord();
     kwelpv& win = start();
     win.showCentred();
-    s().SettingsExtras[0] = "10";
+    s().settings.SettingsExtras[0] = "10";
 
-    s().TestMode = 1;
+    s().status.TestMode = 1;
     s().scheduler.CycleCountdown = 1;
     s().scheduler.IdleTicks = 29;
     win.Timer5_Timer();
@@ -580,7 +581,7 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     EXPECT_EQ(s().scheduler.CycleCountdown, 10);
     EXPECT_EQ(requests(), (std::vector<std::string>{"chka 03"}));
 
-    s().TestMode = 0;
+    s().status.TestMode = 0;
     s().scheduler.CycleCountdown = 1;
     s().scheduler.IdleTicks = 29;
     win.Timer5_Timer();
@@ -638,12 +639,12 @@ TEST_F(MainWindowTest, EveryRecordAMemberStartsFromPollsOnACycle) {
             win.login_Click();
             test::control<LoginPanel>(win, "frlogin")->tlogin->setText("code");
             test::control<LoginPanel>(win, "frlogin")->tlogin_Enter();
-            ASSERT_EQ(s().ClientId, 4321);
+            ASSERT_EQ(s().settings.ClientId, 4321);
         }
         ClientState onDisk;
-        onDisk.SettingsRecord = folder.read(settings::kFileName);
+        onDisk.settings.SettingsRecord = folder.read(settings::kFileName);
         settings::applyRecord(onDisk);
-        EXPECT_EQ(onDisk.SettingsExtras[0], std::to_string(c.cycle));
+        EXPECT_EQ(onDisk.settings.SettingsExtras[0], std::to_string(c.cycle));
 
         // A member at work: a change poll every cycle.
         server.clearReceived();
@@ -682,9 +683,9 @@ TEST_F(MainWindowTest, ChangePollCases) {
         SCOPED_TRACE(c.name);
         server.clearReceived();
         client->dialogs.shown.clear();
-        s().FirstChangeDone = c.firstDone;
-        s().PollingSuspended = c.suspended;
-        s().AccountState = 0;
+        s().changes.FirstChangeDone = c.firstDone;
+        s().status.PollingSuspended = c.suspended;
+        s().changes.AccountState = 0;
         if (c.firstDone == 1 && c.suspended == 0) win.hide();
         answer("chka 03", c.answer);
         win.getchange();
@@ -790,24 +791,24 @@ TEST_F(MainWindowTest, SameTokenTwiceFetchesOnce) {
     win.getchange();
     const auto sent = requests();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "chka 02"), 1);
-    EXPECT_EQ(s().LastChangeToken, "42");
-    EXPECT_EQ(s().FirstChangeDone, 1);
+    EXPECT_EQ(s().changes.LastChangeToken, "42");
+    EXPECT_EQ(s().changes.FirstChangeDone, 1);
     EXPECT_GE(client->sound.stops, 1);  // a change silences the sound
 }
 
 TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection) {
     writeProxyRecord();
     kwelpv& win = start();
-    s().FirstChangeDone = 1;
-    s().ClientId = 1234;
+    s().changes.FirstChangeDone = 1;
+    s().settings.ClientId = 1234;
     s().connection.ConnectState = 2;
     test::control<QuestionListPanel>(win, "fr_vraag")->show();
     answer("chka 03", "MESSQC2QPaused by the service");
     win.getchange();
     ASSERT_EQ(client->dialogs.shown.size(), 1u);  // the message; Disconnect asks nothing
     EXPECT_EQ(client->dialogs.shown[0].text, "Paused by the service");
-    EXPECT_EQ(s().AccountState, 2);
-    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_EQ(s().changes.AccountState, 2);
+    EXPECT_EQ(s().status.PollingSuspended, 1);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "recon")->isEnabled());
     EXPECT_TRUE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
@@ -834,7 +835,7 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
     kwelpv& win = start();
     client->dialogs.answers = {false};
     win.discon_Click();
-    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_EQ(s().status.PollingSuspended, 0);
     EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
     ASSERT_EQ(client->dialogs.shown.size(), 1u);
     EXPECT_EQ(client->dialogs.shown[0].title, "T115");
@@ -842,11 +843,11 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
     EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Critical);
 
     win.discon_Click();  // OK
-    EXPECT_EQ(s().PollingSuspended, 1);
+    EXPECT_EQ(s().status.PollingSuspended, 1);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
 
     win.recon_Click();
-    EXPECT_EQ(s().PollingSuspended, 0);
+    EXPECT_EQ(s().status.PollingSuspended, 0);
     EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 }
@@ -855,7 +856,7 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
     writeProxyRecord("");
     answer("ctra 13", "ok<br>ID_AV=4321<br>");
     kwelpv& win = start();
-    s().SettingsValues[14] = "LGN:abc12345";
+    s().settings.SettingsValues[14] = "LGN:abc12345";
     win.login_Click();
     EXPECT_FALSE(test::control<LoginPanel>(win, "frlogin")->isHidden());
     EXPECT_EQ(test::control<LoginPanel>(win, "frlogin")->tlogin->text(), "abc12345");
@@ -866,8 +867,8 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
 
     test::control<LoginPanel>(win, "frlogin")->tlogin_Enter();
     EXPECT_EQ(server.received().back().params.at("LOGINA"), "abc12345");
-    EXPECT_EQ(s().ClientId, 4321);
-    EXPECT_EQ(s().SettingsValues[30], "4321");
+    EXPECT_EQ(s().settings.ClientId, 4321);
+    EXPECT_EQ(s().settings.SettingsValues[30], "4321");
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_TRUE(test::control<LoginPanel>(win, "frlogin")->isHidden());
 
@@ -875,10 +876,11 @@ TEST_F(MainWindowTest, LoginStoresTheIdentificationAndRestartsTheSequence) {
     ASSERT_EQ(onDisk.size(), settings::kRecordSize);
     EXPECT_EQ(onDisk.substr(30, 8), "4321    ");
     ClientState reread;
-    reread.SettingsRecord = onDisk;
+    reread.settings.SettingsRecord = onDisk;
     EXPECT_FALSE(settings::applyRecord(reread).checkNumberMismatch);
-    EXPECT_EQ(reread.ClientId, 4321);
-    EXPECT_EQ(reread.SettingsExtras[18], " " + std::to_string(4321 + settings::kCheckNumberOffset));
+    EXPECT_EQ(reread.settings.ClientId, 4321);
+    EXPECT_EQ(reread.settings.SettingsExtras[18],
+              " " + std::to_string(4321 + settings::kCheckNumberOffset));
 
     // The status label shows again with the next tick.
     win.Timer2_Timer();
@@ -901,7 +903,7 @@ TEST_F(MainWindowTest, FailedLoginShowsText178AndStoresNothing) {
         EXPECT_EQ(client->dialogs.shown[0].text, "T178");
         EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Information);
         EXPECT_FALSE(test::control<LoginPanel>(win, "frlogin")->isHidden());
-        EXPECT_EQ(s().ClientId, 77);
+        EXPECT_EQ(s().settings.ClientId, 77);
         EXPECT_EQ(folder.read(settings::kFileName), before);
     }
 
@@ -967,13 +969,13 @@ TEST_F(MainWindowTest, AccessCodeSwitchesOnTestModeOnlyWhenExact) {
     test::control<LanPanel>(win, "frlan")->ttst->setText("LUMENPARCK");
     test::control<LanPanel>(win, "frlan")->ttst_Enter();
     EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->ttst->isHidden());
-    EXPECT_EQ(s().TestMode, 0);
+    EXPECT_EQ(s().status.TestMode, 0);
     EXPECT_FALSE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
 
     test::control<LanPanel>(win, "frlan")->lqova_Click();
     test::control<LanPanel>(win, "frlan")->ttst->setText("lumenparck");
     test::control<LanPanel>(win, "frlan")->ttst_Enter();
-    EXPECT_EQ(s().TestMode, 1);
+    EXPECT_EQ(s().status.TestMode, 1);
     EXPECT_TRUE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
 }
 
@@ -983,8 +985,8 @@ TEST_F(MainWindowTest, CloseClientDoesNotWritePendingSettings) {
     win.showCentred();
     const std::string before = folder.read(settings::kFileName);
 
-    s().SettingsDirty = 1;
-    s().SettingsValues[0] = "Pending Name";
+    s().settings.SettingsDirty = 1;
+    s().settings.SettingsValues[0] = "Pending Name";
     win.Mnexit_Click();
     EXPECT_EQ(folder.read(settings::kFileName), before);
     EXPECT_EQ(endCalls, 1);
@@ -995,16 +997,16 @@ TEST_F(MainWindowTest, ExitWritesPendingSettings) {
     writeProxyRecord();
     kwelpv& win = start();
     client->windows.get(window::kReactionList)->show();
-    s().SettingsValues[0] = "Pending Name";
+    s().settings.SettingsValues[0] = "Pending Name";
 
-    s().SettingsDirty = 0;
+    s().settings.SettingsDirty = 0;
     const std::string before = folder.read(settings::kFileName);
     win.close_mirvo_Click();
     EXPECT_EQ(folder.read(settings::kFileName), before);  // nothing pending
     EXPECT_EQ(endCalls, 1);
     EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);
 
-    s().SettingsDirty = 1;
+    s().settings.SettingsDirty = 1;
     win.close_mirvo_Click();
     EXPECT_NE(folder.read(settings::kFileName).find("<Pending Name>"), std::string::npos);
     EXPECT_EQ(endCalls, 2);
@@ -1102,8 +1104,8 @@ TEST_F(MainWindowTest, WithATrayToTrayHidesAndDropsTheTaskBarButton) {
     KwelpvOptions options;
     options.tray = &tray;
     kwelpv& win = start(options);
-    s().TextTable.set(5, std::string(80, 'q'));
-    s().ClientId = 1234;
+    s().language.TextTable.set(5, std::string(80, 'q'));
+    s().settings.ClientId = 1234;
     s().connection.ConnectState = 2;
     win.showCentred();
     win.ttray_Click();
@@ -1295,14 +1297,14 @@ TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     kwelpv& win = start();
     win.showCentred();
     s().scheduler.SchedulerStep = 0;
-    s().LeftBeforeList = twips(3000);
-    s().TopBeforeList = twips(1500);
+    s().places.LeftBeforeList = twips(3000);
+    s().places.TopBeforeList = twips(1500);
     client->windows.get(window::kReactionList)->show();
     win.Timer2_Timer();
-    EXPECT_EQ(s().ReactionWindowShown, 99);
+    EXPECT_EQ(s().places.ReactionWindowShown, 99);
     client->windows.close(window::kReactionList);
     win.Timer2_Timer();
-    EXPECT_EQ(s().ReactionWindowShown, 0);
+    EXPECT_EQ(s().places.ReactionWindowShown, 0);
     EXPECT_EQ(framePosition(&win), QPoint(twips(3000), twips(1500)));
     EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);  // not made again
 }
@@ -1351,7 +1353,7 @@ TEST_F(MainWindowTest, IdleRuleKeepsAChatDraft) {
     writeProxyRecord();
     kwelpv& win = start();
     win.showCentred();
-    s().SettingsExtras[0] = "10";
+    s().settings.SettingsExtras[0] = "10";
     const auto idleMove = [this, &win] {
         s().scheduler.CycleCountdown = 1;
         s().scheduler.IdleTicks = 29;
@@ -1383,8 +1385,8 @@ TEST_F(MainWindowTest, IdleRuleKeepsAChatDraft) {
 TEST_F(MainWindowTest, CheckNumberMismatchDropsTheIdentification) {
     folder.write(settings::kFileName, makeRecord("", "1234", {{18, " 99"}}));
     start();
-    EXPECT_EQ(s().ClientId, 0);
-    EXPECT_EQ(s().SettingsValues[30], "1234");
+    EXPECT_EQ(s().settings.ClientId, 0);
+    EXPECT_EQ(s().settings.SettingsValues[30], "1234");
     ASSERT_EQ(client->dialogs.shown.size(), 1u);
     EXPECT_EQ(client->dialogs.shown[0].title, "  QOVA");
     EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Critical);
@@ -1394,13 +1396,13 @@ TEST_F(MainWindowTest, LanguageChoiceStoresPosition39AndRestarts) {
     writeProxyRecord();
     kwelpv& win = start();
     client->windows.get(window::kResponseMonitor);
-    s().SettingsDirty = 1;
+    s().settings.SettingsDirty = 1;
     win.lng_Click(3);
-    EXPECT_EQ(s().LanguageNumber, 3);
+    EXPECT_EQ(s().language.LanguageNumber, 3);
     EXPECT_TRUE(test::control<QAction>(win, "lng(3)")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "lng(1)")->isChecked());
     EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x03');
-    EXPECT_EQ(s().SettingsDirty, 0);
+    EXPECT_EQ(s().settings.SettingsDirty, 0);
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_EQ(client->windows.existing(window::kResponseMonitor), nullptr);
 }
@@ -1421,12 +1423,12 @@ TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
         {{"ttray"}, [](kwelpv& win) { return win.isMinimized() || win.isHidden(); }},
         {{"close_mirvo"}, [this](kwelpv&) { return endCalls == 1; }},
         {{"Mnexit"}, [this](kwelpv&) { return endCalls == 1; }},
-        {{"lng(3)"}, [this](kwelpv&) { return s().LanguageNumber == 3; }},
+        {{"lng(3)"}, [this](kwelpv&) { return s().language.LanguageNumber == 3; }},
         {{"lan"}, [&](kwelpv& win) { return shownChild(win, "frlan"); }},
         {{"lan", "closeprx"}, [&](kwelpv& win) { return !shownChild(win, "frlan"); }},
         {{"login"}, [&](kwelpv& win) { return shownChild(win, "frlogin"); }},
         {{"login", "cexl"}, [&](kwelpv& win) { return !shownChild(win, "frlogin"); }},
-        {{"hlp(2)"}, [this](kwelpv&) { return s().HelpTopic == 2; }},
+        {{"hlp(2)"}, [this](kwelpv&) { return s().language.HelpTopic == 2; }},
         {{"qovanet"}, [this](kwelpv&) { return client->shell.opened.size() == 1; }},
         {{"directchat"},
          [this](kwelpv&) { return client->windows.existing(window::kChat) != nullptr; }},
@@ -1435,7 +1437,7 @@ TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
              return client->windows.existing(window::kServerConnection) != nullptr;
          }},
         {{"directurl"}, [&](kwelpv& win) { return shownChild(win, "fr_url"); }},
-        {{"logfile"}, [this](kwelpv&) { return s().LogToFile == 1; }},
+        {{"logfile"}, [this](kwelpv&) { return s().log.LogToFile == 1; }},
     };
     answer("ctra 01", "cnt=:01");
     answer("chka 03", "TR=1]");
@@ -1511,7 +1513,7 @@ TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
     kwelpv& win = start();
     EXPECT_FALSE(test::control<QAction>(win, "viewl")->isEnabled());
     win.logfile_Click();
-    EXPECT_EQ(s().LogToFile, 1);
+    EXPECT_EQ(s().log.LogToFile, 1);
     EXPECT_TRUE(test::control<QAction>(win, "logfile")->isChecked());
     EXPECT_TRUE(test::control<QAction>(win, "viewl")->isEnabled());
     win.contest();
@@ -1521,12 +1523,12 @@ TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
     win.logfile_Click();
     EXPECT_FALSE(test::control<QAction>(win, "viewl")->isEnabled());
 
-    s().SettingsDirty = 1;
+    s().settings.SettingsDirty = 1;
     win.sqova_Click();
     EXPECT_TRUE(test::control<QTimer>(win, "Timer4")->isActive());
     win.Timer4_Timer();
     EXPECT_FALSE(test::control<QTimer>(win, "Timer4")->isActive());
-    EXPECT_EQ(s().SettingsDirty, 0);
+    EXPECT_EQ(s().settings.SettingsDirty, 0);
 }
 
 }  // namespace

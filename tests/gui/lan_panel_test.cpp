@@ -38,7 +38,7 @@ TEST(LanPanelSave, ARecordThatCannotBeWrittenIsSaidOnceAndTheProxyStaysInUse) {
     // Something the record cannot be written over stands in its place.
     ASSERT_EQ(mkdir(settings::kFileName, 0700), 0);
     TestClient client;
-    client.state.TextTable.set(57, "Not saved: %1");
+    client.state.language.TextTable.set(57, "Not saved: %1");
     LanPanel panel(client.context, "lumenparck");
     panel.show();
     for (const char* proxy : {"127.0.0.1:8080", "127.0.0.1:8081"}) {
@@ -48,7 +48,7 @@ TEST(LanPanelSave, ARecordThatCannotBeWrittenIsSaidOnceAndTheProxyStaysInUse) {
         panel.findChild<QPushButton*>(QStringLiteral("closeprx"))->click();
         EXPECT_EQ(client.state.connection.ProxyAddress, proxy);
         EXPECT_EQ(client.state.connection.UseProxy, 1);
-        EXPECT_EQ(client.state.SettingsExtras[settings::kProxyAddressItem], proxy);
+        EXPECT_EQ(client.state.settings.SettingsExtras[settings::kProxyAddressItem], proxy);
     }
     // Once in a run, naming the file.
     ASSERT_EQ(client.dialogs.shown.size(), 1u);

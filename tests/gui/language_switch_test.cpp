@@ -60,7 +60,7 @@ TEST_F(LanguageTest, ASectionWhoseText108IsNotExactlyOkChangesNoCaption) {
     for (int i = 0; i <= 200; ++i) items += i == 108 ? "<ok>" : "<X" + std::to_string(i) + ">";
     folder.write("zqlngv.dat", "[1]" + items);
     kwelpv& win = start();
-    EXPECT_EQ(client.state.TextTable[0], "X0");  // loaded, yet not applied
+    EXPECT_EQ(client.state.language.TextTable[0], "X0");  // loaded, yet not applied
     EXPECT_EQ(test::control<QMenu>(win, "ctrlqova")->title(), "&Control");
     EXPECT_EQ(test::control<QAction>(win, "login")->text(), "&Login");
 }
@@ -69,7 +69,7 @@ TEST_F(LanguageTest, TheShippedFileGivesEveryLanguageItsCaptions) {
     folder.copyDataFile("zqlngv.dat");
     folder.copyDataFile("zqhlpv.dat");
     kwelpv& win = start('\x02');
-    const TextTable& t = client.state.TextTable;
+    const TextTable& t = client.state.language.TextTable;
     EXPECT_EQ(t[108], "OK");
     EXPECT_EQ(test::control<QMenu>(win, "ctrlqova")->title(), fromCp1252(t[0]));
     EXPECT_EQ(win.windowTitle(), fromCp1252(t[5] + "   1.06"));
@@ -92,7 +92,7 @@ TEST_F(LanguageTest, TheShippedFileGivesEveryLanguageItsCaptions) {
     EXPECT_NE(client.windows.existing(window::kReactionList), nullptr);
     EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x04');
     EXPECT_EQ(test::control<QMenu>(win, "ctrlqova")->title(),
-              fromCp1252(client.state.TextTable[0]));
+              fromCp1252(client.state.language.TextTable[0]));
     EXPECT_TRUE(test::control<QAction>(win, "lng(4)")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "lng(2)")->isChecked());
 }
@@ -128,7 +128,7 @@ TEST_F(LanguageTest, OutOfRangeLanguagesFallBackToEnglish) {
     folder.copyDataFile("zqlngv.dat");
     for (char code : {'\x09', ' '}) {
         kwelpv& win = start(code);
-        EXPECT_EQ(client.state.LanguageNumber, 1);
+        EXPECT_EQ(client.state.language.LanguageNumber, 1);
         EXPECT_TRUE(test::control<QAction>(win, "lng(1)")->isChecked());
     }
 }
@@ -141,7 +141,7 @@ TEST_F(LanguageTest, HelpOpensBesideTheMainWindowWithTheMenuNameAsCaption) {
     QWidget* help = client.windows.existing(window::kHelp);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->windowTitle(), "  How to start");
-    EXPECT_EQ(client.state.HelpTopic, 3);
+    EXPECT_EQ(client.state.language.HelpTopic, 3);
     EXPECT_EQ(framePosition(help).x(), framePosition(&win).x() + twips(3000));
 
     folder.copyDataFile("zqlngv.dat");
@@ -149,17 +149,17 @@ TEST_F(LanguageTest, HelpOpensBesideTheMainWindowWithTheMenuNameAsCaption) {
     win.hlp_Click(0);
     QWidget* again = client.windows.existing(window::kHelp);
     ASSERT_NE(again, nullptr);
-    const TextTable& t = client.state.TextTable;
+    const TextTable& t = client.state.language.TextTable;
     EXPECT_EQ(again->windowTitle(), fromCp1252(t[2].substr(1) + "  " + t[160].substr(1)));
 }
 
 TEST_F(LanguageTest, TheHomePageItemCarriesTheHomeHost) {
     kwelpv& win = start();
     EXPECT_EQ(test::control<QAction>(win, "qovanet")->text(),
-              "&" + fromCp1252(client.state.HomeHost));
+              "&" + fromCp1252(client.state.settings.HomeHost));
     win.qovanet_Click();
     ASSERT_EQ(client.shell.opened.size(), 1u);
-    EXPECT_EQ(client.shell.opened[0], "http://" + fromCp1252(client.state.ServerHost));
+    EXPECT_EQ(client.shell.opened[0], "http://" + fromCp1252(client.state.settings.ServerHost));
 }
 
 }  // namespace

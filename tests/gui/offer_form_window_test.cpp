@@ -19,8 +19,8 @@ class OfferFormWindow : public ReactionFlow {
     OfferFormWindow() {
         addReactions(kQuestion, 6);
         state.selection.CurrentReaction = 5;
-        state.OfferFields = {"", "Gold plan", "1200", "252", "30 days", "14", "pick up"};
-        state.OfferReactionId = "R5";  // as the monitor's rebuild leaves it
+        state.responses.OfferFields = {"", "Gold plan", "1200", "252", "30 days", "14", "pick up"};
+        state.responses.OfferReactionId = "R5";  // as the monitor's rebuild leaves it
     }
 
     kwelpofv* form() { return client.windows.get<kwelpofv>(window::kOfferForm); }
@@ -63,11 +63,11 @@ class OfferFormWindow : public ReactionFlow {
 };
 
 TEST_F(OfferFormWindow, FillsTheOfferAndTheContactDetails) {
-    state.OfferEdited = 1;
+    state.responses.OfferEdited = 1;
     kwelpofv* w = filled();
     EXPECT_EQ(state.commands.OfferCommand, 0);
-    EXPECT_EQ(state.OfferEdited, 0);
-    EXPECT_EQ(state.OfferFields[5], "2 weeks");
+    EXPECT_EQ(state.responses.OfferEdited, 0);
+    EXPECT_EQ(state.responses.OfferFields[5], "2 weeks");
     EXPECT_EQ(w->llev[0]->text(), QStringLiteral("Gold plan"));
     EXPECT_EQ(w->llev[2]->text(), QStringLiteral("252"));
     EXPECT_EQ(w->llev[4]->text(), QStringLiteral("2 weeks"));
@@ -77,7 +77,7 @@ TEST_F(OfferFormWindow, FillsTheOfferAndTheContactDetails) {
 }
 
 TEST_F(OfferFormWindow, DeliveryCodeOutsideTheTableIsShownUnchanged) {
-    state.OfferFields[5] = "5";
+    state.responses.OfferFields[5] = "5";
     EXPECT_EQ(filled()->llev[4]->text(), QStringLiteral("5"));
 }
 
@@ -112,7 +112,7 @@ TEST_F(OfferFormWindow, ArrowsMoveTheFocusWithoutEditing) {
     w->ttrans[6]->setFocus();
     press(w->ttrans[6], Qt::Key_Down);
     EXPECT_TRUE(w->ttrans[6]->hasFocus());
-    EXPECT_EQ(state.OfferEdited, 0);
+    EXPECT_EQ(state.responses.OfferEdited, 0);
 }
 
 TEST_F(OfferFormWindow, EnterMovesOnAndCountsAsAnEdit) {
@@ -124,7 +124,7 @@ TEST_F(OfferFormWindow, EnterMovesOnAndCountsAsAnEdit) {
     state.scheduler.IdleTicks = 7;
     press(w->ttrans[0], Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_TRUE(w->ttrans[1]->hasFocus());
-    EXPECT_EQ(state.OfferEdited, 1);
+    EXPECT_EQ(state.responses.OfferEdited, 1);
     EXPECT_EQ(state.scheduler.IdleTicks, 0);
     w->ttrans[6]->setFocus();
     press(w->ttrans[6], Qt::Key_Enter, QStringLiteral("\r"));
@@ -136,7 +136,7 @@ TEST_F(OfferFormWindow, EnterMovesOnAndCountsAsAnEdit) {
 TEST_F(OfferFormWindow, TypingACharacterCountsAsAnEdit) {
     kwelpofv* w = active();
     press(w->ttrans[3], Qt::Key_X, QStringLiteral("x"));
-    EXPECT_EQ(state.OfferEdited, 1);
+    EXPECT_EQ(state.responses.OfferEdited, 1);
     EXPECT_EQ(w->ttrans[3]->text(), QStringLiteral("Townx"));
 }
 
@@ -164,7 +164,7 @@ TEST_F(OfferFormWindow, ConfirmAfterEditsSendsTheContactRecordFirst) {
     const auto first = server.received().front();
     EXPECT_EQ(first.params.at("ID_AV"), "4711");
     EXPECT_EQ(first.params.at("CTR"), "<Ann><Dijk <3> & co><1234><Town><ann@x.nl><06><030>");
-    EXPECT_EQ(state.SettingsValues[1], "Dijk <3> & co");
+    EXPECT_EQ(state.settings.SettingsValues[1], "Dijk <3> & co");
     expectFlowClosed();
     settle();
 }
@@ -177,8 +177,8 @@ TEST_F(OfferFormWindow, ConfirmIsRefusedWithoutAgreement) {
 }
 
 TEST_F(OfferFormWindow, DeleteAsksNamingTheSupplierAndTheTotalFirst) {
-    state.SupplierName = "Acme";
-    state.TextTable.set(25, "Deze offerte verwijderen?");
+    state.supplier.SupplierName = "Acme";
+    state.language.TextTable.set(25, "Deze offerte verwijderen?");
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         openFlow();
@@ -245,13 +245,13 @@ TEST_F(OfferFormWindow, CloseClosesOnlyTheForm) {
 }
 
 TEST_F(OfferFormWindow, LoadCaptions) {
-    state.TextTable.set(157, "Bevestig");
-    state.TextTable.set(40, "Naam");
+    state.language.TextTable.set(157, "Bevestig");
+    state.language.TextTable.set(40, "Naam");
     EXPECT_EQ(form()->cconfirm->text(), QStringLiteral("Bevestig"));
     EXPECT_EQ(form()->loff[6]->text(), QStringLiteral("Naam"));
     client.windows.close(window::kOfferForm);
     settle();
-    state.TextTable.set(108, "NO");
+    state.language.TextTable.set(108, "NO");
     EXPECT_EQ(form()->cconfirm->text(), QStringLiteral("Con&firm"));
     EXPECT_EQ(form()->loff[6]->text(), QStringLiteral("Name"));
 }

@@ -97,10 +97,10 @@ class QuestionPanelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         client.connectTo(server.hostPort());
-        client.state.ClientId = 42;
-        client.state.SettingsValues[30] = "42";
+        client.state.settings.ClientId = 42;
+        client.state.settings.SettingsValues[30] = "42";
         client.state.connection.ConnectState = 2;
-        client.state.LanguageNumber = 2;
+        client.state.language.LanguageNumber = 2;
         client.windows.define(window::kReactionList, [] { return new QWidget; });
         main.list = &list;
         list.setNewQuestionPanel(&nieuw);
@@ -171,7 +171,7 @@ TEST_F(QuestionPanelsTest, PlacesAQuestionAndFindsItInTheRefreshedList) {
     EXPECT_TRUE(nieuw.isHidden());
 
     // The refreshed list shows the question.
-    EXPECT_EQ(client.state.QuestionsFound, 1);
+    EXPECT_EQ(client.state.questions.QuestionsFound, 1);
     EXPECT_FALSE(list.isHidden());
     EXPECT_FALSE(list.lvraag[0]->isHidden());
     EXPECT_EQ(list.lnr[0]->text(), "1");
@@ -192,7 +192,7 @@ TEST_F(QuestionPanelsTest, DeletesTheQuestionOfTheRowTypedOnTheLastPage) {
     list.getvraag();
     EXPECT_FALSE(list.cvraag[0]->isHidden());
     list.cvraag_Click(kForward);  // 12 questions: the last page starts at 2
-    EXPECT_EQ(client.state.PageOffset, 2);
+    EXPECT_EQ(client.state.questions.PageOffset, 2);
     EXPECT_EQ(list.lnr[0]->text(), "3");
     EXPECT_EQ(list.lvraag[9]->text(), " same");
 
@@ -201,17 +201,17 @@ TEST_F(QuestionPanelsTest, DeletesTheQuestionOfTheRowTypedOnTheLastPage) {
     const auto sent = requestsWith("/qova_chka.php", "07");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].params.at("VNR"), "711");
-    EXPECT_EQ(client.state.QuestionTotal, 11);
+    EXPECT_EQ(client.state.questions.QuestionTotal, 11);
 
-    EXPECT_EQ(client.state.PageOffset, 1);  // the page came back to end with question 11
-    list.tdel->setText("1");                // not a row number on this page
+    EXPECT_EQ(client.state.questions.PageOffset, 1);  // the page came back to end with question 11
+    list.tdel->setText("1");                          // not a row number on this page
     list.cdelete_Click();
     EXPECT_EQ(requestsWith("/qova_chka.php", "07").size(), 1u);
 
     list.tdel->setText("*");
     list.cdelete_Click();
     EXPECT_EQ(requestsWith("/qova_chka.php", "11").size(), 1u);
-    EXPECT_EQ(client.state.QuestionsFound, 0);
+    EXPECT_EQ(client.state.questions.QuestionsFound, 0);
 }
 
 TEST_F(QuestionPanelsTest, RowsPastTheTotalAreNeverDrawnAndThePageComesBack) {
@@ -235,19 +235,19 @@ TEST_F(QuestionPanelsTest, RowsPastTheTotalAreNeverDrawnAndThePageComesBack) {
     serve(thirteen);
     list.getvraag();
     list.cvraag_Click(kEnd);
-    EXPECT_EQ(client.state.PageOffset, 3);
+    EXPECT_EQ(client.state.questions.PageOffset, 3);
     list.tdel->setText("13");
     list.cdelete_Click();
-    EXPECT_EQ(client.state.QuestionTotal, 12);
-    EXPECT_EQ(client.state.PageOffset, 2);
+    EXPECT_EQ(client.state.questions.QuestionTotal, 12);
+    EXPECT_EQ(client.state.questions.PageOffset, 2);
     EXPECT_EQ(shownNumbers(), lastTwelve);
 
     // Questions deleted elsewhere while the list stood at 15.
     QuestionService twelve(seeded(12));
     serve(twelve);
-    client.state.PageOffset = 15;
+    client.state.questions.PageOffset = 15;
     list.getvraag();
-    EXPECT_EQ(client.state.PageOffset, 2);
+    EXPECT_EQ(client.state.questions.PageOffset, 2);
     EXPECT_EQ(shownNumbers(), lastTwelve);
     EXPECT_FALSE(list.cvraag[kForward]->isEnabled());
 }
@@ -255,7 +255,7 @@ TEST_F(QuestionPanelsTest, RowsPastTheTotalAreNeverDrawnAndThePageComesBack) {
 TEST_F(QuestionPanelsTest, DeleteAsksFirstAndEmptiesTheNumberAfterwards) {
     QuestionService service({{"701", "A used bike"}, {"702", "A red car"}, {"703", "A tent"}});
     serve(service);
-    TextTable& t = client.state.TextTable;
+    TextTable& t = client.state.language.TextTable;
     t.set(89, "QOVA mededeling");
     t.set(21, "Deze vraag verwijderen?");
     t.set(24, "Al uw vragen verwijderen?");
@@ -296,25 +296,25 @@ TEST_F(QuestionPanelsTest, DeleteAsksFirstAndEmptiesTheNumberAfterwards) {
             EXPECT_EQ(requestsWith("/qova_chka.php", c.cd)[0].params.at("VNR"), "702");
         }
     }
-    EXPECT_EQ(client.state.QuestionTotal, 2);
+    EXPECT_EQ(client.state.questions.QuestionTotal, 2);
 }
 
 TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {
     QuestionService service(
         {{"801", "first", "ja"}, {"802", "second", "nee"}, {"803", "third", "ja"}});
     serve(service);
-    client.state.SettingsValues[7] = "ja";
+    client.state.settings.SettingsValues[7] = "ja";
 
     list.getvraag();
     EXPECT_EQ(client.sound.played.size(), 1u);  // the first flagged row only arms the sound
-    EXPECT_EQ(client.state.SoundArmed, 1);
+    EXPECT_EQ(client.state.questions.SoundArmed, 1);
     EXPECT_FALSE(list.chand[0]->isHidden());
     EXPECT_TRUE(list.cvink[0]->isHidden());
     EXPECT_EQ(list.lnr[0]->palette().color(QPalette::Window), QColor(232, 219, 136));
     EXPECT_FALSE(list.cvink[1]->isHidden());
     EXPECT_TRUE(list.chand[1]->isHidden());
     EXPECT_TRUE(list.cnew[0]->isHidden());
-    EXPECT_EQ(client.state.QuestionStore.reactionCount(1), 1);
+    EXPECT_EQ(client.state.questions.QuestionStore.reactionCount(1), 1);
 
     list.getvraag();  // armed now: both flagged rows play
     EXPECT_EQ(client.sound.played.size(), 3u);
@@ -330,7 +330,7 @@ TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {
 
     list.lnr_MouseMove(2);
     EXPECT_TRUE(list.ltst->isHidden());  // outside test mode
-    client.state.TestMode = 1;
+    client.state.status.TestMode = 1;
     list.lnr_MouseMove(2);
     EXPECT_FALSE(list.ltst->isHidden());
     EXPECT_EQ(list.ltst->text(), " 803");

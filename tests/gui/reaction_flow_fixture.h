@@ -36,17 +36,17 @@ class ReactionFlow : public ::testing::Test {
     ReactionFlow() {
         client.connectTo(server.hostPort());
         defineReactionWindows(client.context);
-        state.SettingsValues[30] = "4711";
+        state.settings.SettingsValues[30] = "4711";
         const char* contacts[7] = {"Ann", "Street 1", "1234", "Town", "ann@x.nl", "06", "030"};
-        for (int i = 0; i < 7; ++i) state.SettingsValues[i] = contacts[i];
-        TextTable& t = state.TextTable;
+        for (int i = 0; i < 7; ++i) state.settings.SettingsValues[i] = contacts[i];
+        TextTable& t = state.language.TextTable;
         t.set(108, "OK");
         t.set(28, "Response monitor");
         t.set(98, "Reply to your question:");
         t.set(99, "Follow-up reaction:");
         t.set(51, "Homepage");
         t.set(134, "2 weeks");
-        StoredQuestion& q = state.QuestionStore.question(kQuestion);
+        StoredQuestion& q = state.questions.QuestionStore.question(kQuestion);
         q.QuestionTime = "01-02-2024";
         q.QuestionNumber = "555";
         q.QuestionText = "A used bike";
@@ -72,14 +72,14 @@ class ReactionFlow : public ::testing::Test {
     // `count` reactions for the question; the listed ones flagged "ja".
     void addReactions(int q, int count, std::initializer_list<int> flagged = {}) {
         for (int r = 0; r < count; ++r) {
-            StoredReaction& x = state.QuestionStore.reaction(q, r);
+            StoredReaction& x = state.questions.QuestionStore.reaction(q, r);
             x.ReactionId = "R" + std::to_string(r);
             x.ReactionTime = "t" + std::to_string(r);
             x.ReactionFlag = "nee";
             x.ReactionField4 = "Acme";
             x.ReactionField5 = "offer " + std::to_string(r);
         }
-        for (int r : flagged) state.QuestionStore.reaction(q, r).ReactionFlag = "ja";
+        for (int r : flagged) state.questions.QuestionStore.reaction(q, r).ReactionFlag = "ja";
     }
 
     // The CD of every request the service received, in order.

@@ -49,14 +49,14 @@ TEST_F(ReactionListWindow, RowsAndScrollButtonsFollowTheReactionCount) {
         bool buttons;
     } const cases[] = {{0, 0, false}, {10, 10, false}, {15, 10, true}};
     for (const auto& c : cases) {
-        state.QuestionStore.clearReactionIds();
+        state.questions.QuestionStore.clearReactionIds();
         addReactions(kQuestion, c.count);
         kwelprea* w = open();
         EXPECT_EQ(shownRows(w), c.rows) << c.count;
         EXPECT_EQ(scrollButtonsShown(w), c.buttons) << c.count;
         EXPECT_FALSE(w->cvraag[4]->isHidden()) << "Close stays";
         EXPECT_EQ(state.commands.ReactionListCommand, 0);
-        EXPECT_EQ(state.ReactionLast, c.count - 1);
+        EXPECT_EQ(state.responses.ReactionLast, c.count - 1);
     }
 }
 
@@ -146,13 +146,13 @@ TEST_F(ReactionListWindow, CloseClosesTheWholeFlowPagingTheOtherTwo) {
 }
 
 TEST_F(ReactionListWindow, CaptionsComeFromTheTextTableOnlyWhenLoaded) {
-    state.TextTable.set(30, "Verder");
-    state.TextTable.set(81, "Reacties");
+    state.language.TextTable.set(30, "Verder");
+    state.language.TextTable.set(81, "Reacties");
     EXPECT_EQ(list()->cvraag[0]->text(), QStringLiteral("Verder"));
     EXPECT_EQ(list()->fr_vraag->title(), QStringLiteral("Reacties"));
     client.windows.close(window::kReactionList);
     settle();
-    state.TextTable.set(108, "NO");
+    state.language.TextTable.set(108, "NO");
     EXPECT_EQ(list()->cvraag[0]->text(), QStringLiteral("&Forward"));
     EXPECT_EQ(list()->fr_vraag->title(), QStringLiteral("Reactions"));
 }

@@ -56,7 +56,7 @@ TEST_F(ResponseMonitorWindow, RebuildShowsTheThreadWithHighlightedHeaders) {
     kwelprpv* w = rebuilt();
     EXPECT_EQ(state.commands.MonitorCommand, 0);
     EXPECT_EQ(
-        state.ResponseLines,
+        state.responses.ResponseLines,
         (std::vector<std::string>{"beantwoord op 01-02-2024 10:00", "Dear member, we can deliver.",
                                   "vervolgreactie 02-02-2024 09:00", "When?"}));
 
@@ -101,8 +101,9 @@ TEST_F(ResponseMonitorWindow, RebuildSendsTheConversationThenTheSupplierDetails)
 
 TEST_F(ResponseMonitorWindow, OfferEnablesTransferOnlyWhenComplete) {
     kwelprpv* w = rebuilt();
-    EXPECT_EQ(state.OfferFields, (std::array<std::string, 7>{"", "Gold plan", "1200", "252",
-                                                             "30 days", "14", "pick up"}));
+    EXPECT_EQ(
+        state.responses.OfferFields,
+        (std::array<std::string, 7>{"", "Gold plan", "1200", "252", "30 days", "14", "pick up"}));
     EXPECT_FALSE(w->cbestel->isHidden());
     EXPECT_TRUE(w->cbestel->isEnabled());
 
@@ -120,28 +121,28 @@ TEST_F(ResponseMonitorWindow, AnswerWithoutOfferEndKeepsTheOfferReadBefore) {
     rebuilt();
     conversation = "VNR<br>[x]QEND[Other][1][2][3][4]";
     kwelprpv* w = rebuilt();
-    EXPECT_EQ(state.OfferFields[1], "Gold plan");
+    EXPECT_EQ(state.responses.OfferFields[1], "Gold plan");
     EXPECT_TRUE(w->cbestel->isEnabled());
 
     state.selection.CurrentReaction = 4;  // nothing stored for this one
     w = rebuilt();
-    EXPECT_EQ(state.OfferFields[1], "");
+    EXPECT_EQ(state.responses.OfferFields[1], "");
     EXPECT_FALSE(w->cbestel->isEnabled());
 }
 
 TEST_F(ResponseMonitorWindow, AnswerWithoutThreadStartGivesAnEmptyList) {
     conversation = "";
     kwelprpv* w = rebuilt();
-    EXPECT_TRUE(state.ResponseLines.empty());
+    EXPECT_TRUE(state.responses.ResponseLines.empty());
     EXPECT_EQ(w->list1->toPlainText(), QString());
     EXPECT_FALSE(w->cbestel->isEnabled());
 }
 
 TEST_F(ResponseMonitorWindow, SupplierDetailsFillThePanelAndTheAddressBook) {
     kwelprpv* w = rebuilt();
-    EXPECT_EQ(state.SupplierName, "Acme");
-    EXPECT_EQ(state.SupplierEmail, "info@acme.nl");
-    EXPECT_EQ(state.SupplierHomePage, "www.acme.nl");
+    EXPECT_EQ(state.supplier.SupplierName, "Acme");
+    EXPECT_EQ(state.supplier.SupplierEmail, "info@acme.nl");
+    EXPECT_EQ(state.supplier.SupplierHomePage, "www.acme.nl");
     EXPECT_EQ(w->llev->text(), QStringLiteral("Acme\nMain St 1  Suite 2\n1234 AB  Utrecht\nNL\n"
                                               "tel.030-1\nfax.030-2\ninfo@acme.nl\nwww.acme.nl\n"));
     EXPECT_EQ(folder.read("qovalev2.dat"), "[Acme][info@acme.nl]\r\n");
@@ -155,12 +156,12 @@ TEST_F(ResponseMonitorWindow, CutDetailsLeaveTheAddressBookAlone) {
     details = "[New][street";
     kwelprpv* w = rebuilt();
     EXPECT_EQ(w->llev->text(), QStringLiteral("New\n"));
-    EXPECT_EQ(state.SupplierName, "New");
+    EXPECT_EQ(state.supplier.SupplierName, "New");
     EXPECT_EQ(folder.read("qovalev2.dat"), "[Old][o@x]\r\n");
 
     details = "nothing";
     rebuilt();
-    EXPECT_EQ(state.SupplierName, "");
+    EXPECT_EQ(state.supplier.SupplierName, "");
     EXPECT_EQ(folder.read("qovalev2.dat"), "[Old][o@x]\r\n");
 }
 
@@ -239,7 +240,7 @@ TEST_F(ResponseMonitorWindow, EmptyReactionIsSentToo) {
     ASSERT_FALSE(server.received().empty());
     const auto sent = server.received().front();
     EXPECT_EQ(sent.target, "/qova_chka.php?CD=05&ID_AV=4711&VNR=R5&TXT=");
-    EXPECT_EQ(state.ResponseLines.size(), 4u) << "rebuilt";
+    EXPECT_EQ(state.responses.ResponseLines.size(), 4u) << "rebuilt";
 }
 
 TEST_F(ResponseMonitorWindow, SendWithoutAConversationOnScreenSendsNothing) {
@@ -248,7 +249,7 @@ TEST_F(ResponseMonitorWindow, SendWithoutAConversationOnScreenSendsNothing) {
 }
 
 TEST_F(ResponseMonitorWindow, RebuildAsksForNoReactionWhenTheIndexesNameNone) {
-    state.QuestionStore.clearReactionIds();  // as a failed fetch leaves the store
+    state.questions.QuestionStore.clearReactionIds();  // as a failed fetch leaves the store
     kwelprpv* w = rebuilt();
     EXPECT_TRUE(server.received().empty());
     EXPECT_EQ(state.commands.MonitorCommand, 0);
@@ -274,12 +275,12 @@ TEST_F(ResponseMonitorWindow, CloseClosesTheOfferFormToo) {
 }
 
 TEST_F(ResponseMonitorWindow, LoadCaptions) {
-    state.TextTable.set(29, "Verstuur");
+    state.language.TextTable.set(29, "Verstuur");
     EXPECT_EQ(monitor()->windowTitle(), QStringLiteral("Response monitor  13.6"));
     EXPECT_EQ(monitor()->csend->text(), QStringLiteral("Verstuur"));
     client.windows.close(window::kResponseMonitor);
     settle();
-    state.TextTable.set(108, "");
+    state.language.TextTable.set(108, "");
     EXPECT_EQ(monitor()->windowTitle(), QStringLiteral("QOVA     Response monitor"));
     EXPECT_EQ(monitor()->csend->text(), QStringLiteral("&Send your reaction"));
 }

@@ -53,9 +53,9 @@ struct SystemSetupTest : ::testing::Test {
 
     void SetUp() override {
         client.connectTo(server.hostPort());
-        s.ClientId = 17;
-        s.SettingsValues[30] = "17";
-        settings::writeClientId(s.SettingsRecord, 17);
+        s.settings.ClientId = 17;
+        s.settings.SettingsValues[30] = "17";
+        settings::writeClientId(s.settings.SettingsRecord, 17);
         answer(accountAnswer(kAccount), "");
         panel = makePanel();
     }
@@ -98,7 +98,7 @@ struct SystemSetupTest : ::testing::Test {
     // The settings file as the client reads it at the next start.
     ClientState stored() const {
         ClientState r;
-        r.SettingsRecord = folder.read(settings::kFileName);
+        r.settings.SettingsRecord = folder.read(settings::kFileName);
         settings::applyRecord(r);
         return r;
     }
@@ -121,15 +121,16 @@ TEST_F(SystemSetupTest, GetlevReplacesAsManyValuesAsTheAnswerHolds) {
         {"cut halfway", accountAnswer(kAccount), true, {"old0", "old1", "old2", "old3"}},
     };
     for (const auto& c : cases) {
-        for (int i = 0; i < 15; ++i) s.SettingsValues[i] = "old" + std::to_string(i);
+        for (int i = 0; i < 15; ++i) s.settings.SettingsValues[i] = "old" + std::to_string(i);
         answer(c.answer, "");
         server.clearReceived();
         server.cutAnswers(c.cut);
         getlev(client.context, {});
-        EXPECT_EQ(std::vector<std::string>(s.SettingsValues.begin(), s.SettingsValues.begin() + 4),
+        EXPECT_EQ(std::vector<std::string>(s.settings.SettingsValues.begin(),
+                                           s.settings.SettingsValues.begin() + 4),
                   c.expected)
             << c.name;
-        EXPECT_EQ(s.SettingsValues[14], "old14") << c.name;
+        EXPECT_EQ(s.settings.SettingsValues[14], "old14") << c.name;
         EXPECT_EQ(s.request.CurrentAction, " GETLEV ");
         EXPECT_EQ(sent(), (std::vector<Sent>{{"04", "17", ""}})) << c.name;
     }
@@ -152,19 +153,19 @@ TEST_F(SystemSetupTest, OpeningShowsTheServiceValuesAndTimer4ClearsTheTicks) {
     EXPECT_EQ(panel->tsys[3]->text(), "0201234567");
     EXPECT_EQ(panel->tgsm->text(), "SMS");
     EXPECT_TRUE(panel->chksnd->isChecked());
-    EXPECT_EQ(s.SettingsValues[27], "ja");
+    EXPECT_EQ(s.settings.SettingsValues[27], "ja");
     EXPECT_TRUE(panel->chkact[0]->isHidden());
     EXPECT_EQ(timer4Starts, 1);
 
     panel->Timer4_Timer();
     panel->showUpdateWhenDirty();  // Timer1
-    EXPECT_EQ(s.SettingsDirty, 0);
+    EXPECT_EQ(s.settings.SettingsDirty, 0);
     EXPECT_TRUE(panel->cupdate->isHidden());
 }
 
 TEST_F(SystemSetupTest, WithoutMembershipTheStoredValuesAreShown) {
     connectResult = 1;
-    s.SettingsValues[4] = "local@x.nl";
+    s.settings.SettingsValues[4] = "local@x.nl";
     open();
     EXPECT_TRUE(server.received().empty());
     EXPECT_EQ(panel->tsys[2]->text(), "local@x.nl");
@@ -207,8 +208,8 @@ TEST_F(SystemSetupTest, UpdatePacksTheUserSettingsAfterTheTelephone) {
     EXPECT_EQ(sent(), (std::vector<Sent>{{"09", "17", packed}, {"04", "17", ""}}));
     EXPECT_EQ(categoryChoices, 1);
     EXPECT_TRUE(panel->cupdate->isHidden());
-    EXPECT_EQ(stored().SettingsValues[7], "ja");  // saved by the apply
-    EXPECT_EQ(s.SettingsValues[7], "nee");        // then read back from the service
+    EXPECT_EQ(stored().settings.SettingsValues[7], "ja");  // saved by the apply
+    EXPECT_EQ(s.settings.SettingsValues[7], "nee");        // then read back from the service
 }
 
 TEST_F(SystemSetupTest, ANewIdentificationReadsTheAccountThereAndSendsOnlyValuesReadBefore) {
@@ -245,10 +246,11 @@ TEST_F(SystemSetupTest, ANewIdentificationReadsTheAccountThereAndSendsOnlyValues
     for (bool withPanel : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (withPanel ? ", panel" : ", no panel"));
-            s.ClientId = 17;
-            s.SettingsValues[30] = "17";
-            for (std::size_t i = 0; i < c.listA.size(); ++i) s.SettingsValues[i] = c.listA[i];
-            s.AccountLoaded = c.readBefore ? 1 : 0;
+            s.settings.ClientId = 17;
+            s.settings.SettingsValues[30] = "17";
+            for (std::size_t i = 0; i < c.listA.size(); ++i)
+                s.settings.SettingsValues[i] = c.listA[i];
+            s.settings.AccountLoaded = c.readBefore ? 1 : 0;
             panel = makePanel();
             const std::string account = c.serviceHolds ? accountAnswer(kAccount) : "";
             server.setHandler([account](const test::LocalHttpServer::Received& r) {
@@ -262,14 +264,14 @@ TEST_F(SystemSetupTest, ANewIdentificationReadsTheAccountThereAndSendsOnlyValues
             getcheck(client.context,
                      {withPanel ? panel.get() : nullptr, [this] { ++categoryChoices; }});
 
-            EXPECT_EQ(s.ClientId, 42);
-            EXPECT_EQ(s.SettingsValues[30], "42");
-            EXPECT_EQ(s.SettingsRecord.substr(settings::kIdAt, 8), "42      ");
-            EXPECT_EQ(stored().ClientId, 42);  // and its check number matches
+            EXPECT_EQ(s.settings.ClientId, 42);
+            EXPECT_EQ(s.settings.SettingsValues[30], "42");
+            EXPECT_EQ(s.settings.SettingsRecord.substr(settings::kIdAt, 8), "42      ");
+            EXPECT_EQ(stored().settings.ClientId, 42);  // and its check number matches
             EXPECT_EQ(sent(), c.sent);
-            EXPECT_EQ(s.SettingsValues[4], c.email);
+            EXPECT_EQ(s.settings.SettingsValues[4], c.email);
             // The sound is the member's choice, as the service holds it.
-            EXPECT_EQ(s.SettingsValues[7],
+            EXPECT_EQ(s.settings.SettingsValues[7],
                       c.listA[7].empty() && c.serviceHolds ? "nee" : c.listA[7]);
         }
     }
@@ -281,8 +283,8 @@ TEST_F(SystemSetupTest, AnIncompleteIdentificationCheckChangesNothing) {
         answer(accountAnswer(kAccount), check);
         server.clearReceived();
         getcheck(client.context, panel->accountLinks());
-        EXPECT_EQ(s.ClientId, 17) << check;
-        EXPECT_EQ(s.SettingsValues[30], "17") << check;
+        EXPECT_EQ(s.settings.ClientId, 17) << check;
+        EXPECT_EQ(s.settings.SettingsValues[30], "17") << check;
         EXPECT_EQ(sent(), (std::vector<Sent>{{"02", "17", ""}})) << check;
         EXPECT_FALSE(folder.exists(settings::kFileName)) << check;
     }
@@ -298,9 +300,9 @@ TEST_F(SystemSetupTest, ThePollingCycleIsStoredWithinItsLimits) {
         open();
         panel->tsys[0]->setText(c.typed);
         panel->cexit_Click();
-        EXPECT_EQ(s.SettingsExtras[0], c.stored) << c.typed;
-        EXPECT_EQ(s.SettingsValues[10], c.stored) << c.typed;
-        EXPECT_EQ(stored().SettingsExtras[0], c.stored) << c.typed;
+        EXPECT_EQ(s.settings.SettingsExtras[0], c.stored) << c.typed;
+        EXPECT_EQ(s.settings.SettingsValues[10], c.stored) << c.typed;
+        EXPECT_EQ(stored().settings.SettingsExtras[0], c.stored) << c.typed;
     }
 }
 
@@ -313,10 +315,10 @@ TEST_F(SystemSetupTest, CloseSavesLocallyAndSendsNothing) {
     panel->cexit_Click();
 
     EXPECT_TRUE(server.received().empty());
-    EXPECT_EQ(s.SettingsValues[9], "nee");
-    EXPECT_EQ(stored().SettingsValues[9], "nee");
-    EXPECT_EQ(stored().SettingsValues[23], "nee");  // the tick record
-    EXPECT_EQ(s.SettingsDirty, 0);
+    EXPECT_EQ(s.settings.SettingsValues[9], "nee");
+    EXPECT_EQ(stored().settings.SettingsValues[9], "nee");
+    EXPECT_EQ(stored().settings.SettingsValues[23], "nee");  // the tick record
+    EXPECT_EQ(s.settings.SettingsDirty, 0);
     EXPECT_EQ(s.scheduler.SchedulerStep, 503);
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(questionFrameHides, 2);
@@ -330,7 +332,7 @@ TEST_F(SystemSetupTest, ACloseThatCannotWriteLeavesTheChangesPending) {
     connectResult = 1;
     open();
     panel->cexit_Click();
-    EXPECT_EQ(s.SettingsDirty, 1);
+    EXPECT_EQ(s.settings.SettingsDirty, 1);
     EXPECT_EQ(s.scheduler.SchedulerStep, 503);
     ASSERT_EQ(client.dialogs.shown.size(), 1u);
     EXPECT_NE(client.dialogs.shown[0].text.indexOf(QStringLiteral("zqiniv.dat")), -1);
@@ -338,12 +340,12 @@ TEST_F(SystemSetupTest, ACloseThatCannotWriteLeavesTheChangesPending) {
 
 TEST_F(SystemSetupTest, CaptionsComeFromTheTextTableOnlyWhenItIsComplete) {
     for (int slot : {10, 11, 12, 80, 81, 82, 83, 84, 85, 90, 91, 92, 93, 94, 95, 96}) {
-        s.TextTable.set(slot, "T" + std::to_string(slot));
+        s.language.TextTable.set(slot, "T" + std::to_string(slot));
     }
-    s.TextTable.set(108, "NO");
+    s.language.TextTable.set(108, "NO");
     EXPECT_EQ(makePanel()->title(), "System  QOVA");
 
-    s.TextTable.set(108, "OK");
+    s.language.TextTable.set(108, "OK");
     const auto p = makePanel();
     const std::pair<QString, QString> shown[] = {
         {p->title(), "T10"},           {p->cupdate->text(), "T11"},   {p->cexit->text(), "T12"},

@@ -68,10 +68,14 @@ TEST_F(WindowLifetime, SettingACommandMakesTheWindowAndTheTimerStopsWhenDone) {
     const Case cases[] = {
         {"reaction list 99", window::kReactionList,
          [this] { setCommand(client.context, CommandWord::ReactionList, 99); },
-         [this] { return state.commands.ReactionListCommand == 0 && state.ReactionLast == 5; }},
+         [this] {
+             return state.commands.ReactionListCommand == 0 && state.responses.ReactionLast == 5;
+         }},
         {"monitor 99", window::kResponseMonitor,
          [this] { setCommand(client.context, CommandWord::Monitor, 99); },
-         [this] { return state.commands.MonitorCommand == 0 && state.ResponseLines.size() == 4; }},
+         [this] {
+             return state.commands.MonitorCommand == 0 && state.responses.ResponseLines.size() == 4;
+         }},
         {"monitor 98", window::kResponseMonitor,
          [this] {
              prepare(state, requests::deleteOffer("4711", "R5"));
@@ -88,7 +92,7 @@ TEST_F(WindowLifetime, SettingACommandMakesTheWindowAndTheTimerStopsWhenDone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearReceived();
-        state.ResponseLines.clear();
+        state.responses.ResponseLines.clear();
         ASSERT_FALSE(exists(c.window));
         c.set();
         ASSERT_TRUE(exists(c.window));
@@ -136,7 +140,7 @@ TEST_F(WindowLifetime, HandOversArriveAtWindowsNotYetMade) {
     // Question list -> reaction list.
     QuestionListPanel questions(client.context);
     state.selection.CurrentQuestion = 0;
-    state.PageOffset = kQuestion;
+    state.questions.PageOffset = kQuestion;
     questions.lnr[0]->setText(QStringLiteral("13"));
     ASSERT_FALSE(exists(window::kReactionList));
     questions.lnr_Click(0);
@@ -192,8 +196,8 @@ TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
     const Case cases[] = {
         {"Confirm, no monitor",
          [&] {
-             state.OfferReactionId =
-                 state.QuestionStore
+             state.responses.OfferReactionId =
+                 state.questions.QuestionStore
                      .reaction(state.selection.CurrentQuestion, state.selection.CurrentReaction)
                      .ReactionId;
              formWithOffer();
@@ -255,7 +259,7 @@ TEST_F(WindowLifetime, PendingCommandOfAClosedWindowIsDeliveredAgain) {
     EXPECT_FALSE(exists(window::kOfferForm));
     ASSERT_TRUE(tick(commandTimer(window::kResponseMonitor)));
     EXPECT_EQ(state.commands.MonitorCommand, 0);
-    EXPECT_EQ(state.ResponseLines.size(), 4u);
+    EXPECT_EQ(state.responses.ResponseLines.size(), 4u);
 }
 
 }  // namespace

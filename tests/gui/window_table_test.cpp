@@ -134,7 +134,7 @@ TEST_P(WindowTable, WindowsOpenedAndClosedTwentyTimesStayPutOnTheScreen) {
 TEST_P(WindowTable, MessageBoxesShowTheirTitlesWholeAndTheirButtonsInTheLanguage) {
     WindowTour tour(GetParam());
     ASSERT_TRUE(tour.ready());
-    const TextTable& t = tour.client().state.TextTable;
+    const TextTable& t = tour.client().state.language.TextTable;
     const QString titles[] = {
         QStringLiteral(" ONLY ONE IS POSSIBLE"),
         QStringLiteral("    QOVA CHAT"),
@@ -207,7 +207,7 @@ TEST_P(WindowTable, TheFirstStartOfANewMemberShowsItsTextsWhole) {
     auto* rows = test::control<QuestionListPanel>(*window, QStringLiteral("fr_vraag"));
     ASSERT_TRUE(box && rows);
     ASSERT_TRUE(box->isVisible());
-    EXPECT_EQ(box->text(), fromCp1252(tour.client().state.TextTable[36]));
+    EXPECT_EQ(box->text(), fromCp1252(tour.client().state.language.TextTable[36]));
     const QFontMetrics m(box->font());
     EXPECT_LE(m.horizontalAdvance(box->text()), box->contentsRect().width() - 2 * box->margin() -
                                                     m.horizontalAdvance(QLatin1Char('x')) / 2);
@@ -234,7 +234,7 @@ TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
     int target = -1;
     for (int i = 1; i < kQuestionRows && target < 0; ++i) {
         if (!rows->lnr[i]->isHidden() &&
-            !s.QuestionStore.reaction(s.PageOffset + i, 1).ReactionId.empty()) {
+            !s.questions.QuestionStore.reaction(s.questions.PageOffset + i, 1).ReactionId.empty()) {
             target = i;
         }
     }
@@ -259,7 +259,7 @@ TEST(WindowKeyboard, TheRowsOfBothListsOpenFromTheKeyboard) {
     auto* list = qobject_cast<kwelprea*>(windows.existing(window::kReactionList));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(s.selection.CurrentQuestion, s.PageOffset + target);
+    EXPECT_EQ(s.selection.CurrentQuestion, s.questions.PageOffset + target);
     list->Timer1_Timer();
     ASSERT_FALSE(list->lnr[1]->isHidden());
 
@@ -415,8 +415,8 @@ TEST(WindowLanguage, TheFirstReactionListAfterALanguageSwitchShowsTheNewLanguage
     ASSERT_NE(windows.get(window::kReactionList), nullptr);  // made in Dutch
 
     ASSERT_TRUE(test::clickControl(tour.main(), QStringLiteral("lng(3)")));
-    const TextTable& german = tour.client().state.TextTable;
-    ASSERT_EQ(tour.client().state.LanguageNumber, 3);
+    const TextTable& german = tour.client().state.language.TextTable;
+    ASSERT_EQ(tour.client().state.language.LanguageNumber, 3);
 
     auto* rows = test::control<QuestionListPanel>(tour.main(), QStringLiteral("fr_vraag"));
     ASSERT_NE(rows, nullptr);

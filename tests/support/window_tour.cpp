@@ -143,8 +143,10 @@ TestClient& WindowTour::client() {
 bool WindowTour::ready() const {
     const ClientState& s = parts_->client.state;
     if (newMember_)
-        return parts_->port > 0 && s.connection.ConnectState == 2 && s.QuestionsFound == 0;
-    return parts_->port > 0 && s.QuestionsFound == 1 && P(*parts_->main).fr_vraag->isVisible();
+        return parts_->port > 0 && s.connection.ConnectState == 2 &&
+               s.questions.QuestionsFound == 0;
+    return parts_->port > 0 && s.questions.QuestionsFound == 1 &&
+           P(*parts_->main).fr_vraag->isVisible();
 }
 
 QString WindowTour::languageCode(int language) {
@@ -202,7 +204,8 @@ void WindowTour::defineStops() {
         for (int i = 0; i < kQuestionRows; ++i) {
             int n = 0;
             while (n < QuestionStore::kReactions &&
-                   !s.QuestionStore.reaction(s.PageOffset + i, n).ReactionId.empty()) {
+                   !s.questions.QuestionStore.reaction(s.questions.PageOffset + i, n)
+                        .ReactionId.empty()) {
                 ++n;
             }
             if (n > most) {
@@ -280,13 +283,13 @@ void WindowTour::defineStops() {
     panel(
         "fr_url", P(w).fr_url,
         [&w, &s] {
-            s.TestMode = 1;
+            s.status.TestMode = 1;
             w.directurl_Click();
             P(w).fr_url->c_geturl_Click();
         },
         [&w, &s] {
             P(w).fr_url->c_exiturl_Click();
-            s.PollingSuspended = 0;
+            s.status.PollingSuspended = 0;
             w.getvraag();
         });
 

@@ -114,19 +114,19 @@ TEST(AccountData, TickRecords) {
     for (const auto& c : cases) {
         ClientState s;
         recordTick(s, c.box, true);
-        EXPECT_EQ(s.SettingsValues[static_cast<std::size_t>(c.item)], "ja") << c.item;
-        EXPECT_EQ(s.SettingsDirty, 1);
+        EXPECT_EQ(s.settings.SettingsValues[static_cast<std::size_t>(c.item)], "ja") << c.item;
+        EXPECT_EQ(s.settings.SettingsDirty, 1);
         recordTick(s, c.box, false);
-        EXPECT_EQ(s.SettingsValues[static_cast<std::size_t>(c.item)], "nee") << c.item;
+        EXPECT_EQ(s.settings.SettingsValues[static_cast<std::size_t>(c.item)], "nee") << c.item;
     }
 }
 
 TEST(AccountData, FillingThePanelTicksOnlyForJa) {
     ClientState s;
-    s.SettingsValues[7] = "ja";
-    s.SettingsValues[9] = "JA";
-    s.SettingsValues[12] = "nee";
-    s.SettingsValues[13] = "";
+    s.settings.SettingsValues[7] = "ja";
+    s.settings.SettingsValues[9] = "JA";
+    s.settings.SettingsValues[12] = "nee";
+    s.settings.SettingsValues[13] = "";
     const SetupForm f = formFromValues(s);
     EXPECT_TRUE(f.sound);
     EXPECT_FALSE(f.emailAlert);

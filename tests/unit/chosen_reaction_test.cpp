@@ -9,12 +9,12 @@ namespace {
 // The store as an answer listing `numbers` (in order) wrote it, each question with the
 // reactions "<number>-1" to "<number>-<reactions>".
 void listed(ClientState& s, std::initializer_list<const char*> numbers, int reactions) {
-    s.QuestionStore.clearReactionIds();
+    s.questions.QuestionStore.clearReactionIds();
     int q = 0;
     for (const char* n : numbers) {
-        s.QuestionStore.question(q).QuestionNumber = n;
+        s.questions.QuestionStore.question(q).QuestionNumber = n;
         for (int r = 0; r < reactions; ++r) {
-            s.QuestionStore.reaction(q, r).ReactionId =
+            s.questions.QuestionStore.reaction(q, r).ReactionId =
                 std::string(n) + "-" + std::to_string(r + 1);
         }
         ++q;

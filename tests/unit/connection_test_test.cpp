@@ -49,21 +49,21 @@ TEST(ConnectionAnswer, CntGivesTheStateAndVersieTheOffer) {
 
 TEST(ConnectionAnswer, StatusLinesComeFromTheTexts) {
     ClientState s;
-    for (int n : {101, 102, 103, 105, 106}) s.TextTable.set(n, "t" + std::to_string(n));
+    for (int n : {101, 102, 103, 105, 106}) s.language.TextTable.set(n, "t" + std::to_string(n));
     connection::applyTestAnswer(s, "");
     EXPECT_EQ(s.connection.ConnectState, 0);
-    EXPECT_EQ(s.MemberUnconfirmed, 1);
-    EXPECT_EQ(s.ConnectionStatusText, "t105");
-    EXPECT_EQ(s.MembershipStatusText, "t106");
+    EXPECT_EQ(s.status.MemberUnconfirmed, 1);
+    EXPECT_EQ(s.status.ConnectionStatusText, "t105");
+    EXPECT_EQ(s.status.MembershipStatusText, "t106");
     connection::applyTestAnswer(s, "cnt=x00");
     EXPECT_EQ(s.connection.ConnectState, 1);
-    EXPECT_EQ(s.ConnectionStatusText, "t102t101");
-    EXPECT_EQ(s.MembershipStatusText, "t106");
-    EXPECT_EQ(s.MemberUnconfirmed, 1);
+    EXPECT_EQ(s.status.ConnectionStatusText, "t102t101");
+    EXPECT_EQ(s.status.MembershipStatusText, "t106");
+    EXPECT_EQ(s.status.MemberUnconfirmed, 1);
     connection::applyTestAnswer(s, "cnt=x01");
     EXPECT_EQ(s.connection.ConnectState, 2);
-    EXPECT_EQ(s.MembershipStatusText, "t103");
-    EXPECT_EQ(s.MemberUnconfirmed, 0);
+    EXPECT_EQ(s.status.MembershipStatusText, "t103");
+    EXPECT_EQ(s.status.MemberUnconfirmed, 0);
 }
 
 class ScriptedNetwork final : public Network {
@@ -80,7 +80,7 @@ class ScriptedNetwork final : public Network {
 TEST(Pingst, ResolvesTheTrimmedHomeHostAndSetsOnlineFlag) {
     ClientState s;
     ScriptedNetwork net;
-    s.HomeHost = "  www.qova.example ";
+    s.settings.HomeHost = "  www.qova.example ";
     net.address = "192.0.2.1";
     connection::pingst(s, net);
     EXPECT_EQ(s.connection.OnlineFlag, 1);
@@ -94,7 +94,7 @@ TEST(Pingst, ResolvesTheTrimmedHomeHostAndSetsOnlineFlag) {
     EXPECT_TRUE(net.pinged.empty());
 
     // A dotted address is not resolved and leaves the flag as it was.
-    s.HomeHost = "127.0.0.1";
+    s.settings.HomeHost = "127.0.0.1";
     s.connection.OnlineFlag = 0;
     net.resolved.clear();
     connection::pingst(s, net);

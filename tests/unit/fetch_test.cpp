@@ -28,7 +28,7 @@ struct FetchTest : ::testing::Test {
 
     void SetUp() override {
         fetcher.setClock([] { return std::string("12:34:56"); });
-        s.ServerHost = server.hostPort();
+        s.settings.ServerHost = server.hostPort();
         s.connection.OnlineFlag = 1;
         prepare(s, requests::connectionTest());
     }
@@ -68,7 +68,7 @@ TEST_F(FetchTest, AnAnswerCutHalfwayIsNotComplete) {
 
 TEST_F(FetchTest, ARefusedConnectionGivesAnEmptyAnswer) {
     s.request.ResponseText = "old";
-    s.ServerHost = "127.0.0.1:1";
+    s.settings.ServerHost = "127.0.0.1:1";
     prepare(s, requests::connectionTest());
     fetcher.geturl(s);
     EXPECT_EQ(s.request.ResponseText, "");
@@ -101,7 +101,7 @@ TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
 
 TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
     server.setBody("via proxy");
-    s.ServerHost = "www.qova.invalid";
+    s.settings.ServerHost = "www.qova.invalid";
     prepare(s, requests::changePoll("12"));
     s.connection.UseProxy = 1;
     s.connection.ProxyAddress = server.hostPort();
@@ -118,9 +118,11 @@ TEST_F(FetchTest, TheUrlGoesOutAsBuilt) {
     std::string every;
     for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
     prepare(s, requests::followUp("12", "3", every));
-    const std::string built = s.request.RequestUrl.substr(("http://" + s.ServerHost).size());
+    const std::string built =
+        s.request.RequestUrl.substr(("http://" + s.settings.ServerHost).size());
     fetcher.geturl(s);
-    fetcher.fetchUrl(s, "http://" + s.ServerHost + "/qova_ctra.php?CD=01&AV=a b", kChatFetch);
+    fetcher.fetchUrl(s, "http://" + s.settings.ServerHost + "/qova_ctra.php?CD=01&AV=a b",
+                     kChatFetch);
     const auto got = server.received();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].target, built);
@@ -160,7 +162,7 @@ TEST_F(FetchTest, TheEnvironmentsProxyIsNotUsed) {
     // A host of no network, which only the proxy could reach.
     test::LocalHttpServer proxy;
     proxy.setBody("via proxy");
-    s.ServerHost = "www.qova.invalid";
+    s.settings.ServerHost = "www.qova.invalid";
     prepare(s, requests::connectionTest());
     const std::string address = "http://" + proxy.hostPort();
     for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
@@ -175,7 +177,7 @@ TEST_F(FetchTest, TheEnvironmentsProxyIsNotUsed) {
 }
 
 TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
-    s.LogToFile = 1;
+    s.log.LogToFile = 1;
     s.connection.OnlineFlag = 0;
     s.request.ResponseText = "previous";
     fetcher.geturl(s, kMonitorFetch);
@@ -184,9 +186,9 @@ TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
 
     s.request.ResponseText = "previous";
     fetcher.geturl(s, kMainWindowFetch);
-    EXPECT_EQ(s.LogEntryPending, 1);
-    EXPECT_EQ(folder.read(kLogFileName), s.LastLogEntry);
-    EXPECT_NE(s.LastLogEntry.find("\r\n\r\nprevious\r\n"), std::string::npos);
+    EXPECT_EQ(s.log.LogEntryPending, 1);
+    EXPECT_EQ(folder.read(kLogFileName), s.log.LastLogEntry);
+    EXPECT_NE(s.log.LastLogEntry.find("\r\n\r\nprevious\r\n"), std::string::npos);
 }
 
 TEST(Fetch, AProxyAddressIsHostAndPortWithPort80WhenNoneIsWritten) {

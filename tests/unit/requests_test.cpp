@@ -72,7 +72,7 @@ TEST(Requests, EveryRequestOfTheIndex) {
     };
     for (const auto& c : cases) {
         ClientState s;
-        s.ServerHost = "h";
+        s.settings.ServerHost = "h";
         s.request.CurrentAction = "PREVIOUS";
         prepare(s, c.request);
         EXPECT_EQ(s.request.RequestUrl, c.url) << c.name;
@@ -87,14 +87,14 @@ TEST(Requests, EveryRequestOfTheIndex) {
 
 TEST(Requests, TheUrlOnlyParametersAreNotPartOfTheQuery) {
     ClientState s;
-    s.ServerHost = "h";
+    s.settings.ServerHost = "h";
     prepare(s, requests::newQuestion("12", "q", "d", "A01", "A11"));
     EXPECT_EQ(s.request.RequestQuery, "?CD=08&ID_AV=12");
 }
 
 TEST(Requests, TypedTextCannotAddParameters) {
     ClientState s;
-    s.ServerHost = "h";
+    s.settings.ServerHost = "h";
     prepare(s, requests::followUp("12", "R9", "x&ID_AV=99#frag"));
     EXPECT_EQ(s.request.RequestUrl.find("&ID_AV=99"), std::string::npos);
     EXPECT_EQ(s.request.RequestUrl.find('#'), std::string::npos);

@@ -39,11 +39,11 @@ TEST(PollTick, CountsDownAndReloadsTheCycleWithItsMinima) {
     };
     for (const auto& c : cases) {
         ClientState s;
-        s.SettingsExtras[0] = c.cycle;
+        s.settings.SettingsExtras[0] = c.cycle;
         s.scheduler.CycleCountdown = c.countdown;
         s.scheduler.IdleTicks = c.idle;
-        s.TestMode = c.testMode;
-        s.PollingSuspended = c.suspended;
+        s.status.TestMode = c.testMode;
+        s.status.PollingSuspended = c.suspended;
         const auto tick = scheduler::pollTick(s, c.newQuestionShown);
         EXPECT_EQ(tick.poll, c.poll) << c.name;
         EXPECT_EQ(tick.toTray, c.toTray) << c.name;
@@ -60,7 +60,7 @@ TEST(PollTick, EveryCycleItemKeepsPolling) {
     } const cases[] = {{"", 10}, {"0", 10}, {"-5", 10}, {"x", 10}, {"12.5", 24}, {"60", 5}};
     for (const Case& c : cases) {
         ClientState s;
-        s.SettingsExtras[0] = c.cycle;
+        s.settings.SettingsExtras[0] = c.cycle;
         s.scheduler.CycleCountdown = 1;
         int polls = 0;
         for (int i = 0; i < 300; ++i) {
@@ -91,7 +91,7 @@ TEST(RetryTimer, RetriesWhileOfflineOrUnansweredUnlessDisconnected) {
         ClientState s;
         s.connection.OnlineFlag = c.online;
         s.connection.ConnectState = c.connectState;
-        s.PollingSuspended = c.suspended;
+        s.status.PollingSuspended = c.suspended;
         EXPECT_EQ(scheduler::retryConnection(s), c.retry) << c.name;
     }
 }
@@ -120,9 +120,9 @@ TEST(StepTable, DecisionsFollowMembershipIdentificationAndFirstPass) {
     for (const auto& c : cases) {
         ClientState s;
         s.connection.ConnectState = c.connectState;
-        s.ClientId = c.clientId;
+        s.settings.ClientId = c.clientId;
         s.scheduler.StartupDone = c.startupDone;
-        s.AccountState = c.accountState;
+        s.changes.AccountState = c.accountState;
         const auto p1 = scheduler::planStep501(s);
         EXPECT_EQ(p1.enableHelpsAndExtra, c.helpsAndExtra) << c.name;
         EXPECT_EQ(p1.enableSqova, c.sqova) << c.name;
@@ -144,7 +144,7 @@ TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
     for (const auto& c : cases) {
         ClientState s;
         s.connection.ConnectState = c.connectState;
-        s.QuestionsFound = c.questionsFound;
+        s.questions.QuestionsFound = c.questionsFound;
         EXPECT_EQ(scheduler::reportNoQuestions(s), c.text36) << c.connectState;
     }
 }
@@ -152,15 +152,15 @@ TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
 TEST(StepTable, StatusLabelGoesOnlyWhenIdleConfirmedAndQuestionsFound) {
     ClientState s;
     s.scheduler.SchedulerStep = 0;
-    s.MemberUnconfirmed = 0;
-    s.QuestionsFound = 1;
+    s.status.MemberUnconfirmed = 0;
+    s.questions.QuestionsFound = 1;
     EXPECT_TRUE(scheduler::hideStatusLabel(s));
-    s.QuestionsFound = 0;
+    s.questions.QuestionsFound = 0;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
-    s.QuestionsFound = 1;
-    s.MemberUnconfirmed = 1;
+    s.questions.QuestionsFound = 1;
+    s.status.MemberUnconfirmed = 1;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
-    s.MemberUnconfirmed = 0;
+    s.status.MemberUnconfirmed = 0;
     s.scheduler.SchedulerStep = 99;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
 }

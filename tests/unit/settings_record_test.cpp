@@ -24,8 +24,8 @@ std::string record(const std::string& host, const std::string& id, char language
 
 ClientState load(const std::string& rec, LoadResult* result = nullptr) {
     ClientState s;
-    s.HomeHost = "www.home.example";
-    s.SettingsRecord = rec;
+    s.settings.HomeHost = "www.home.example";
+    s.settings.SettingsRecord = rec;
     const LoadResult r = applyRecord(s);
     if (result) *result = r;
     return s;
@@ -33,11 +33,11 @@ ClientState load(const std::string& rec, LoadResult* result = nullptr) {
 
 TEST(SettingsRecord, AnEmptyRecordGivesTheDefaults) {
     ClientState s = load(std::string(kRecordSize, '\0'));
-    EXPECT_EQ(s.ServerHost, "www.home.example");
-    EXPECT_EQ(s.ClientId, 0);
-    EXPECT_EQ(s.SettingsValues[30], "0");
-    EXPECT_EQ(s.LanguageNumber, 1);
-    EXPECT_EQ(s.SettingsRecord[kLanguageAt], '\x01');
+    EXPECT_EQ(s.settings.ServerHost, "www.home.example");
+    EXPECT_EQ(s.settings.ClientId, 0);
+    EXPECT_EQ(s.settings.SettingsValues[30], "0");
+    EXPECT_EQ(s.language.LanguageNumber, 1);
+    EXPECT_EQ(s.settings.SettingsRecord[kLanguageAt], '\x01');
     EXPECT_EQ(s.connection.UseProxy, 0);
     EXPECT_EQ(s.scheduler.CycleCountdown, 30);  // a poll a minute, not none
 }
@@ -52,7 +52,8 @@ TEST(SettingsRecord, HostFollowsTheWwwRule) {
         {"  www.qova.test", "www.home.example"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(load(record(c.stored, "", 1, "", "")).ServerHost, c.expected) << c.stored;
+        EXPECT_EQ(load(record(c.stored, "", 1, "", "")).settings.ServerHost, c.expected)
+            << c.stored;
     }
 }
 
@@ -74,25 +75,25 @@ TEST(SettingsRecord, LanguageCodeAtPosition39) {
     };
     for (const auto& c : cases) {
         ClientState s = load(record("", "", c.code, "", ""));
-        EXPECT_EQ(s.LanguageNumber, c.language) << int(c.code);
-        EXPECT_EQ(s.SelectedLanguage, c.language);
-        EXPECT_EQ(s.SettingsRecord[kLanguageAt], c.storedAfter);
+        EXPECT_EQ(s.language.LanguageNumber, c.language) << int(c.code);
+        EXPECT_EQ(s.language.SelectedLanguage, c.language);
+        EXPECT_EQ(s.settings.SettingsRecord[kLanguageAt], c.storedAfter);
     }
 }
 
 TEST(SettingsRecord, ListsReadTheirItemsInOrder) {
     ClientState s = load(record("", "42", 1, "<Jan><Main St 1>  <1234AB>", "<30><><x>"));
-    EXPECT_EQ(s.SettingsValues[0], "Jan");
-    EXPECT_EQ(s.SettingsValues[1], "Main St 1");
-    EXPECT_EQ(s.SettingsValues[2], "1234AB");  // blanks between items are skipped
-    EXPECT_EQ(s.SettingsValues[3], "");
-    EXPECT_EQ(s.SettingsValues[29], "");
-    EXPECT_EQ(s.SettingsExtras[0], "30");
+    EXPECT_EQ(s.settings.SettingsValues[0], "Jan");
+    EXPECT_EQ(s.settings.SettingsValues[1], "Main St 1");
+    EXPECT_EQ(s.settings.SettingsValues[2], "1234AB");  // blanks between items are skipped
+    EXPECT_EQ(s.settings.SettingsValues[3], "");
+    EXPECT_EQ(s.settings.SettingsValues[29], "");
+    EXPECT_EQ(s.settings.SettingsExtras[0], "30");
     EXPECT_EQ(s.scheduler.CycleCountdown, 30);
-    EXPECT_EQ(s.SettingsExtras[19], "");
+    EXPECT_EQ(s.settings.SettingsExtras[19], "");
     EXPECT_EQ(s.connection.UseProxy, 0);
-    EXPECT_EQ(s.ClientId, 42);
-    EXPECT_EQ(s.SettingsValues[30], "42");
+    EXPECT_EQ(s.settings.ClientId, 42);
+    EXPECT_EQ(s.settings.SettingsValues[30], "42");
 }
 
 TEST(SettingsRecord, ParseListTable) {
@@ -118,18 +119,18 @@ TEST(SettingsRecord, ProxyModeAndCheckNumber) {
     ClientState s =
         load(record("", "1234", 1, "", listB + check + "<proxy><10.0.0.1:3128>"), &result);
     EXPECT_EQ(s.connection.UseProxy, 1);
-    EXPECT_EQ(s.SettingsExtras[20], "10.0.0.1:3128");
+    EXPECT_EQ(s.settings.SettingsExtras[20], "10.0.0.1:3128");
     EXPECT_FALSE(result.checkNumberMismatch);
-    EXPECT_EQ(s.ClientId, 1234);
+    EXPECT_EQ(s.settings.ClientId, 1234);
 
     s = load(record("", "1235", 1, "", listB + check), &result);
     EXPECT_TRUE(result.checkNumberMismatch);
-    EXPECT_EQ(s.ClientId, 0);
-    EXPECT_EQ(s.SettingsValues[30], "1235");  // still sent as read
+    EXPECT_EQ(s.settings.ClientId, 0);
+    EXPECT_EQ(s.settings.SettingsValues[30], "1235");  // still sent as read
 
     s = load(record("", "777", 1, "", listB), &result);  // as the installer writes it
     EXPECT_FALSE(result.checkNumberMismatch);
-    EXPECT_EQ(s.ClientId, 777);
+    EXPECT_EQ(s.settings.ClientId, 777);
 }
 
 TEST(SettingsRecord, SavedatWritesOnlyWhenDirtyAndKeepsBytesAfterTheRecord) {
@@ -138,31 +139,31 @@ TEST(SettingsRecord, SavedatWritesOnlyWhenDirtyAndKeepsBytesAfterTheRecord) {
     folder.write(kFileName, std::string(kRecordSize, 'x') + tail);
 
     ClientState s = load(std::string(kRecordSize, '\0'));
-    s.SettingsDirty = 0;
+    s.settings.SettingsDirty = 0;
     ASSERT_TRUE(savedat(s));
     EXPECT_EQ(folder.read(kFileName).substr(0, 3), "xxx");
 
-    s.SettingsDirty = 1;
-    s.ClientId = 55;
-    s.SettingsValues[0] = "Piet";
-    s.SettingsValues[14] = "CODE1234";
+    s.settings.SettingsDirty = 1;
+    s.settings.ClientId = 55;
+    s.settings.SettingsValues[0] = "Piet";
+    s.settings.SettingsValues[14] = "CODE1234";
     ASSERT_TRUE(savedat(s));
-    EXPECT_EQ(s.SettingsDirty, 1);  // left for the next write
+    EXPECT_EQ(s.settings.SettingsDirty, 1);  // left for the next write
     const std::string disk = folder.read(kFileName);
     ASSERT_EQ(disk.size(), kRecordSize + tail.size());
     EXPECT_EQ(disk.substr(kRecordSize), tail);
     EXPECT_EQ(disk.substr(kListAAt, 8), "<Piet><>");
-    EXPECT_EQ(s.SettingsExtras[18], " " + std::to_string(55 + kCheckNumberOffset));
+    EXPECT_EQ(s.settings.SettingsExtras[18], " " + std::to_string(55 + kCheckNumberOffset));
 
     // Read back: the check number binds id 55 once it is in positions 31-38.
-    writeClientId(s.SettingsRecord, 55);
-    ASSERT_TRUE(writeRecordFile(s.SettingsRecord));
+    writeClientId(s.settings.SettingsRecord, 55);
+    ASSERT_TRUE(writeRecordFile(s.settings.SettingsRecord));
     ClientState again;
-    again.SettingsRecord = readRecordFile();
+    again.settings.SettingsRecord = readRecordFile();
     LoadResult result = applyRecord(again);
     EXPECT_FALSE(result.checkNumberMismatch);
-    EXPECT_EQ(again.ClientId, 55);
-    EXPECT_EQ(again.SettingsValues[14], "CODE1234");
+    EXPECT_EQ(again.settings.ClientId, 55);
+    EXPECT_EQ(again.settings.SettingsValues[14], "CODE1234");
 }
 
 // A cycle item that is empty, 0 or no positive number would stop the change poll: the
@@ -191,13 +192,13 @@ TEST(SettingsRecord, AMissingPollCycleTakesTheAccountsOrThirtyAndIsStored) {
         listA += std::string("<") + c.item10 + ">";
         ClientState s = load(record("", "", 1, listA, std::string("<") + c.item0 + ">"));
         EXPECT_DOUBLE_EQ(s.scheduler.CycleCountdown, c.countdown);
-        s.SettingsDirty = 1;
+        s.settings.SettingsDirty = 1;
         ASSERT_TRUE(savedat(s));
         ClientState back;
-        back.SettingsRecord = readRecordFile();
+        back.settings.SettingsRecord = readRecordFile();
         applyRecord(back);
-        EXPECT_EQ(back.SettingsExtras[0], c.stored);
-        EXPECT_EQ(back.SettingsValues[10], c.item10);  // the account's own value stays
+        EXPECT_EQ(back.settings.SettingsExtras[0], c.stored);
+        EXPECT_EQ(back.settings.SettingsValues[10], c.item10);  // the account's own value stays
     }
 }
 
@@ -215,8 +216,8 @@ TEST(SettingsRecord, AnExistingRecordBecomesOwnerOnlyWheneverItIsWritten) {
     folder.write(kFileName, std::string(kRecordSize, '\0'));
     ASSERT_EQ(chmod(kFileName, 0644), 0);
     ClientState s = load(std::string(kRecordSize, '\0'));
-    s.SettingsDirty = 1;
-    s.SettingsValues[14] = "LGN:secret12";
+    s.settings.SettingsDirty = 1;
+    s.settings.SettingsValues[14] = "LGN:secret12";
     ASSERT_TRUE(savedat(s));
     struct stat st {};
     ASSERT_EQ(stat(kFileName, &st), 0);
@@ -230,20 +231,23 @@ TEST(SettingsRecord, AngleBracketsTypedInAValueNeverShiftTheItems) {
     } const cases[] = {{"a>b<c", "abc"}, {"<ja>", "ja"}, {">", ""}, {"plain", "plain"}};
     for (const Case& c : cases) {
         ClientState s = load(std::string(kRecordSize, '\0'));
-        for (int i = 0; i < kListAItems; ++i) s.SettingsValues[i] = "v" + std::to_string(i);
-        s.SettingsValues[8] = c.typed;
-        s.SettingsExtras[20] = c.typed;
-        std::string rec = s.SettingsRecord;
-        writeList(rec, kListAAt, kListALength,
-                  {s.SettingsValues.begin(), s.SettingsValues.begin() + kListAItems});
-        writeList(rec, kListBAt, kListBLength,
-                  {s.SettingsExtras.begin(), s.SettingsExtras.begin() + kListBItems});
+        for (int i = 0; i < kListAItems; ++i)
+            s.settings.SettingsValues[i] = "v" + std::to_string(i);
+        s.settings.SettingsValues[8] = c.typed;
+        s.settings.SettingsExtras[20] = c.typed;
+        std::string rec = s.settings.SettingsRecord;
+        writeList(
+            rec, kListAAt, kListALength,
+            {s.settings.SettingsValues.begin(), s.settings.SettingsValues.begin() + kListAItems});
+        writeList(
+            rec, kListBAt, kListBLength,
+            {s.settings.SettingsExtras.begin(), s.settings.SettingsExtras.begin() + kListBItems});
         const ClientState back = load(rec);
-        EXPECT_EQ(back.SettingsValues[8], c.stored) << c.typed;
-        EXPECT_EQ(back.SettingsValues[9], "v9") << c.typed;
-        EXPECT_EQ(back.SettingsValues[14], "v14") << c.typed;
-        EXPECT_EQ(back.SettingsValues[15], "v15") << c.typed;
-        EXPECT_EQ(back.SettingsExtras[20], c.stored) << c.typed;
+        EXPECT_EQ(back.settings.SettingsValues[8], c.stored) << c.typed;
+        EXPECT_EQ(back.settings.SettingsValues[9], "v9") << c.typed;
+        EXPECT_EQ(back.settings.SettingsValues[14], "v14") << c.typed;
+        EXPECT_EQ(back.settings.SettingsValues[15], "v15") << c.typed;
+        EXPECT_EQ(back.settings.SettingsExtras[20], c.stored) << c.typed;
         EXPECT_EQ(recordValue(c.typed), c.stored);
     }
 }

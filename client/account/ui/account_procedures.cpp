@@ -16,13 +16,14 @@ namespace qova {
 
 bool getlev(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
-    prepare(s, requests::accountData(s.SettingsValues[settings::kIdentificationItem]));
+    prepare(s, requests::accountData(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
     // A cut answer would put part of a value, or the values of the slots after the cut,
     // in place of whole ones.
-    const bool loaded = s.request.ResponseComplete == 1 &&
-                        account::readAccountValues(s.request.ResponseText, s.SettingsValues) > 0;
-    if (loaded) s.AccountLoaded = 1;
+    const bool loaded =
+        s.request.ResponseComplete == 1 &&
+        account::readAccountValues(s.request.ResponseText, s.settings.SettingsValues) > 0;
+    if (loaded) s.settings.AccountLoaded = 1;
     if (links.panel) links.panel->cupdate->hide();
     return loaded;
 }
@@ -31,7 +32,7 @@ void makesys(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
     const account::SetupForm form = links.panel ? links.panel->form() : account::formFromValues(s);
     account::applyForm(s, form);
-    s.SettingsDirty = 1;
+    s.settings.SettingsDirty = 1;
     settingsWritten(ctx, settings::savedat(s));
 }
 
@@ -41,8 +42,8 @@ namespace {
 void sendAccount(ClientContext& ctx) {
     ClientState& s = ctx.state;
     s.request.CurrentAction = " UPDATE SYSTEM ";
-    prepare(s, requests::accountUpload(s.SettingsValues[settings::kIdentificationItem],
-                                       account::uploadItems(s.SettingsValues)));
+    prepare(s, requests::accountUpload(s.settings.SettingsValues[settings::kIdentificationItem],
+                                       account::uploadItems(s.settings.SettingsValues)));
     ctx.fetcher.geturl(s, kMainWindowFetch);
 }
 
@@ -58,22 +59,23 @@ void updateAccount(ClientContext& ctx, const AccountLinks& links) {
 
 void getcheck(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
-    prepare(s, requests::identificationCheck(s.SettingsValues[settings::kIdentificationItem]));
+    prepare(
+        s, requests::identificationCheck(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
     if (s.request.ResponseComplete != 1) return;
     const auto id = account::readNewIdentification(s.request.ResponseText);
     if (!id) return;
 
-    s.SettingsValues[settings::kIdentificationItem] = *id;
-    s.ClientId = readWholeNumber(*id);
-    account::putIdentification(s.SettingsRecord, *id);
-    s.SettingsDirty = 1;
+    s.settings.SettingsValues[settings::kIdentificationItem] = *id;
+    s.settings.ClientId = readWholeNumber(*id);
+    account::putIdentification(s.settings.SettingsRecord, *id);
+    s.settings.SettingsDirty = 1;
     settingsWritten(ctx, settings::savedat(s));
 
     // The service moves the account with the identification, so what it holds under the
     // new one is read first. Sending the values held here instead would put a fresh
     // login's empty list A, or a panel never filled, over the member's account.
-    const bool heldBefore = s.AccountLoaded == 1;
+    const bool heldBefore = s.settings.AccountLoaded == 1;
     if (getlev(ctx, links)) return;
     // The service answered and has no account data under the new identification: the
     // ones read from it earlier in this run go there again. Without such, nothing is sent.

@@ -128,8 +128,8 @@ void SystemSetupPanel::designCaptions() {
 }
 
 void SystemSetupPanel::applyCaptions() {
-    if (!ctx_.state.TextTable.captionsEnabled()) return;
-    captions_.apply(ctx_.state.TextTable);
+    if (!ctx_.state.language.TextTable.captionsEnabled()) return;
+    captions_.apply(ctx_.state.language.TextTable);
     fitLabels();
 }
 
@@ -198,12 +198,12 @@ void SystemSetupPanel::testAndFill() {
 
 void SystemSetupPanel::Timer4_Timer() {
     cupdate->hide();
-    ctx_.state.SettingsDirty = 0;
+    ctx_.state.settings.SettingsDirty = 0;
 }
 
 void SystemSetupPanel::showUpdateWhenDirty() {
     const ClientState& s = ctx_.state;
-    cupdate->setVisible(s.SettingsDirty == 1 && s.connection.ConnectState == 2);
+    cupdate->setVisible(s.settings.SettingsDirty == 1 && s.connection.ConnectState == 2);
 }
 
 void SystemSetupPanel::cupdate_Click() {
@@ -214,19 +214,20 @@ void SystemSetupPanel::cexit_Click() {
     ClientState& s = ctx_.state;
     testLater_->stop();
     qova::makesys(ctx_, accountLinks());
-    settings::writeList(
-        s.SettingsRecord, settings::kListBAt, settings::kListBLength,
-        {s.SettingsExtras.begin(), s.SettingsExtras.begin() + settings::kListBItems});
+    settings::writeList(s.settings.SettingsRecord, settings::kListBAt, settings::kListBLength,
+                        {s.settings.SettingsExtras.begin(),
+                         s.settings.SettingsExtras.begin() + settings::kListBItems});
     // A record that could not be written stays marked as changed, so the next save
     // tries again.
-    if (settingsWritten(ctx_, settings::writeRecordFile(s.SettingsRecord))) s.SettingsDirty = 0;
+    if (settingsWritten(ctx_, settings::writeRecordFile(s.settings.SettingsRecord)))
+        s.settings.SettingsDirty = 0;
     hide();
     if (links_.hideQuestionFrame) links_.hideQuestionFrame();
     s.scheduler.restartStartup();
 }
 
 void SystemSetupPanel::tsys_KeyPress(int) {
-    ctx_.state.SettingsDirty = 1;
+    ctx_.state.settings.SettingsDirty = 1;
 }
 
 void SystemSetupPanel::chksnd_Click() {

@@ -119,8 +119,9 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     captions_.add(cexit, 12).add(csend, 39);
     setCaptions();
     loadSupplierList();
-    temail->setText(fromCp1252(ctx_.state.SupplierEmail));
-    send(requests::chatKeepAlive(ctx_.state.SettingsValues[settings::kIdentificationItem]));
+    temail->setText(fromCp1252(ctx_.state.supplier.SupplierEmail));
+    send(
+        requests::chatKeepAlive(ctx_.state.settings.SettingsValues[settings::kIdentificationItem]));
     getchat();
     Timer1->start();
     Timer2->start();
@@ -131,7 +132,7 @@ bool kwelpchat::chatActive() const {
 }
 
 void kwelpchat::setCaptions() {
-    const TextTable& t = ctx_.state.TextTable;
+    const TextTable& t = ctx_.state.language.TextTable;
     if (!t.captionsEnabled()) return;
     setWindowTitle(
         fromCp1252(std::string_view(t[100]).substr(std::min<std::size_t>(1, t[100].size()))));
@@ -144,13 +145,13 @@ void kwelpchat::setCaptions() {
 }
 
 void kwelpchat::loadSupplierList() {
-    const std::string& file = ctx_.state.SupplierFileName;
+    const std::string& file = ctx_.state.language.SupplierFileName;
     touchFile(file);
     supplierFile_ = readBytes(file, 0, kFileBufferSize);
     if (!supplierFile_.empty()) {
         Combo1->show();
         Combo1->clear();
-        Combo1->addItem(fromCp1252(ctx_.state.TextTable[72]));
+        Combo1->addItem(fromCp1252(ctx_.state.language.TextTable[72]));
         lnaam->show();
         for (const std::string& name : chat::supplierNames(supplierFile_))
             Combo1->addItem(fromCp1252(name));
@@ -179,13 +180,13 @@ void kwelpchat::ccontact_Click() {
     s.scheduler.userActed();
     if (chatActive()) {
         QPointer<kwelpchat> alive(this);
-        const bool yes =
-            ctx_.dialogs.askYesNo(QStringLiteral("    QOVA CHAT"), fromCp1252(s.TextTable[179]),
-                                  DialogIcon::Question, this);
+        const bool yes = ctx_.dialogs.askYesNo(QStringLiteral("    QOVA CHAT"),
+                                               fromCp1252(s.language.TextTable[179]),
+                                               DialogIcon::Question, this);
         // The question lets events run; the main window may have closed us meanwhile.
         if (!alive || !yes) return;
     }
-    send(requests::chatContact(s.SettingsValues[settings::kIdentificationItem],
+    send(requests::chatContact(s.settings.SettingsValues[settings::kIdentificationItem],
                                toCp1252(temail->text())));
     if (const auto found = chat::contactFoundLine(s.request.ResponseText)) {
         lmessage->setText(fromCp1252(*found));
@@ -195,7 +196,7 @@ void kwelpchat::ccontact_Click() {
         csend->show();
         getchat();
     } else {
-        lmessage->setText(fromCp1252(s.TextTable[104]));
+        lmessage->setText(fromCp1252(s.language.TextTable[104]));
         tchat->hide();
         lchat->hide();
         temail->setFocus();
@@ -204,7 +205,7 @@ void kwelpchat::ccontact_Click() {
 }
 
 void kwelpchat::csend_Click() {
-    send(requests::chatLine(ctx_.state.SettingsValues[settings::kIdentificationItem],
+    send(requests::chatLine(ctx_.state.settings.SettingsValues[settings::kIdentificationItem],
                             typedText(tchat->toPlainText())));
     getchat();
     tchat->clear();
@@ -213,7 +214,7 @@ void kwelpchat::csend_Click() {
 
 void kwelpchat::cexit_Click() {
     if (chatActive()) {
-        QString question = fromCp1252(ctx_.state.TextTable[18]);
+        QString question = fromCp1252(ctx_.state.language.TextTable[18]);
         question.remove(QLatin1Char('&'));
         question += QStringLiteral(" ?");
         QPointer<kwelpchat> alive(this);
@@ -248,7 +249,7 @@ void kwelpchat::tchat_KeyPress() {
 
 void kwelpchat::getchat() {
     ClientState& s = ctx_.state;
-    send(requests::chatTranscript(s.SettingsValues[settings::kIdentificationItem]));
+    send(requests::chatTranscript(s.settings.SettingsValues[settings::kIdentificationItem]));
     // A cut transcript would replace the whole one shown.
     std::vector<std::string> fields;
     if (s.request.ResponseComplete == 1) fields = chat::splitChatFields(s.request.ResponseText);
@@ -296,7 +297,7 @@ void kwelpchat::showBlockedNotice() {
     QTextCharFormat red = typingFormat();
     red.setForeground(QColor(255, 0, 0));
     const QString notice =
-        windowTitle() + QLatin1Char(' ') + fromCp1252(ctx_.state.TextTable[117]).toLower();
+        windowTitle() + QLatin1Char(' ') + fromCp1252(ctx_.state.language.TextTable[117]).toLower();
     QTextCursor(lchat->document()).insertText(notice, red);
     lchat->moveCursor(QTextCursor::Start);
 }

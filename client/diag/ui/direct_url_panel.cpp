@@ -53,9 +53,10 @@ DirectUrlPanel::DirectUrlPanel(ClientContext& ctx, QWidget* parent)
 void DirectUrlPanel::directurl_Click() {
     ClientState& s = ctx_.state;
     run(hooks_.hideQuestionFrame);
-    s.PollingSuspended = 1;
-    t_url->setText(fromCp1252(requestUrl(
-        s.HomeHost, requests::questions(s.SettingsValues[settings::kIdentificationItem]))));
+    s.status.PollingSuspended = 1;
+    t_url->setText(fromCp1252(
+        requestUrl(s.settings.HomeHost,
+                   requests::questions(s.settings.SettingsValues[settings::kIdentificationItem]))));
     run(hooks_.preset);
     run(hooks_.maximize);
     if (hooks_.sizeStartFrame) hooks_.sizeStartFrame(kStartFrameHeight, kStartFrameWidth);

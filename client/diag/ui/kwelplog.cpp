@@ -40,11 +40,11 @@ kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
 
 void kwelplog::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.LogEntryPending != 1) return;
-    s.LogEntryPending = 0;
+    if (s.log.LogEntryPending != 1) return;
+    s.log.LogEntryPending = 0;
     QTextCursor end(tlog->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(fromCp1252(s.LastLogEntry));
+    end.insertText(fromCp1252(s.log.LastLogEntry));
 }
 
 void kwelplog::cclr_Click() {

@@ -73,12 +73,12 @@ kwelpsvv::kwelpsvv(ClientContext& ctx, QWidget* parent)
     connect(cexit, &QPushButton::clicked, this, &kwelpsvv::cexit_Click);
 
     // Form_Load
-    turl->setText(fromCp1252(ctx_.state.ServerHost));
-    tid->setText(QString::number(ctx_.state.ClientId));
+    turl->setText(fromCp1252(ctx_.state.settings.ServerHost));
+    tid->setText(QString::number(ctx_.state.settings.ClientId));
 }
 
 bool kwelpsvv::turl_KeyDown(int) {
-    ctx_.state.SettingsDirty = 1;
+    ctx_.state.settings.SettingsDirty = 1;
     return false;
 }
 
@@ -95,23 +95,23 @@ bool kwelpsvv::tid_KeyPress(int key) {
 
 void kwelpsvv::takeIdentification() {
     ClientState& s = ctx_.state;
-    s.SettingsValues[settings::kIdentificationItem] = toCp1252(tid->text());
-    s.ClientId = readWholeNumber(s.SettingsValues[settings::kIdentificationItem]);
-    s.SettingsDirty = 1;
+    s.settings.SettingsValues[settings::kIdentificationItem] = toCp1252(tid->text());
+    s.settings.ClientId = readWholeNumber(s.settings.SettingsValues[settings::kIdentificationItem]);
+    s.settings.SettingsDirty = 1;
 }
 
 void kwelpsvv::cid_Click() {
     ClientState& s = ctx_.state;
-    diag::clearRecordStart(s.SettingsRecord);
-    s.SettingsValues[settings::kIdentificationItem] = std::string(9, ' ');
-    s.ClientId = 0;
+    diag::clearRecordStart(s.settings.SettingsRecord);
+    s.settings.SettingsValues[settings::kIdentificationItem] = std::string(9, ' ');
+    s.settings.ClientId = 0;
     s.scheduler.holdStartup();
     tid->clear();
-    s.SettingsDirty = 1;
+    s.settings.SettingsDirty = 1;
 }
 
 void kwelpsvv::cexit_Click() {
-    diag::writeConnectionData(ctx_.state.SettingsRecord, toCp1252(turl->text()),
+    diag::writeConnectionData(ctx_.state.settings.SettingsRecord, toCp1252(turl->text()),
                               toCp1252(tid->text()));
     takeIdentification();
     unload();

@@ -66,8 +66,9 @@ void kwelphlp1::Timer1_Timer() {
     Timer1->stop();
     // Sized from its frame, and kept wholly on the screen.
     placeWindow(this, framePosition(this), frameSize(), nullptr);
-    captions_.apply(s_.TextTable);
-    if (const auto topic = readHelpTopic(s_.LanguageNumber, s_.HelpTopic, s_.HelpFileName)) {
+    captions_.apply(s_.language.TextTable);
+    if (const auto topic = readHelpTopic(s_.language.LanguageNumber, s_.language.HelpTopic,
+                                         s_.language.HelpFileName)) {
         // The file's line ends are CR LF; the label breaks lines at LF alone.
         lhlp->setText(fromCp1252(*topic).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
@@ -79,7 +80,7 @@ QSize kwelphlp1::frameSize() const {
 
 void kwelphlp1::showEvent(QShowEvent* event) {
     // The texts of the current language, each time the window is shown.
-    captions_.apply(s_.TextTable);
+    captions_.apply(s_.language.TextTable);
     QWidget::showEvent(event);
 }
 

@@ -12,9 +12,9 @@ namespace qova {
 
 bool settingsWritten(ClientContext& ctx, bool written) {
     ClientState& s = ctx.state;
-    if (written || s.SettingsWriteReported == 1) return written;
-    s.SettingsWriteReported = 1;
-    const std::string& text = s.TextTable[kSettingsUnwrittenText];
+    if (written || s.settings.SettingsWriteReported == 1) return written;
+    s.settings.SettingsWriteReported = 1;
+    const std::string& text = s.language.TextTable[kSettingsUnwrittenText];
     const QString message = text.empty()
                                 ? QStringLiteral(
                                       "The settings could not be written to %1. Your changes "
@@ -22,7 +22,7 @@ bool settingsWritten(ClientContext& ctx, bool written) {
                                 : fromCp1252(text);
     const QString file = QDir::toNativeSeparators(
         QDir::current().absoluteFilePath(QString::fromLatin1(settings::kFileName)));
-    ctx.dialogs.inform(fromCp1252(s.TextTable[89]), QString(message).replace("%1", file),
+    ctx.dialogs.inform(fromCp1252(s.language.TextTable[89]), QString(message).replace("%1", file),
                        DialogIcon::Exclamation);
     return written;
 }

@@ -99,11 +99,11 @@ bool NewQuestionPanel::eventFilter(QObject* watched, QEvent* event) {
 
 bool fetchCategories(ClientContext& ctx) {
     ClientState& s = ctx.state;
-    prepare(s, requests::categories(s.LanguageNumber));
+    prepare(s, requests::categories(s.language.LanguageNumber));
     ctx.fetcher.geturl(s, kMainWindowFetch);
     if (s.request.ResponseComplete != 1) return false;
     const std::vector<CategoryEntry> entries = readCategoryAnswer(s.request.ResponseText);
-    s.catalogue.CategoryNames.assign(1, s.TextTable[70]);
+    s.catalogue.CategoryNames.assign(1, s.language.TextTable[70]);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         s.catalogue.CategoryNames.push_back(entries[k].name);
         s.catalogue.CategoryCodes[k + 1] = entries[k].code;
@@ -115,12 +115,12 @@ bool fetchSubcategories(ClientContext& ctx, int category) {
     ClientState& s = ctx.state;
     const std::string& entry = codeOf(s.catalogue.CategoryCodes, category);
     const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
-    prepare(s, requests::subcategories(firstChars(entry, 1), s.LanguageNumber));
+    prepare(s, requests::subcategories(firstChars(entry, 1), s.language.LanguageNumber));
     ctx.fetcher.geturl(s, kMainWindowFetch);
     if (s.request.ResponseComplete != 1) return false;
     const std::vector<SubcategoryEntry> entries =
         readSubcategoryAnswer(s.request.ResponseText, categoryName);
-    s.catalogue.SubcategoryNames.assign(1, s.TextTable[71]);
+    s.catalogue.SubcategoryNames.assign(1, s.language.TextTable[71]);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         s.catalogue.SubcategoryNames.push_back(entries[k].item);
         s.catalogue.SubcategoryCodes[k + 1] = entries[k].code;
@@ -187,7 +187,7 @@ void NewQuestionPanel::getplaats() {
     const std::vector<std::string> places = readPlaceAnswer(s.request.ResponseText);
     const QSignalBlocker blocker(plaats);
     plaats->clear();
-    plaats->addItem(fromCp1252(s.TextTable[73]));
+    plaats->addItem(fromCp1252(s.language.TextTable[73]));
     for (const std::string& place : places) plaats->addItem(fromCp1252(place));
 }
 
@@ -204,12 +204,13 @@ void NewQuestionPanel::csend_Click() {
     ClientState& s = ctx_.state;
     const std::string details =
         typedText(tdetails->toPlainText()) +
-        optionMarks(s.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
+        optionMarks(s.language.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
                     toCp1252(plaats->currentText()), chkvac->isChecked());
-    prepare(s, requests::newQuestion(
-                   s.SettingsValues[settings::kIdentificationItem], toCp1252(tvraag->text()),
-                   details, firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
-                   firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
+    prepare(s,
+            requests::newQuestion(
+                s.settings.SettingsValues[settings::kIdentificationItem], toCp1252(tvraag->text()),
+                details, firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
+                firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     if (ctx_.main) ctx_.main->getvraag();
     hide();

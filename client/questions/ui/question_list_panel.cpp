@@ -145,8 +145,8 @@ void QuestionListPanel::applyLayout(int i) {
 
 void QuestionListPanel::clrvra() {
     ClientState& s = ctx_.state;
-    s.QuestionsFound = 0;
-    s.QuestionStore.clearReactionIds();
+    s.questions.QuestionsFound = 0;
+    s.questions.QuestionStore.clearReactionIds();
     for (int i = 0; i < kQuestionRows; ++i) applyLayout(i);
     hideColumns(lnr, ltime, lvraag, cvink, chand, cnew, std::span(cvraag).first(4));
 }
@@ -154,34 +154,37 @@ void QuestionListPanel::clrvra() {
 void QuestionListPanel::getvraag() {
     ClientState& s = ctx_.state;
     s.request.CurrentAction = " GETVRAAG ";
-    prepare(s, requests::questions(s.SettingsValues[settings::kIdentificationItem]));
+    prepare(s, requests::questions(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     if (s.request.ResponseComplete != 1) {
         // Part of an answer would read as fewer questions, or none: the list and the store
         // keep what the member saw, and the status says why nothing new came.
-        s.QuestionAnswerCut = 1;
-        s.ConnectionStatusText = s.TextTable[105];
+        s.questions.QuestionAnswerCut = 1;
+        s.status.ConnectionStatusText = s.language.TextTable[105];
         if (ctx_.main) ctx_.main->showConnectionStatus();
         return;
     }
-    s.QuestionAnswerCut = 0;
+    s.questions.QuestionAnswerCut = 0;
     clrvra();
 
     // Records are written from store entry 0, so that the pages beyond the first show the
     // later questions: the request carries no page.
     const QuestionAnswerSummary answer =
-        readQuestionAnswer(s.request.ResponseText, s.QuestionStore, 0);
-    s.QuestionTotal = answer.QuestionTotal;
+        readQuestionAnswer(s.request.ResponseText, s.questions.QuestionStore, 0);
+    s.questions.QuestionTotal = answer.QuestionTotal;
     // A deletion elsewhere can leave the page past the end; an answer that never came says
     // nothing about the total, and the page stays.
     const bool answered =
         answer.hasRecords || s.request.ResponseText.find("QXA<br>") != std::string::npos;
-    if (answered) s.PageOffset = pageOffsetInRange(s.PageOffset, s.QuestionTotal);
+    if (answered)
+        s.questions.PageOffset =
+            pageOffsetInRange(s.questions.PageOffset, s.questions.QuestionTotal);
     if (answer.hasRecords) {
-        s.QuestionsFound = 1;
-        if (s.ClientId != 0 && s.AccountState != 2) show();
-        drawRows(planRows(s.QuestionStore, s.QuestionTotal, s.PageOffset, s.SoundArmed,
-                          s.SettingsValues[settings::kSoundItem] == "ja"));
+        s.questions.QuestionsFound = 1;
+        if (s.settings.ClientId != 0 && s.changes.AccountState != 2) show();
+        drawRows(planRows(s.questions.QuestionStore, s.questions.QuestionTotal,
+                          s.questions.PageOffset, s.questions.SoundArmed,
+                          s.settings.SettingsValues[settings::kSoundItem] == "ja"));
     }
 
     followOpenReaction(followChoice(s, answer.recordsRead, answered));
@@ -190,7 +193,7 @@ void QuestionListPanel::getvraag() {
         monitor && monitor->isVisible()) {
         setCommand(ctx_, CommandWord::Monitor, kCommandRebuild);
     }
-    const PagingEnabled enabled = pagingEnabled(s.PageOffset, s.QuestionTotal);
+    const PagingEnabled enabled = pagingEnabled(s.questions.PageOffset, s.questions.QuestionTotal);
     cvraag[kBack]->setEnabled(enabled.back);
     cvraag[kForward]->setEnabled(enabled.forward);
 }
@@ -213,7 +216,7 @@ void QuestionListPanel::drawRows(const ListDraw& draw) {
             cnew[i]->hide();
         }
     }
-    ctx_.state.SoundArmed = draw.soundArmed;
+    ctx_.state.questions.SoundArmed = draw.soundArmed;
 }
 
 void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
@@ -250,9 +253,9 @@ void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
             break;
     }
     if (message == 0) return;
-    const std::string& text = s.TextTable[message];
+    const std::string& text = s.language.TextTable[message];
     ctx_.dialogs.inform(
-        fromCp1252(s.TextTable[89]),
+        fromCp1252(s.language.TextTable[89]),
         text.empty() ? QString::fromLatin1(message == kQuestionGoneText ? kQuestionGoneDefault
                                                                         : kReactionGoneDefault)
                      : fromCp1252(text),
@@ -276,7 +279,7 @@ void QuestionListPanel::cvraag_Click(int i) {
     // The Get URL button of the direct URL panel shares the array; only the above is its.
     if (i < 0 || i > kEnd) return;
     closeResponseWindows();
-    s.PageOffset = pageOffsetAfter(i, s.PageOffset, s.QuestionTotal);
+    s.questions.PageOffset = pageOffsetAfter(i, s.questions.PageOffset, s.questions.QuestionTotal);
     getvraag();
 }
 
@@ -320,19 +323,20 @@ void QuestionListPanel::makeresp() {
     const int row = s.selection.CurrentQuestion;
     s.selection.QuestionLabel =
         row >= 0 && row < kQuestionRows ? toCp1252(lnr[row]->text()) : std::string();
-    s.selection.CurrentQuestion += s.PageOffset;
+    s.selection.CurrentQuestion += s.questions.PageOffset;
     chooseQuestion(s);
     emit systemPanelHideWanted();
 
-    const bool listWasOpen = s.ReactionWindowShown == 99 || windows.isShown(window::kReactionList);
+    const bool listWasOpen =
+        s.places.ReactionWindowShown == 99 || windows.isShown(window::kReactionList);
     QWidget* list = windows.get(window::kReactionList);
     if (list) list->show();
     QWidget* main = ctx_.main ? ctx_.main->mainWidget() : window();
     if (main) {
         // The main window comes back here when the list closes: the member's own place.
         if (!listWasOpen) {
-            s.LeftBeforeList = framePosition(main).x();
-            s.TopBeforeList = framePosition(main).y();
+            s.places.LeftBeforeList = framePosition(main).x();
+            s.places.TopBeforeList = framePosition(main).y();
         }
         placeWindow(main, {twips(300), framePosition(main).y()}, main);
         if (list && list != main) {
@@ -348,12 +352,13 @@ void QuestionListPanel::makeresp() {
 
 void QuestionListPanel::lnr_MouseMove(int i) {
     const ClientState& s = ctx_.state;
-    if (s.TestMode != 1 || i < 0 || i >= kQuestionRows) {
+    if (s.status.TestMode != 1 || i < 0 || i >= kQuestionRows) {
         ltst->hide();
         return;
     }
     ltst->move(ltst->x(), lnr[i]->y() - twips(200));
-    ltst->setText(fromCp1252(" " + s.QuestionStore.question(s.PageOffset + i).QuestionNumber));
+    ltst->setText(fromCp1252(
+        " " + s.questions.QuestionStore.question(s.questions.PageOffset + i).QuestionNumber));
     ltst->show();
     ltst->raise();
 }
@@ -379,18 +384,19 @@ void QuestionListPanel::cdelete_Click() {
         // Only the rows of the last redraw take part: a hidden row's number is not seen.
         rows[i] = {!lnr[i]->isHidden(), toCp1252(lnr[i]->text()), rowStoreIndex_[i]};
     }
-    const DeleteTarget target = findDeleteTarget(toCp1252(tdel->text()), rows, s.QuestionStore);
+    const DeleteTarget target =
+        findDeleteTarget(toCp1252(tdel->text()), rows, s.questions.QuestionStore);
     if (target.kind == DeleteTarget::Kind::Nothing) return;
     // A deletion cannot be undone and a question may hold an offer: ask first.
-    const TextTable& texts = s.TextTable;
+    const TextTable& texts = s.language.TextTable;
     if (!ctx_.dialogs.askYesNo(
             fromCp1252(texts[89]),
-            fromCp1252(deleteQuestion(target, s.QuestionStore, texts[kDeleteQuestionText],
+            fromCp1252(deleteQuestion(target, s.questions.QuestionStore, texts[kDeleteQuestionText],
                                       texts[kDeleteAllText])),
             DialogIcon::Question)) {
         return;
     }
-    const std::string& id = s.SettingsValues[settings::kIdentificationItem];
+    const std::string& id = s.settings.SettingsValues[settings::kIdentificationItem];
     switch (target.kind) {
         case DeleteTarget::Kind::Nothing:
             return;

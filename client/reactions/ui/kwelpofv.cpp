@@ -75,7 +75,8 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         ttrans[i] = new QLineEdit(fr_offer);
         ttrans[i]->installEventFilter(this);
         // A change made without a key (pasting with the mouse) is an edit as well.
-        connect(ttrans[i], &QLineEdit::textEdited, this, [this] { ctx_.state.OfferEdited = 1; });
+        connect(ttrans[i], &QLineEdit::textEdited, this,
+                [this] { ctx_.state.responses.OfferEdited = 1; });
     }
     for (QLabel* l : loff) l->setStyleSheet(QStringLiteral("font-weight: normal; color: black;"));
 
@@ -146,7 +147,7 @@ std::array<std::string, 7> kwelpofv::contacts() const {
 }
 
 void kwelpofv::applyCaptions() {
-    captions_.apply(ctx_.state.TextTable);
+    captions_.apply(ctx_.state.language.TextTable);
 }
 
 void kwelpofv::showEvent(QShowEvent* event) {
@@ -158,13 +159,14 @@ void kwelpofv::showEvent(QShowEvent* event) {
 void kwelpofv::Timer1_Timer() {
     ClientState& s = ctx_.state;
     if (s.commands.OfferCommand == kCommandRebuild) {
-        s.OfferFields[5] = deliveryTimeText(s.OfferFields[5], s.TextTable);
-        s.OfferEdited = 0;
+        s.responses.OfferFields[5] =
+            deliveryTimeText(s.responses.OfferFields[5], s.language.TextTable);
+        s.responses.OfferEdited = 0;
         for (int i = 0; i < kContactInputs; ++i)
-            ttrans[i]->setText(fromCp1252(s.SettingsValues[i]));
-        for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.OfferFields[i + 1]));
-        offerReactionId_ = s.OfferReactionId;
-        offerSupplier_ = s.SupplierName;
+            ttrans[i]->setText(fromCp1252(s.settings.SettingsValues[i]));
+        for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.responses.OfferFields[i + 1]));
+        offerReactionId_ = s.responses.OfferReactionId;
+        offerSupplier_ = s.supplier.SupplierName;
         setCommand(ctx_, CommandWord::Offer, kCommandNone);
     }
     cconfirm->setEnabled(confirmAllowed(chkagree->isChecked(), contacts()));
@@ -187,7 +189,7 @@ bool kwelpofv::ttrans_KeyDown(int index, int key, const QString& text) {
     // Tab moves the focus and types nothing.
     const bool character = !text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab;
     const ContactKeyEffect effect = contactKeyEffect(index, contactKey(key), character);
-    if (effect.edited) ctx_.state.OfferEdited = 1;
+    if (effect.edited) ctx_.state.responses.OfferEdited = 1;
     if (effect.focusTo >= 0) ttrans[effect.focusTo]->setFocus();
     return effect.swallow || effect.focusTo >= 0;
 }
@@ -201,11 +203,11 @@ void kwelpofv::cconfirm_Click() {
     // context and values taken now are used.
     ClientContext& ctx = ctx_;
     ClientState& s = ctx.state;
-    const std::string id = s.SettingsValues[settings::kIdentificationItem];
+    const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
     const std::string reactionId = offerReactionId_;
-    if (s.OfferEdited == 1) {
+    if (s.responses.OfferEdited == 1) {
         const auto typed = contacts();
-        for (int i = 0; i < kContactInputs; ++i) s.SettingsValues[i] = typed[i];
+        for (int i = 0; i < kContactInputs; ++i) s.settings.SettingsValues[i] = typed[i];
         const std::vector<std::string> record(typed.begin(), typed.end());
         sendThroughMonitor(ctx, requests::offerContact(id, record));
     }
@@ -222,13 +224,15 @@ void kwelpofv::cdelete_Click() {
     ClientState& s = ctx.state;
     const std::string reactionId = offerReactionId_;
     // A deleted offer is gone for good: ask first, naming it as the form shows it.
-    const std::string ask = deleteOfferQuestion(s.TextTable[kDeleteOfferText], offerSupplier_,
-                                                toCp1252(llev[1]->text()));
-    if (!ctx.dialogs.askYesNo(fromCp1252(s.TextTable[89]), fromCp1252(ask), DialogIcon::Question)) {
+    const std::string ask = deleteOfferQuestion(s.language.TextTable[kDeleteOfferText],
+                                                offerSupplier_, toCp1252(llev[1]->text()));
+    if (!ctx.dialogs.askYesNo(fromCp1252(s.language.TextTable[89]), fromCp1252(ask),
+                              DialogIcon::Question)) {
         return;
     }
     sendThroughMonitor(
-        ctx, requests::deleteOffer(s.SettingsValues[settings::kIdentificationItem], reactionId));
+        ctx, requests::deleteOffer(s.settings.SettingsValues[settings::kIdentificationItem],
+                                   reactionId));
     s.scheduler.askRefresh();
     closeReactionFlow(ctx.windows);
 }

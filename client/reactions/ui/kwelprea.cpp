@@ -79,7 +79,7 @@ kwelprea::kwelprea(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
 }
 
 void kwelprea::applyCaptions() {
-    captions_.apply(ctx_.state.TextTable);
+    captions_.apply(ctx_.state.language.TextTable);
 }
 
 void kwelprea::showEvent(QShowEvent* event) {
@@ -106,12 +106,12 @@ void kwelprea::clrvra() {
 void kwelprea::makereac() {
     ClientState& s = ctx_.state;
     const int q = s.selection.CurrentQuestion;
-    s.ReactionLast = lastReactionIndex(s.QuestionStore, q);
-    if (scrollButtonsShown(s.ReactionLast)) {
+    s.responses.ReactionLast = lastReactionIndex(s.questions.QuestionStore, q);
+    if (scrollButtonsShown(s.responses.ReactionLast)) {
         for (int i = 0; i < 4; ++i) cvraag[i]->show();
     }
-    const auto rows = reactionRows(s.QuestionStore, q, s.selection.ReactionOffset, s.ReactionLast,
-                                   s.selection.QuestionLabel);
+    const auto rows = reactionRows(s.questions.QuestionStore, q, s.selection.ReactionOffset,
+                                   s.responses.ReactionLast, s.selection.QuestionLabel);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int i = static_cast<int>(k);
         const ReactionRow& row = rows[k];
@@ -132,8 +132,8 @@ void kwelprea::Timer1_Timer() {
     const int command = s.commands.ReactionListCommand;
     if (command != kCommandRebuild && command != kReactionListRefill) return;
     clrvra();
-    setWindowTitle(
-        fromCp1252(reactionListCaption(s.QuestionStore.question(s.selection.CurrentQuestion))));
+    setWindowTitle(fromCp1252(
+        reactionListCaption(s.questions.QuestionStore.question(s.selection.CurrentQuestion))));
     setCommand(ctx_, CommandWord::ReactionList, kCommandNone);
     if (command == kCommandRebuild) {
         openReactionList(s);
@@ -155,8 +155,8 @@ void kwelprea::cvraag_Click(int index) {
     windows.close(window::kOfferForm);
     windows.close(window::kResponseMonitor);
     ClientState& s = ctx_.state;
-    s.selection.ReactionOffset = scrolledOffset(s.selection.ReactionOffset, s.ReactionLast,
-                                                static_cast<ReactionScroll>(index));
+    s.selection.ReactionOffset = scrolledOffset(
+        s.selection.ReactionOffset, s.responses.ReactionLast, static_cast<ReactionScroll>(index));
     makereac();
 }
 

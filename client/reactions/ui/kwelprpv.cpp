@@ -129,7 +129,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     treact->viewport()->installEventFilter(this);
     treact->installEventFilter(this);
 
-    const TextTable& texts = ctx_.state.TextTable;
+    const TextTable& texts = ctx_.state.language.TextTable;
     if (texts.captionsEnabled()) {
         setWindowTitle(fromCp1252(texts[28] + "  " + ctx_.state.selection.ReactionLabel));
     }
@@ -172,11 +172,11 @@ void kwelprpv::sendHandedRequest() {
 
 void kwelprpv::rebuildList() {
     ClientState& s = ctx_.state;
-    const TextTable& texts = s.TextTable;
+    const TextTable& texts = s.language.TextTable;
     const int q = s.selection.CurrentQuestion;
     const int r = s.selection.CurrentReaction;
-    const StoredQuestion& question = s.QuestionStore.question(q);
-    const std::string& reactionId = s.QuestionStore.reaction(q, r).ReactionId;
+    const StoredQuestion& question = s.questions.QuestionStore.question(q);
+    const std::string& reactionId = s.questions.QuestionStore.reaction(q, r).ReactionId;
     // The indexes name no reaction, or another one than chosen (a fetch that failed left
     // the store without reactions): what is shown stays, nothing else is asked for.
     if (reactionId.empty() || !choiceAtIndexes(s)) {
@@ -194,7 +194,7 @@ void kwelprpv::rebuildList() {
     ldetails->setText(fromCp1252(question.QuestionDetails));
     cbestel->hide();
 
-    prepare(s, requests::conversation(s.SettingsValues[settings::kIdentificationItem],
+    prepare(s, requests::conversation(s.settings.SettingsValues[settings::kIdentificationItem],
                                       shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
     cbestel->show();
@@ -202,39 +202,39 @@ void kwelprpv::rebuildList() {
         // Part of a conversation would show as all of it and lose the offer at its end:
         // this reaction's conversation stays as shown, another's is not shown at all, and
         // Transfer takes only the offer read for this reaction.
-        s.ConnectionStatusText = texts[105];
+        s.status.ConnectionStatusText = texts[105];
         if (!sameReaction) {
-            s.ResponseLines.clear();
-            list1->setPlainText(fromCp1252(s.ConnectionStatusText));
+            s.responses.ResponseLines.clear();
+            list1->setPlainText(fromCp1252(s.status.ConnectionStatusText));
         }
-        cbestel->setEnabled(s.OfferReactionId == shownReactionId_ &&
-                            transferEnabled(s.OfferFields));
+        cbestel->setEnabled(s.responses.OfferReactionId == shownReactionId_ &&
+                            transferEnabled(s.responses.OfferFields));
         return;
     }
 
-    s.ResponseLines = splitThread(s.request.ResponseText);
-    showThread(renderThread(s.ResponseLines, texts[98], texts[99], "\n"));
+    s.responses.ResponseLines = splitThread(s.request.ResponseText);
+    showThread(renderThread(s.responses.ResponseLines, texts[98], texts[99], "\n"));
 
     ldetails->setText(fromCp1252(question.QuestionTime + " Details: " + question.QuestionDetails));
 
     // An answer without a complete offer section keeps the one read before for this
     // reaction; a reaction with none read has no offer to transfer.
     if (auto section = offerSection(s.request.ResponseText)) {
-        s.OfferSections[shownReactionId_] = std::move(*section);
+        s.responses.OfferSections[shownReactionId_] = std::move(*section);
     }
-    const auto stored = s.OfferSections.find(shownReactionId_);
-    s.OfferFields =
-        readOfferFields(stored == s.OfferSections.end() ? std::string_view() : stored->second);
+    const auto stored = s.responses.OfferSections.find(shownReactionId_);
+    s.responses.OfferFields = readOfferFields(
+        stored == s.responses.OfferSections.end() ? std::string_view() : stored->second);
     // Only a whole offer read for this reaction can be transferred and accepted.
-    const bool offer = transferEnabled(s.OfferFields);
-    s.OfferReactionId = offer ? shownReactionId_ : std::string();
+    const bool offer = transferEnabled(s.responses.OfferFields);
+    s.responses.OfferReactionId = offer ? shownReactionId_ : std::string();
     cbestel->setEnabled(offer);
 
     getlev();
 }
 
 void kwelprpv::applyCaptions() {
-    captions_.apply(ctx_.state.TextTable);
+    captions_.apply(ctx_.state.language.TextTable);
 }
 
 void kwelprpv::showEvent(QShowEvent* event) {
@@ -270,22 +270,22 @@ void kwelprpv::getlev() {
     prepare(s, requests::supplierDetails(shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
 
-    s.SupplierHomePage.clear();
-    s.SupplierName.clear();
-    s.SupplierEmail.clear();
+    s.supplier.SupplierHomePage.clear();
+    s.supplier.SupplierName.clear();
+    s.supplier.SupplierEmail.clear();
     llev->clear();
     // Part of the details is not the supplier's address.
     if (s.request.ResponseComplete != 1) return;
 
     const SupplierDetails details = readSupplierDetails(s.request.ResponseText);
     llev->setText(fromCp1252(supplierPanelText(details, "\n")));
-    s.SupplierName = details.name();
-    s.SupplierEmail = details.email();
-    s.SupplierHomePage = details.homePage();
-    if (frlev->isVisible()) chomepage->setVisible(!s.SupplierHomePage.empty());
+    s.supplier.SupplierName = details.name();
+    s.supplier.SupplierEmail = details.email();
+    s.supplier.SupplierHomePage = details.homePage();
+    if (frlev->isVisible()) chomepage->setVisible(!s.supplier.SupplierHomePage.empty());
     if (!details.complete) return;
 
-    addSupplier(s.SupplierFileName, s.SupplierName, s.SupplierEmail);
+    addSupplier(s.language.SupplierFileName, s.supplier.SupplierName, s.supplier.SupplierEmail);
 }
 
 void kwelprpv::list1_MouseMove() {
@@ -298,9 +298,9 @@ void kwelprpv::list1_MouseMove() {
     frlev->setGeometry(area.right() - width - 8, area.top() + 8, width, height);
     frlev->show();
     frlev->raise();
-    const bool homePage = !ctx_.state.SupplierHomePage.empty();
-    if (homePage && ctx_.state.TextTable.captionsEnabled()) {
-        chomepage->setText(fromCp1252(ctx_.state.TextTable[51]));
+    const bool homePage = !ctx_.state.supplier.SupplierHomePage.empty();
+    if (homePage && ctx_.state.language.TextTable.captionsEnabled()) {
+        chomepage->setText(fromCp1252(ctx_.state.language.TextTable[51]));
     }
     chomepage->setVisible(homePage);
 }
@@ -326,8 +326,8 @@ void kwelprpv::csend_Click() {
     s.scheduler.userActed();
     // The reaction goes to the conversation on screen, whatever was clicked since.
     if (shownReactionId_.empty()) return;
-    prepare(s, requests::followUp(s.SettingsValues[settings::kIdentificationItem], shownReactionId_,
-                                  typedText(treact->toPlainText())));
+    prepare(s, requests::followUp(s.settings.SettingsValues[settings::kIdentificationItem],
+                                  shownReactionId_, typedText(treact->toPlainText())));
     ctx.fetcher.geturl(s, kMonitorFetch);
     setCommand(ctx, CommandWord::Monitor, kCommandRebuild);
     treact->clear();
@@ -346,14 +346,14 @@ void kwelprpv::cbestel_Click() {
     if (!form) return;
     form->show();
     const QWidget* main = ctx_.main ? ctx_.main->mainWidget() : nullptr;
-    const int width = main ? main->width() : twips(ctx_.state.WindowWidth);
-    const int height = main ? main->height() : twips(ctx_.state.WindowHeight);
+    const int width = main ? main->width() : twips(ctx_.state.places.WindowWidth);
+    const int height = main ? main->height() : twips(ctx_.state.places.WindowHeight);
     placeWindow(form, screenPoint(main, 100, 400), QSize(width, height + twips(200)), main);
     setCommand(ctx_, CommandWord::Offer, kCommandRebuild);
 }
 
 void kwelprpv::chomepage_Click() {
-    ctx_.shell.open(QStringLiteral("http://") + fromCp1252(ctx_.state.SupplierHomePage));
+    ctx_.shell.open(QStringLiteral("http://") + fromCp1252(ctx_.state.supplier.SupplierHomePage));
 }
 
 void kwelprpv::cexit_Click() {
