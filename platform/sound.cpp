@@ -41,7 +41,9 @@ void ProcessSound::stop() {
     // process; the wait after SIGKILL is short and leaves no zombie.
     if (player_->state() != QProcess::NotRunning) {
         player_->kill();
-        if (!player_->waitForFinished(1000)) {
+        // A player that could not be started is not running once the wait has seen its
+        // failure; only one that is still running after the kill has to be left behind.
+        if (!player_->waitForFinished(1000) && player_->state() != QProcess::NotRunning) {
             // Stuck in the kernel (a hung audio driver): reaped whenever it does end.
             QProcess* stuck = player_.release();
             QObject::connect(stuck, &QProcess::finished, stuck, &QObject::deleteLater);
