@@ -14,8 +14,8 @@ struct ClientState;
 // a request takes is answered here only (proxyNow); the record's list B keeps the choice
 // (items 19 and 20) and the connection panel changes it.
 struct Connection {
-    int OnlineFlag = 0;  // 1 once the home host resolved, or always in proxy mode
-    int UseProxy = 0;    // 1: requests go through ProxyAddress; 0: direct
+    bool OnlineFlag = false;  // once the home host resolved, or always in proxy mode
+    bool UseProxy = false;    // requests go through ProxyAddress, else direct
     std::string ProxyAddress;
     std::string SystemProxyHost;  // the system's proxy as the proposal, or "proxy not found"
     int ConnectState = 0;         // 0 no answer to the connection test, 2 member confirmed
