@@ -370,8 +370,8 @@ bool kwelpv::Form_Load() {
     // that does not answer keeps the window from neither appearing nor answering.
     if (!s.connection.UseProxy) startProbe();
     if (s.connection.UseProxy) {
-        s.connection.OnlineFlag = true;
-        s.connection.ProxyAddress = s.settings.SettingsExtras[settings::kProxyAddressItem];
+        s.connection.onlineThroughProxy();
+        s.connection.setProxyAddress(s.settings.SettingsExtras[settings::kProxyAddressItem]);
     }
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.scheduler.restartStartup();
@@ -839,7 +839,7 @@ void kwelpv::recon_Click() {
     s.scheduler.userActed();
     if (frlan) frlan->ttst->hide();
     if (!s.connection.UseProxy) pingst();
-    if (s.connection.UseProxy) s.connection.OnlineFlag = true;
+    s.connection.onlineThroughProxy();
     s.questions.SoundArmed = false;
     clrena();
     s.status.PollingSuspended = false;

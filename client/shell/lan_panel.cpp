@@ -101,23 +101,18 @@ void LanPanel::lan_Click() {
 void LanPanel::optlan_Click(int index) {
     ClientState& s = ctx_.state;
     optlan[index == 1 ? 1 : 0]->setChecked(true);
-    if (index == 0) {
-        s.connection.UseProxy = false;
-    } else {
-        s.connection.UseProxy = true;
-        tprx->setText(fromCp1252(s.connection.SystemProxyHost));
-    }
+    s.connection.chooseProxy(index == 1);
+    if (s.connection.UseProxy) tprx->setText(fromCp1252(s.connection.SystemProxyHost));
     tprx->setEnabled(s.connection.UseProxy);
     if (s.connection.UseProxy) {
         // The proposal (perhaps "proxy not found") is selected, so typing replaces it.
         tprx->setFocus();
         tprx->selectAll();
     }
-    if (s.connection.UseProxy) s.connection.OnlineFlag = false;
 }
 
 void LanPanel::tprx_Change() {
-    ctx_.state.connection.OnlineFlag = false;
+    ctx_.state.connection.proxyEdited();
 }
 
 void LanPanel::closeprx_Click() {
@@ -125,7 +120,7 @@ void LanPanel::closeprx_Click() {
     ttst->hide();
     hide();
     emit closed();
-    s.connection.ProxyAddress = toCp1252(tprx->text());
+    s.connection.setProxyAddress(toCp1252(tprx->text()));
     s.settings.SettingsExtras[settings::kProxyModeItem] = s.connection.UseProxy ? "proxy" : "";
     s.settings.SettingsExtras[settings::kProxyAddressItem] = s.connection.ProxyAddress;
     s.settings.SettingsDirty = true;
