@@ -184,6 +184,7 @@ class Transfer {
         sized_ = false;
         connect_.start(limits_.connect);
         reply_ = manager_.get(requestFor(url));
+        reply_->setReadBufferSize(QtHttpClient::kReceiveBufferSize);
         QObject::connect(reply_, &QNetworkReply::requestSent, &loop_, [this] { connected(); });
         QObject::connect(reply_, &QNetworkReply::metaDataChanged, &loop_, [this] { headers(); });
         QObject::connect(reply_, &QNetworkReply::readyRead, &loop_, [this] { read(); });

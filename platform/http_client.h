@@ -55,6 +55,9 @@ class QtHttpClient final : public HttpClient {
     static constexpr std::chrono::seconds kRequestTimeout{120};
     static constexpr long kMinimumRate = 256;                 // bytes a second
     static constexpr std::size_t kLargestAnswer = 64u << 20;  // bytes
+    // How far Qt reads ahead of the answer: the same few buffers carry a large answer
+    // instead of fresh memory for every chunk, and an endless answer waits in no queue.
+    static constexpr long kReceiveBufferSize = 256 * 1024;
     static constexpr const char* kUserAgent = "Wininet Test";
     // Redirects are followed only on the host asked for, over http and https, this many
     // times at most; any other is a failed transfer.

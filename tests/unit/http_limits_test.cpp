@@ -105,6 +105,7 @@ TEST(HttpLimits, TheDefaultsAreNamedAndLeaveRoomForTheBiggestAnswer) {
     EXPECT_EQ(http.limits().largestAnswer, QtHttpClient::kLargestAnswer);
     // 257 questions of 257 reactions come to about 13.4 MB.
     EXPECT_GE(QtHttpClient::kLargestAnswer, 4u * 13400000u);
+    EXPECT_GT(QtHttpClient::kReceiveBufferSize, 16 * 1024);
 }
 
 TEST(HttpLimits, AServiceThatHangsUpWithoutAWordGivesNoAnswer) {
