@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (store->reactionCount(q) > qova::QuestionStore::kReactions) std::abort();
     }
     const int offset = qova::pageOffsetAfter(qova::kEnd, 0, summary.QuestionTotal);
-    qova::planRows(*store, summary.QuestionTotal, offset, 1, true);
+    qova::planRows(*store, summary.QuestionTotal, offset, true, true);
     return 0;
 }

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     qova::QtHttpClient http;
     qova::Fetcher fetcher(http);
     qova::ClientState state;
-    state.connection.OnlineFlag = 1;
+    state.connection.OnlineFlag = true;
     const qova::FetchPolicy policy{false, false, false, false};
     fetcher.fetchUrl(state, url, policy);  // warm-up; its answer is the one held
 

@@ -85,7 +85,7 @@ int tickRecordItem(TickBox box) {
 
 void recordTick(ClientState& state, TickBox box, bool ticked) {
     state.settings.SettingsValues[static_cast<std::size_t>(tickRecordItem(box))] = yesNo(ticked);
-    state.settings.SettingsDirty = 1;
+    state.settings.SettingsDirty = true;
 }
 
 SetupForm formFromValues(const ClientState& state) {

@@ -8,9 +8,9 @@ namespace qova {
 // in client/net/activity_log.h) write the entry; the log window (diag) takes it up and
 // clears LogEntryPending; the main window (shell) switches the file log.
 struct ActivityLogState {
-    int LogToFile = 0;
+    bool LogToFile = false;
     std::string LastLogEntry;
-    int LogEntryPending = 0;
+    bool LogEntryPending = false;
 };
 
 }  // namespace qova

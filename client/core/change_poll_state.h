@@ -8,7 +8,7 @@ namespace qova {
 // The main window's poll (shell) is its one writer.
 struct ChangePollState {
     std::string LastChangeToken;
-    int FirstChangeDone = 0;
+    bool FirstChangeDone = false;
     int AccountState = 0;
 };
 

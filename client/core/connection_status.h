@@ -9,11 +9,11 @@ namespace qova {
 // writes the connection's text; the main window (shell) switches polling and test mode,
 // and the direct-address panel (diag) suspends polling while it shows its answer.
 struct ConnectionStatus {
-    int MemberUnconfirmed = 0;
+    bool MemberUnconfirmed = false;
     std::string ConnectionStatusText;
     std::string MembershipStatusText;
-    int PollingSuspended = 0;
-    int TestMode = 0;
+    bool PollingSuspended = false;
+    bool TestMode = false;
 };
 
 }  // namespace qova

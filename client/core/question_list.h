@@ -12,10 +12,10 @@ struct QuestionList {
     int PageOffset = 0;
     double QuestionTotal = 0;
     int QuestionsFound = 0;
-    // 1 after a question fetch whose answer did not come whole, until one does: the list
+    // Set after a question fetch whose answer did not come whole, until one does: the list
     // keeps what it showed and the status label says the connection failed.
-    int QuestionAnswerCut = 0;
-    int SoundArmed = 0;
+    bool QuestionAnswerCut = false;
+    bool SoundArmed = false;
 };
 
 }  // namespace qova

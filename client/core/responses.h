@@ -14,7 +14,7 @@ struct Responses {
     std::vector<std::string> ResponseLines;
     std::array<std::string, 7> OfferFields{};
     std::string OfferReactionId;  // the reaction whose offer OfferFields hold
-    int OfferEdited = 0;
+    bool OfferEdited = false;
     // The raw offer section last read for each reaction, by its ReactionId: store indexes
     // pass to another reaction when the service lists a new question first.
     std::map<std::string, std::string> OfferSections;

@@ -33,12 +33,12 @@ double settlePollCycle(CoreState& s) {
 PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
     PollTick tick;
     s.scheduler.countIdleTick();
-    if (s.status.PollingSuspended == 1) return tick;  // the countdown stops
+    if (s.status.PollingSuspended) return tick;  // the countdown stops
     s.scheduler.CycleCountdown -= 1;
     if (s.scheduler.CycleCountdown > 0) return tick;
 
     s.scheduler.CycleCountdown = settlePollCycle(s);
-    if (s.scheduler.IdleTicks >= kIdleTicksForTray && s.status.TestMode != 1) {
+    if (s.scheduler.IdleTicks >= kIdleTicksForTray && !s.status.TestMode) {
         s.scheduler.IdleTicks = kIdleTicksForTray;
         if (s.scheduler.CycleCountdown < kIdleMinimumCycle)
             s.scheduler.CycleCountdown = kIdleMinimumCycle;
@@ -51,8 +51,8 @@ PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
 }
 
 bool hideStatusLabel(const CoreState& s) {
-    return s.scheduler.SchedulerStep == 0 && s.status.MemberUnconfirmed == 0 &&
-           s.questions.QuestionsFound != 0 && s.questions.QuestionAnswerCut == 0;
+    return s.scheduler.SchedulerStep == 0 && !s.status.MemberUnconfirmed &&
+           s.questions.QuestionsFound != 0 && !s.questions.QuestionAnswerCut;
 }
 
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,

@@ -62,7 +62,7 @@ bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
 // sequence and the poll tick move it on.
 struct Scheduler {
     int SchedulerStep = 0;
-    int StartupDone = 0;
+    bool StartupDone = false;
     int IdleTicks = 0;  // stops at 32767
     double CycleCountdown = 0;
 

@@ -13,12 +13,12 @@ struct Settings {
     std::string SettingsRecord = std::string(1024, '\0');
     std::array<std::string, 41> SettingsValues{};  // list A; 0 to 29 stored, 30 = ID_AV text
     std::array<std::string, 31> SettingsExtras{};  // list B; 0 to 20 stored
-    int SettingsDirty = 0;
-    // 1 once this run read the account data (list A 0 to 14) from the service; before,
+    bool SettingsDirty = false;
+    // Set once this run read the account data (list A 0 to 14) from the service; before,
     // list A holds only what the record kept, which after a login is nothing.
-    int AccountLoaded = 0;
-    // 1 once a failed write of the settings record was reported in this run.
-    int SettingsWriteReported = 0;
+    bool AccountLoaded = false;
+    // Set once a failed write of the settings record was reported in this run.
+    bool SettingsWriteReported = false;
     long ClientId = 0;
     std::string ServerHost;
     std::string HomeHost = QOVA_HOME_HOST;

@@ -113,7 +113,7 @@ LoadResult applyRecordLists(CoreState& s) {
 }
 
 bool savedat(CoreState& s, const std::string& path) {
-    if (s.settings.SettingsDirty != 1) return true;
+    if (!s.settings.SettingsDirty) return true;
     s.settings.SettingsExtras[kCheckNumberItem] =
         " " + std::to_string(s.settings.ClientId + kCheckNumberOffset);
     scheduler::settlePollCycle(s);
@@ -129,7 +129,7 @@ bool savelang(CoreState& s, const std::string& path) {
     s.settings.SettingsRecord.resize(kRecordSize, '\0');
     s.settings.SettingsRecord[kLanguageAt] = static_cast<char>(s.language.LanguageNumber);
     const bool written = writeRecordFile(s.settings.SettingsRecord, path);
-    s.settings.SettingsDirty = 0;
+    s.settings.SettingsDirty = false;
     return written;
 }
 

@@ -77,13 +77,13 @@ struct LoadResult {
 // item 30 keeps the identification read from the record.
 LoadResult applyRecordLists(CoreState& s);
 
-// savedat: when SettingsDirty is 1, stores the check number in item 18 and the poll cycle
+// savedat: when SettingsDirty is set, stores the check number in item 18 and the poll cycle
 // an empty item 0 stands for, lays list B and then list A over the record and writes the
 // file. SettingsDirty is left as it is.
 bool savedat(CoreState& s, const std::string& path = kFileName);
 
 // The language write of makelang: LanguageNumber becomes SelectedLanguage, its code goes to
-// position 39 of the record and the file is written at once; SettingsDirty becomes 0.
+// position 39 of the record and the file is written at once; SettingsDirty is cleared.
 bool savelang(CoreState& s, const std::string& path = kFileName);
 
 // Puts the identification digits into positions 31-38 (eight blanks first).

@@ -22,8 +22,8 @@ struct CommandWords {
     int ReactionListCommand = 0;
     int MonitorCommand = 0;
     int OfferCommand = 0;
-    std::string MonitorRequestUrl;  // the request handed over with MonitorCommand 98
-    int MonitorRequestPending = 0;  // 1 while the request in MonitorRequestUrl waits to be sent
+    std::string MonitorRequestUrl;       // the request handed over with MonitorCommand 98
+    bool MonitorRequestPending = false;  // while the request in MonitorRequestUrl waits to be sent
 };
 
 }  // namespace qova

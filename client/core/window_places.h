@@ -5,7 +5,7 @@ namespace qova {
 // Where the windows stand. The main window and its start-up (shell) write them; the question
 // list (questions) notes the main window's place when the reaction list moves it aside.
 struct WindowPlaces {
-    int ReactionWindowShown = 0;
+    bool ReactionWindowShown = false;
     int SavedLeft = 0;  // twips
     int SavedTop = 0;
     // Where the member had the main window (frame position, pixels) when the reaction list

@@ -75,7 +75,7 @@ void loghandle(ClientState& state, std::string_view url, std::string_view timeOf
     touchFile(fileName, kLogFileMode);
     setFileMode(fileName, kLogFileMode);
     appendBytes(fileName, state.log.LastLogEntry, kLogFileMode);
-    state.log.LogEntryPending = 1;
+    state.log.LogEntryPending = true;
 }
 
 }  // namespace qova

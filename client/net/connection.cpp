@@ -6,15 +6,15 @@
 namespace qova {
 
 std::optional<std::string> Connection::proxyNow() const {
-    if (UseProxy != 1) return std::string();
+    if (!UseProxy) return std::string();
     return proxyEndpoint(ProxyAddress);
 }
 
 namespace scheduler {
 
 bool retryConnection(const ClientState& s) {
-    return s.connection.OnlineFlag != 1 ||
-           (s.connection.ConnectState == 0 && s.status.PollingSuspended != 1);
+    return !s.connection.OnlineFlag ||
+           (s.connection.ConnectState == 0 && !s.status.PollingSuspended);
 }
 
 Step501 planStep501(const ClientState& s) {
@@ -22,8 +22,7 @@ Step501 planStep501(const ClientState& s) {
     const bool confirmed = s.connection.confirmed();
     p.enableHelpsAndExtra = confirmed;
     p.enableSqova = confirmed && s.settings.ClientId != 0;
-    p.removeOldAndFetchAccount =
-        s.settings.ClientId != 0 && confirmed && s.scheduler.StartupDone != 1;
+    p.removeOldAndFetchAccount = s.settings.ClientId != 0 && confirmed && !s.scheduler.StartupDone;
     p.changePoll = s.settings.ClientId != 0;
     return p;
 }
@@ -39,7 +38,7 @@ Step500 planStep500(const ClientState& s) {
 
 bool reportNoQuestions(const ClientState& s) {
     return s.connection.confirmed() && s.questions.QuestionsFound == 0 &&
-           s.questions.QuestionAnswerCut == 0;
+           !s.questions.QuestionAnswerCut;
 }
 
 bool showQuestionListInTray(const ClientState& s) {
@@ -52,7 +51,7 @@ namespace settings {
 
 LoadResult applyRecord(ClientState& s) {
     const LoadResult result = applyRecordLists(s);
-    s.connection.UseProxy = s.settings.SettingsExtras[kProxyModeItem] == "proxy" ? 1 : 0;
+    s.connection.UseProxy = s.settings.SettingsExtras[kProxyModeItem] == "proxy";
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "client/core/settings_record.h"
 
@@ -14,8 +15,8 @@ struct ClientState;
 // a request takes is answered here only (proxyNow); the record's list B keeps the choice
 // (items 19 and 20) and the connection panel changes it.
 struct Connection {
-    int OnlineFlag = 0;  // 1 once the home host resolved, or always in proxy mode
-    int UseProxy = 0;    // 1: requests go through ProxyAddress; 0: direct
+    bool OnlineFlag = false;  // once the home host resolved, or always in proxy mode
+    bool UseProxy = false;    // requests go through ProxyAddress, else direct
     std::string ProxyAddress;
     std::string SystemProxyHost;  // the system's proxy as the proposal, or "proxy not found"
     int ConnectState = 0;         // 0 no answer to the connection test, 2 member confirmed
@@ -24,6 +25,21 @@ struct Connection {
     // nothing is sent) when ProxyAddress is no proxy address.
     std::optional<std::string> proxyNow() const;
     bool confirmed() const { return ConnectState == 2; }
+
+    // The member's choice in the connection panel. A proxy is not known to work until the
+    // connection test has gone through it.
+    void chooseProxy(bool proxy) {
+        UseProxy = proxy;
+        if (proxy) OnlineFlag = false;
+    }
+    // The proxy address is being typed: not known to work until the test went through it.
+    void proxyEdited() { OnlineFlag = false; }
+    void setProxyAddress(std::string address) { ProxyAddress = std::move(address); }
+    // In proxy mode no host name is resolved, so the client counts as online; in direct mode
+    // the probe decides.
+    void onlineThroughProxy() {
+        if (UseProxy) OnlineFlag = true;
+    }
 };
 
 // The timers' decisions that read the connection (see client/core/scheduler.h for the rest).

@@ -29,7 +29,7 @@ TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
     s.connection.ConnectState = 0;
     s.status.ConnectionStatusText = s.language.TextTable[105];
     s.status.MembershipStatusText = s.language.TextTable[106];
-    s.status.MemberUnconfirmed = 1;
+    s.status.MemberUnconfirmed = true;
     const TestAnswer t = readTestAnswer(answer, s.settings.ClientVersion);
     if (t.connectState >= 1) {
         s.status.ConnectionStatusText = s.language.TextTable[102] + s.language.TextTable[101];
@@ -38,7 +38,7 @@ TestAnswer applyTestAnswer(ClientState& s, std::string_view answer) {
     if (t.connectState == 2) {
         s.status.MembershipStatusText = s.language.TextTable[103];
         s.connection.ConnectState = 2;
-        s.status.MemberUnconfirmed = 0;
+        s.status.MemberUnconfirmed = false;
     }
     return t;
 }
@@ -62,7 +62,7 @@ Reach probeHost(Network& network, const std::string& host) {
 }
 
 void applyProbe(ClientState& s, Reach reach) {
-    if (reach != Reach::Dotted) s.connection.OnlineFlag = reach == Reach::Resolved ? 1 : 0;
+    if (reach != Reach::Dotted) s.connection.OnlineFlag = reach == Reach::Resolved;
 }
 
 void pingst(ClientState& s, Network& network) {

@@ -91,13 +91,13 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
         // time, so this one is not sent (nor logged) and its caller sees no answer.
         ++refused_;
         state.request.ResponseText.clear();
-        state.request.ResponseComplete = 0;
+        state.request.ResponseComplete = false;
         return;
     }
     // Handlers that run during the wait may set RequestUrl for themselves.
     const std::string url = requested;
-    state.request.ResponseComplete = 0;
-    if (state.connection.OnlineFlag == 1 || policy.sendWhileOffline) {
+    state.request.ResponseComplete = false;
+    if (state.connection.OnlineFlag || policy.sendWhileOffline) {
         // Only host and port reach the HTTP layer: a typed scheme or user name is no proxy
         // address, and a proxy without port goes to 80.
         const std::optional<std::string> proxy = state.connection.proxyNow();
@@ -114,13 +114,13 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
                 large = old.capacity() >= kLargeAnswer;
             }
             if (large) releaseFreeMemory();
-            state.request.ResponseComplete = whole ? 1 : 0;
+            state.request.ResponseComplete = whole;
             if (busy && busy_) busy_(false);
         }
     } else if (policy.emptyWhenOffline) {
         state.request.ResponseText.clear();
     }
-    if (policy.writeLog && state.log.LogToFile == 1) loghandle(state, url, clock_());
+    if (policy.writeLog && state.log.LogToFile) loghandle(state, url, clock_());
 }
 
 std::string Fetcher::transfer(ClientState& state, const std::string& url, const std::string& proxy,

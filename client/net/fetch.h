@@ -12,9 +12,9 @@ struct ClientState;
 
 // What differs between the three callers of the fetch.
 struct FetchPolicy {
-    bool sendWhileOffline = false;  // send even when OnlineFlag is not 1
+    bool sendWhileOffline = false;  // send even when OnlineFlag is not set
     bool emptyWhenOffline = false;  // offline and not sent: the answer is empty
-    bool writeLog = false;          // a log entry after every call while LogToFile is 1
+    bool writeLog = false;          // a log entry after every call while LogToFile is set
     bool showBusy = true;           // the busy pointer (never for the change poll)
 };
 

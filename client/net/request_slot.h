@@ -11,10 +11,10 @@ struct RequestSlot {
     std::string RequestUrl;
     std::string ResponseText;
     std::string CurrentAction;
-    // 1 when ResponseText is a whole answer to the last request: it was sent and its
+    // Set when ResponseText is a whole answer to the last request: it was sent and its
     // transfer ended normally. A cut answer (reset, limit, time-out) or one never sent
     // must not be read over stored data.
-    int ResponseComplete = 0;
+    bool ResponseComplete = false;
 };
 
 }  // namespace qova

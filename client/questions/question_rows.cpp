@@ -6,7 +6,7 @@
 
 namespace qova {
 
-ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffset, int soundArmed,
+ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffset, bool soundArmed,
                   bool soundSetting) {
     ListDraw draw;
     draw.soundArmed = soundArmed;
@@ -29,8 +29,8 @@ ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffs
         row.text = " " + question.QuestionText;
         if (question.QuestionHasNew == "ja") {
             row.flagged = true;
-            row.playSound = draw.soundArmed == 1 && soundSetting;
-            draw.soundArmed = 1;
+            row.playSound = draw.soundArmed && soundSetting;
+            draw.soundArmed = true;
         }
         draw.rows.push_back(std::move(row));
     }

@@ -25,7 +25,7 @@ struct RowDraw {
 struct ListDraw {
     std::vector<RowDraw> rows;   // the rows to show, in order; the others stay hidden
     bool pagingVisible = false;  // Forward, Back, Begin and End
-    int soundArmed = 0;          // SoundArmed after the redraw
+    bool soundArmed = false;     // SoundArmed after the redraw
 };
 
 // The rows drawn after a fetch that read records: at most ten from store entry
@@ -33,7 +33,7 @@ struct ListDraw {
 // last entry. The first flagged row
 // after start-up only arms the sound; every later flagged row plays it (when the sound
 // setting is on).
-ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffset, int soundArmed,
+ListDraw planRows(const QuestionStore& store, double questionTotal, int pageOffset, bool soundArmed,
                   bool soundSetting);
 
 struct PagingEnabled {

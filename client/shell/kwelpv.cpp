@@ -339,7 +339,7 @@ bool kwelpv::Form_Load() {
     s.language.HelpFileName = "zqhlpv.dat";
     s.language.SupplierFileName = "qovalev2.dat";
     s.settings.HomeHost = QOVA_HOME_HOST;
-    s.questions.SoundArmed = 0;
+    s.questions.SoundArmed = false;
 
     if (options_.instance && !options_.instance->acquire()) {
         ctx_.dialogs.inform(QStringLiteral(" ONLY ONE IS POSSIBLE"),
@@ -359,7 +359,7 @@ bool kwelpv::Form_Load() {
     clrvra();
     clrena();
     tray_->popupMenu()->menuAction()->setVisible(false);
-    s.changes.FirstChangeDone = 0;
+    s.changes.FirstChangeDone = false;
     loaddat();
     s.places.WindowHeight = 6000;
     s.places.WindowWidth = 5000;
@@ -368,10 +368,10 @@ bool kwelpv::Form_Load() {
     getproxy();
     // The probe's answer is taken up by the scheduler's first tick, so that a name server
     // that does not answer keeps the window from neither appearing nor answering.
-    if (s.connection.UseProxy == 0) startProbe();
-    if (s.connection.UseProxy == 1) {
-        s.connection.OnlineFlag = 1;
-        s.connection.ProxyAddress = s.settings.SettingsExtras[settings::kProxyAddressItem];
+    if (!s.connection.UseProxy) startProbe();
+    if (s.connection.UseProxy) {
+        s.connection.onlineThroughProxy();
+        s.connection.setProxyAddress(s.settings.SettingsExtras[settings::kProxyAddressItem]);
     }
     setCommand(ctx_, CommandWord::ReactionList, kCommandSendHandedOver);
     s.scheduler.restartStartup();
@@ -399,7 +399,7 @@ void kwelpv::showCentred() {
 QPoint kwelpv::memberPlace() const {
     if (placeBeforeUrl_) return *placeBeforeUrl_;
     const ClientState& s = ctx_.state;
-    if (s.places.ReactionWindowShown == 99 || ctx_.windows.isShown(window::kReactionList))
+    if (s.places.ReactionWindowShown || ctx_.windows.isShown(window::kReactionList))
         return {s.places.LeftBeforeList, s.places.TopBeforeList};
     return isVisible() ? framePosition(this) : lastShownPlace_;
 }
@@ -468,7 +468,7 @@ void kwelpv::clrscr() {
 void kwelpv::loaddat() {
     ClientState& s = ctx_.state;
     s.settings.SettingsRecord = settings::readRecordFile();
-    menus_->testf->menuAction()->setVisible(s.status.TestMode == 1);
+    menus_->testf->menuAction()->setVisible(s.status.TestMode);
     const settings::LoadResult result = settings::applyRecord(s);
     if (s.language.LanguageNumber >= 1 && s.language.LanguageNumber <= settings::kLanguages) {
         menus_->lng[static_cast<std::size_t>(s.language.LanguageNumber)]->setChecked(true);
@@ -602,9 +602,8 @@ void kwelpv::noteCheck(bool answered) {
 
 void kwelpv::showStatus() {
     const ClientState& s = ctx_.state;
-    const QString line =
-        text(status::line(s.language.TextTable, lastCheck_, s.connection.OnlineFlag == 1,
-                          s.status.PollingSuspended == 1));
+    const QString line = text(status::line(s.language.TextTable, lastCheck_,
+                                           s.connection.OnlineFlag, s.status.PollingSuspended));
     if (lstatus->text() != line) lstatus->setText(line);
     tray_->setStatus(line);
 }
@@ -677,7 +676,7 @@ void kwelpv::showForAnotherStart(const QByteArray& activationToken) {
 
 void kwelpv::contest() {
     ClientState& s = ctx_.state;
-    const bool online = s.connection.OnlineFlag == 1;
+    const bool online = s.connection.OnlineFlag;
     sendOnly(requests::connectionTest());
     const connection::TestAnswer answer = connection::applyTestAnswer(s, s.request.ResponseText);
     noteCheck(online && s.connection.ConnectState >= 1);
@@ -717,16 +716,16 @@ void kwelpv::getchange() {
     if (ended_) return;
     ClientState& s = ctx_.state;
     GetCacheURLList();
-    const bool online = s.connection.OnlineFlag == 1;
+    const bool online = s.connection.OnlineFlag;
     sendOnly(requests::changePoll(s.settings.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
         changes::readChangeAnswer(s.request.ResponseText, s.changes.LastChangeToken);
     noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
     if (answer.tokenChanged) s.changes.LastChangeToken = answer.token;
     if (!answer.changed()) return;
-    const bool firstPoll = s.changes.FirstChangeDone != 1;
+    const bool firstPoll = !s.changes.FirstChangeDone;
     const bool wasInFront = news_->inFront();
-    if (s.changes.FirstChangeDone == 1 && s.status.PollingSuspended != 1) {
+    if (s.changes.FirstChangeDone && !s.status.PollingSuspended) {
         if (!wasInFront) news_->raisingByItself();
         showMainWindow();
         s.scheduler.userActed();
@@ -736,7 +735,7 @@ void kwelpv::getchange() {
         }
     }
     ctx_.sound.stop();
-    s.changes.FirstChangeDone = 1;
+    s.changes.FirstChangeDone = true;
     getvraag();
     if (!ended_) news_->afterChangePoll(firstPoll, wasInFront);
 }
@@ -839,11 +838,11 @@ void kwelpv::recon_Click() {
     ClientState& s = ctx_.state;
     s.scheduler.userActed();
     if (frlan) frlan->ttst->hide();
-    if (s.connection.UseProxy == 0) pingst();
-    if (s.connection.UseProxy == 1) s.connection.OnlineFlag = 1;
-    s.questions.SoundArmed = 0;
+    if (!s.connection.UseProxy) pingst();
+    s.connection.onlineThroughProxy();
+    s.questions.SoundArmed = false;
     clrena();
-    s.status.PollingSuspended = 0;
+    s.status.PollingSuspended = false;
     s.questions.PageOffset = 0;
     s.selection.ReactionOffset = 0;
     menus_->discon->setChecked(false);
@@ -859,11 +858,11 @@ void kwelpv::discon_Click() {
     if (s.changes.AccountState != 2 &&
         !ctx_.dialogs.askOkCancel(text(s.language.TextTable[115]), text(s.language.TextTable[116]),
                                   DialogIcon::Critical)) {
-        menus_->discon->setChecked(s.status.PollingSuspended ==
-                                   1);  // the menu toggled it; Cancel undoes that
+        menus_->discon->setChecked(
+            s.status.PollingSuspended);  // the menu toggled it; Cancel undoes that
         return;
     }
-    s.status.PollingSuspended = 1;
+    s.status.PollingSuspended = true;
     menus_->discon->setChecked(true);
     setQuestionListCaption(s.language.TextTable[117]);
     if (s.changes.AccountState == 2) fr_vraag->hide();
@@ -984,9 +983,9 @@ void kwelpv::directurl_Click() {
 
 void kwelpv::logfile_Click() {
     ClientState& s = ctx_.state;
-    s.log.LogToFile = s.log.LogToFile == 0 ? 1 : 0;
-    menus_->logfile->setChecked(s.log.LogToFile == 1);
-    menus_->viewl->setEnabled(s.log.LogToFile == 1);
+    s.log.LogToFile = !s.log.LogToFile;
+    menus_->logfile->setChecked(s.log.LogToFile);
+    menus_->viewl->setEnabled(s.log.LogToFile);
 }
 
 void kwelpv::clrlog_Click() {

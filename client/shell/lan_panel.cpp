@@ -84,7 +84,7 @@ LanPanel::LanPanel(ClientContext& ctx, std::string accessCode, QWidget* parent)
 
 void LanPanel::showStored() {
     const ClientState& s = ctx_.state;
-    if (s.connection.UseProxy == 1) optlan[1]->setChecked(true);
+    if (s.connection.UseProxy) optlan[1]->setChecked(true);
     // Showing the stored address is no edit: the connection state stays as it is.
     const QSignalBlocker quiet(tprx);
     tprx->setText(fromCp1252(s.settings.SettingsExtras[settings::kProxyAddressItem]));
@@ -94,30 +94,25 @@ void LanPanel::lan_Click() {
     ctx_.state.scheduler.userActed();
     show();
     raise();
-    tprx->setEnabled(ctx_.state.connection.UseProxy == 1);
-    optlan[ctx_.state.connection.UseProxy == 1 ? 1 : 0]->setFocus();
+    tprx->setEnabled(ctx_.state.connection.UseProxy);
+    optlan[ctx_.state.connection.UseProxy ? 1 : 0]->setFocus();
 }
 
 void LanPanel::optlan_Click(int index) {
     ClientState& s = ctx_.state;
     optlan[index == 1 ? 1 : 0]->setChecked(true);
-    if (index == 0) {
-        s.connection.UseProxy = 0;
-    } else {
-        s.connection.UseProxy = 1;
-        tprx->setText(fromCp1252(s.connection.SystemProxyHost));
-    }
-    tprx->setEnabled(s.connection.UseProxy == 1);
-    if (s.connection.UseProxy == 1) {
+    s.connection.chooseProxy(index == 1);
+    if (s.connection.UseProxy) tprx->setText(fromCp1252(s.connection.SystemProxyHost));
+    tprx->setEnabled(s.connection.UseProxy);
+    if (s.connection.UseProxy) {
         // The proposal (perhaps "proxy not found") is selected, so typing replaces it.
         tprx->setFocus();
         tprx->selectAll();
     }
-    if (s.connection.UseProxy == 1) s.connection.OnlineFlag = 0;
 }
 
 void LanPanel::tprx_Change() {
-    ctx_.state.connection.OnlineFlag = 0;
+    ctx_.state.connection.proxyEdited();
 }
 
 void LanPanel::closeprx_Click() {
@@ -125,10 +120,10 @@ void LanPanel::closeprx_Click() {
     ttst->hide();
     hide();
     emit closed();
-    s.connection.ProxyAddress = toCp1252(tprx->text());
-    s.settings.SettingsExtras[settings::kProxyModeItem] = s.connection.UseProxy == 1 ? "proxy" : "";
+    s.connection.setProxyAddress(toCp1252(tprx->text()));
+    s.settings.SettingsExtras[settings::kProxyModeItem] = s.connection.UseProxy ? "proxy" : "";
     s.settings.SettingsExtras[settings::kProxyAddressItem] = s.connection.ProxyAddress;
-    s.settings.SettingsDirty = 1;
+    s.settings.SettingsDirty = true;
     settingsWritten(ctx_, settings::savedat(s));
     s.scheduler.askConnectionTest();
 }
@@ -142,7 +137,7 @@ void LanPanel::ttst_Enter() {
     const std::string typed = toCp1252(ttst->text());
     ttst->hide();
     if (!matchesAccessCode(typed, accessCode_)) return;
-    ctx_.state.status.TestMode = 1;
+    ctx_.state.status.TestMode = true;
     emit testModeEntered();
 }
 

@@ -44,8 +44,8 @@ void NewsWatch::raisingByItself() {
 void NewsWatch::afterChangePoll(bool firstPoll, bool wasInFront) {
     const std::vector<QuestionNews> fresh =
         book_.read(state_.questions.QuestionStore, state_.questions.QuestionsFound == 1);
-    const bool quiet = firstPoll || wasInFront || state_.status.TestMode == 1 ||
-                       state_.status.PollingSuspended == 1;
+    const bool quiet =
+        firstPoll || wasInFront || state_.status.TestMode || state_.status.PollingSuspended;
     if (!fresh.empty() && !quiet) {
         const news::Notification message = news::notificationFor(fresh, state_.language.TextTable);
         notifier_.notify(fromCp1252(message.title), fromCp1252(message.body));

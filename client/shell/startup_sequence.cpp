@@ -25,9 +25,9 @@ void StartupSequence::tick() {
         w_.recon_Click();
     }
     if (w_.ctx_.windows.isShown(window::kReactionList)) {
-        s.places.ReactionWindowShown = 99;
-    } else if (s.places.ReactionWindowShown == 99) {
-        s.places.ReactionWindowShown = 0;
+        s.places.ReactionWindowShown = true;
+    } else if (s.places.ReactionWindowShown) {
+        s.places.ReactionWindowShown = false;
         // Back where the member had it when the list opened: an offset here would add up
         // with every opening until the window left the screen.
         placeWindow(&w_, QPoint(s.places.LeftBeforeList, s.places.TopBeforeList), &w_);
@@ -108,15 +108,15 @@ void StartupSequence::step500() {
         w_.setLtest(s.language.TextTable[36]);
         w_.ltest->show();
     }
-    if (s.connection.OnlineFlag != 1) w_.setLtest(s.language.TextTable[105]);
+    if (!s.connection.OnlineFlag) w_.setLtest(s.language.TextTable[105]);
     s.scheduler.SchedulerStep = 499;
 }
 
 void StartupSequence::step499() {
     ClientState& s = w_.ctx_.state;
     s.scheduler.SchedulerStep = 0;
-    if (s.scheduler.StartupDone == 1) return;
-    s.scheduler.StartupDone = 1;
+    if (s.scheduler.StartupDone) return;
+    s.scheduler.StartupDone = true;
     w_.ttray_Click();
     w_.showMainWindow();
     s.scheduler.userActed();

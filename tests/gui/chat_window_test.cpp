@@ -306,7 +306,7 @@ TEST_F(ChatWindowTest, AShorterAnswerDoesNotKeepAnEarlierBlockedStatus) {
 TEST_F(ChatWindowTest, OfflineThePollSendsNothingAndChangesNothing) {
     kwelpchat* w = openInChat();
     const QString before = w->lchat->toHtml();
-    client.state.connection.OnlineFlag = 0;
+    client.state.connection.OnlineFlag = false;
     w->Timer2_Timer();
     EXPECT_TRUE(codesSent().empty());
     EXPECT_EQ(w->lchat->toHtml(), before);

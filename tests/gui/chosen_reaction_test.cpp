@@ -387,7 +387,7 @@ TEST_F(ChosenReactionFlow, ACutAnswerKeepsTheListTheConversationAndTheOffer) {
 
     server.cutAnswers(false);
     list.getvraag();
-    EXPECT_EQ(s.questions.QuestionAnswerCut, 0);
+    EXPECT_FALSE(s.questions.QuestionAnswerCut);
 }
 
 TEST_F(ChosenReactionFlow, DeletingTheOpenQuestionClosesItsWindowsWithoutAMessage) {

@@ -64,7 +64,7 @@ TEST_F(DirectUrlTest, EnteringProposesTheQuestionRequestAndSuspendsPolling) {
         panel.directurl_Click();
         EXPECT_EQ(panel.t_url->text().toStdString(),
                   "http://" + client.state.settings.HomeHost + "/qova_chka.php?CD=02&ID_AV=42");
-        EXPECT_EQ(client.state.status.PollingSuspended, 1);
+        EXPECT_TRUE(client.state.status.PollingSuspended);
         EXPECT_EQ(steps, (std::vector<std::string>{"hide questions", "preset", "maximize",
                                                    "start frame 8000x12000"}));
         EXPECT_FALSE(panel.isHidden());
@@ -102,8 +102,8 @@ TEST_F(DirectUrlTest, GetUrlClosesTheChatAndSendsLikeEnter) {
 }
 
 TEST_F(DirectUrlTest, OfflineTheEchoShowsThePreviousAnswerAndTheLogGetsAnEntry) {
-    client.state.connection.OnlineFlag = 0;
-    client.state.log.LogToFile = 1;
+    client.state.connection.OnlineFlag = false;
+    client.state.log.LogToFile = true;
     client.state.request.ResponseText = "previous";
     panel.t_url->setText("http://www.example.invalid/qova_ctra.php?CD=13&LOGINA=secret");
     panel.c_geturl_Click();
@@ -118,13 +118,13 @@ TEST_F(DirectUrlTest, LeavingResetsTheLayoutAndPollingStaysSuspended) {
     panel.c_exiturl->click();
     EXPECT_EQ(steps, (std::vector<std::string>{"preset", "unmaximize"}));
     EXPECT_TRUE(panel.isHidden());
-    EXPECT_EQ(client.state.status.PollingSuspended, 1);
+    EXPECT_TRUE(client.state.status.PollingSuspended);
 }
 
 TEST_F(DirectUrlTest, WithoutHooksTheStepsOnThePanelStillRun) {
     DirectUrlPanel bare(client.context);
     bare.directurl_Click();
-    EXPECT_EQ(client.state.status.PollingSuspended, 1);
+    EXPECT_TRUE(client.state.status.PollingSuspended);
     EXPECT_FALSE(bare.isHidden());
     bare.c_exiturl_Click();
     EXPECT_TRUE(bare.isHidden());
@@ -164,7 +164,7 @@ TEST_F(ServerWindowTest, ClearIdThenCloseLeavesTheIdentificationAndLanguageBlank
     EXPECT_EQ(r.substr(30, 9), std::string(9, ' '));
     EXPECT_EQ(r.substr(600), recordWith('x').substr(600));
     EXPECT_EQ(client.state.settings.ClientId, 0);
-    EXPECT_EQ(client.state.settings.SettingsDirty, 1);
+    EXPECT_TRUE(client.state.settings.SettingsDirty);
     EXPECT_EQ(client.windows.existing(window::kServerConnection), nullptr);
 }
 
@@ -184,7 +184,7 @@ TEST_F(ServerWindowTest, CloseStoresTheTypedValues) {
     };
     for (const auto& c : cases) {
         client.state.settings.SettingsRecord = recordWith('x');
-        client.state.settings.SettingsDirty = 0;
+        client.state.settings.SettingsDirty = false;
         kwelpsvv* w = open();
         w->turl->setText(c.host);
         w->tid->setText(c.id);
@@ -195,24 +195,24 @@ TEST_F(ServerWindowTest, CloseStoresTheTypedValues) {
         EXPECT_EQ(r.substr(38), recordWith('x').substr(38)) << c.name;
         EXPECT_EQ(client.state.settings.SettingsValues[30], c.id.toStdString()) << c.name;
         EXPECT_EQ(client.state.settings.ClientId, c.clientId) << c.name;
-        EXPECT_EQ(client.state.settings.SettingsDirty, 1) << c.name;
+        EXPECT_TRUE(client.state.settings.SettingsDirty) << c.name;
     }
 }
 
 TEST_F(ServerWindowTest, KeysInTheTextBoxes) {
     kwelpsvv* w = open();
-    client.state.settings.SettingsDirty = 0;
+    client.state.settings.SettingsDirty = false;
     pressKey(w->tid, Qt::Key_9, "9");
-    EXPECT_EQ(client.state.settings.SettingsDirty, 0);
+    EXPECT_FALSE(client.state.settings.SettingsDirty);
     EXPECT_EQ(client.state.settings.ClientId, 42);
     pressKey(w->tid, Qt::Key_Return);
     EXPECT_EQ(client.state.settings.ClientId, 429);
     EXPECT_EQ(client.state.settings.SettingsValues[30], "429");
-    EXPECT_EQ(client.state.settings.SettingsDirty, 1);
+    EXPECT_TRUE(client.state.settings.SettingsDirty);
 
-    client.state.settings.SettingsDirty = 0;
+    client.state.settings.SettingsDirty = false;
     pressKey(w->turl, Qt::Key_Shift);
-    EXPECT_EQ(client.state.settings.SettingsDirty, 1);
+    EXPECT_TRUE(client.state.settings.SettingsDirty);
 }
 
 TEST_F(ServerWindowTest, TheWindowHasNoCloseButton) {
@@ -239,7 +239,7 @@ TEST_F(LogWindowTest, OneEntryPerTickAndOnlyTheLastOfEachTick) {
     EXPECT_EQ(w->windowTitle(), "LOG");
     EXPECT_EQ(w->tlog->toPlainText(), "Text1");
     client.fetcher.setClock([] { return std::string("12:00:00"); });
-    client.state.log.LogToFile = 1;
+    client.state.log.LogToFile = true;
     prepare(client.state, requests::connectionTest());
     const std::string url = client.state.request.RequestUrl;
     auto request = [&](const std::string& body) {
@@ -256,7 +256,7 @@ TEST_F(LogWindowTest, OneEntryPerTickAndOnlyTheLastOfEachTick) {
     request("c3");
     w->Timer1_Timer();
     EXPECT_EQ(w->tlog->toPlainText(), "Text1" + shown(url, "a1") + shown(url, "c3"));
-    EXPECT_EQ(client.state.log.LogEntryPending, 0);
+    EXPECT_FALSE(client.state.log.LogEntryPending);
 }
 
 TEST_F(LogWindowTest, ClearEmptiesAndCloseUnloads) {

@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, StartUpFetchesTheCatalogueForTheNewQuestionPanelMadeLater
     kwelpv& win = start();
     win.showCentred();
     for (int step = 503; step >= 499; --step) win.Timer2_Timer();
-    ASSERT_EQ(s().scheduler.StartupDone, 1);
+    ASSERT_TRUE(s().scheduler.StartupDone);
     EXPECT_EQ(win.findChild<NewQuestionPanel*>("frnieuw"), nullptr);
     const std::size_t sent = server.received().size();
 
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
     kwelpv& win = start();
 
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
-    EXPECT_EQ(s().connection.OnlineFlag, 1);
+    EXPECT_TRUE(s().connection.OnlineFlag);
     EXPECT_EQ(s().commands.ReactionListCommand, 98);
     for (QMenu* m : {test::control<QMenu>(win, "setup"), test::control<QMenu>(win, "helps"),
                      test::control<QMenu>(win, "extra")})
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOneStepPerTickAndSendsInTableOrder) {
 
     win.Timer2_Timer();  // 499: the first move to the tray, and back
     EXPECT_EQ(s().scheduler.SchedulerStep, 0);
-    EXPECT_EQ(s().scheduler.StartupDone, 1);
+    EXPECT_TRUE(s().scheduler.StartupDone);
     EXPECT_TRUE(win.isVisible());
     EXPECT_FALSE(win.isMinimized());
 
@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     // The probe runs beside the start-up; its first tick takes its answer.
     win.Timer2_Timer();
     EXPECT_EQ(client->network.resolved, std::vector<std::string>{s().settings.HomeHost});
-    EXPECT_EQ(s().connection.OnlineFlag, 0);
+    EXPECT_FALSE(s().connection.OnlineFlag);
     for (int i = 0; i < 2; ++i) win.Timer2_Timer();
     EXPECT_EQ(win.ltestCaption(), "T101\r\nT105\r\nT106");
     win.Timer2_Timer();
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, OfflineStartUpShowsTheNoConnectionTextsAndSendsNothing) {
     // The retry timer runs Test connection while offline; it probes again.
     client->network.address = "127.0.0.1";
     win.Timer3_Timer();
-    EXPECT_EQ(s().connection.OnlineFlag, 1);
+    EXPECT_TRUE(s().connection.OnlineFlag);
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 }
 
@@ -308,7 +308,7 @@ TEST_F(MainWindowTest, UpdateOfferOpensTheBrowserAndLeavesAsExitDoes) {
     EXPECT_TRUE(client->shell.opened.empty());
 
     client->dialogs.answers = {true};
-    s().settings.SettingsDirty = 1;
+    s().settings.SettingsDirty = true;
     s().settings.SettingsValues[0] = "Pending";
     win.contest();
     ASSERT_EQ(client->shell.opened.size(), 1u);
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
          {"ctra 01"}},
         {"server message",
          [this](kwelpv& win) {
-             s().changes.FirstChangeDone = 1;
+             s().changes.FirstChangeDone = true;
              answer("chka 03", "TR=6]MESSHello member");
              win.getchange();
          },
@@ -420,14 +420,14 @@ TEST_F(MainWindowTest, ConnectionTestRequestRunsTestConnectionAndStep503InOneTic
     kwelpv& win = start();
     s().scheduler.SchedulerStep = 0;
     s().scheduler.IdleTicks = 12;
-    s().status.PollingSuspended = 1;
-    s().connection.OnlineFlag = 0;
+    s().status.PollingSuspended = true;
+    s().connection.OnlineFlag = false;
     s().scheduler.SchedulerStep = 299;
     win.Timer2_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 502);
     EXPECT_EQ(s().scheduler.IdleTicks, 0);
-    EXPECT_EQ(s().status.PollingSuspended, 0);
-    EXPECT_EQ(s().connection.OnlineFlag, 1);  // proxy mode: no probe
+    EXPECT_FALSE(s().status.PollingSuspended);
+    EXPECT_TRUE(s().connection.OnlineFlag);  // proxy mode: no probe
     EXPECT_TRUE(client->network.resolved.empty());
     EXPECT_EQ(win.ltestCaption(), "T101");
     EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 01"}));
@@ -441,7 +441,7 @@ TEST_F(MainWindowTest, AFailedConnectionTestIsRetriedInProxyModeUntilTheServiceA
     answer("ctra 01", "");  // the service is not there yet
     kwelpv& win = start();
     for (int i = 0; i < 5; ++i) win.Timer2_Timer();
-    ASSERT_EQ(s().connection.OnlineFlag, 1);
+    ASSERT_TRUE(s().connection.OnlineFlag);
     EXPECT_EQ(s().connection.ConnectState, 0);
     EXPECT_FALSE(menuEnabled(test::control<QMenu>(win, "helps")));
     EXPECT_FALSE(menuEnabled(test::control<QMenu>(win, "extra")));
@@ -480,10 +480,10 @@ TEST_F(MainWindowTest, TheRetryCoversABadProxyAndLeavesADisconnectAlone) {
     s().scheduler.SchedulerStep = 0;
     client->dialogs.answers = {true};
     win.discon_Click();
-    ASSERT_EQ(s().status.PollingSuspended, 1);
+    ASSERT_TRUE(s().status.PollingSuspended);
     win.Timer3_Timer();
     EXPECT_EQ(s().scheduler.SchedulerStep, 0);
-    EXPECT_EQ(s().status.PollingSuspended, 1);
+    EXPECT_TRUE(s().status.PollingSuspended);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
 }
 
@@ -530,7 +530,7 @@ TEST_F(MainWindowTest, KeysAndClicksInEveryWindowAreUserActions) {
     }
 
     // A key every tick: the end of the cycle finds the member at work.
-    s().status.TestMode = 0;
+    s().status.TestMode = false;
     s().settings.SettingsExtras[0] = "30";
     for (int i = 0; i < 61; ++i) {
         if (i % 2 == 0) key(test::control<LoginPanel>(win, "frlogin")->tlogin);
@@ -573,7 +573,7 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     win.showCentred();
     s().settings.SettingsExtras[0] = "10";
 
-    s().status.TestMode = 1;
+    s().status.TestMode = true;
     s().scheduler.CycleCountdown = 1;
     s().scheduler.IdleTicks = 29;
     win.Timer5_Timer();
@@ -581,7 +581,7 @@ TEST_F(MainWindowTest, IdleRuleMovesToTheTrayButNeverInTestMode) {
     EXPECT_EQ(s().scheduler.CycleCountdown, 10);
     EXPECT_EQ(requests(), (std::vector<std::string>{"chka 03"}));
 
-    s().status.TestMode = 0;
+    s().status.TestMode = false;
     s().scheduler.CycleCountdown = 1;
     s().scheduler.IdleTicks = 29;
     win.Timer5_Timer();
@@ -753,10 +753,10 @@ TEST_F(MainWindowTest, StatusLineAndTrayTipTellTheConnectionAndTheLastCheck) {
     win.getchange();
     shows("Connected · checked 12:45");
     s().connection.OnlineFlag =
-        0;  // offline: the poll rereads the last answer, which proves nothing
+        false;  // offline: the poll rereads the last answer, which proves nothing
     win.getchange();
     shows("No connection with QOVA · retrying");
-    s().connection.OnlineFlag = 1;
+    s().connection.OnlineFlag = true;
 
     client->dialogs.answers.push_back(true);
     win.discon_Click();
@@ -792,14 +792,14 @@ TEST_F(MainWindowTest, SameTokenTwiceFetchesOnce) {
     const auto sent = requests();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "chka 02"), 1);
     EXPECT_EQ(s().changes.LastChangeToken, "42");
-    EXPECT_EQ(s().changes.FirstChangeDone, 1);
+    EXPECT_TRUE(s().changes.FirstChangeDone);
     EXPECT_GE(client->sound.stops, 1);  // a change silences the sound
 }
 
 TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection) {
     writeProxyRecord();
     kwelpv& win = start();
-    s().changes.FirstChangeDone = 1;
+    s().changes.FirstChangeDone = true;
     s().settings.ClientId = 1234;
     s().connection.ConnectState = 2;
     test::control<QuestionListPanel>(win, "fr_vraag")->show();
@@ -808,7 +808,7 @@ TEST_F(MainWindowTest, DisconnectMessageSuspendsPollingAndDisablesTestConnection
     ASSERT_EQ(client->dialogs.shown.size(), 1u);  // the message; Disconnect asks nothing
     EXPECT_EQ(client->dialogs.shown[0].text, "Paused by the service");
     EXPECT_EQ(s().changes.AccountState, 2);
-    EXPECT_EQ(s().status.PollingSuspended, 1);
+    EXPECT_TRUE(s().status.PollingSuspended);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "recon")->isEnabled());
     EXPECT_TRUE(test::control<QuestionListPanel>(win, "fr_vraag")->isHidden());
@@ -835,7 +835,7 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
     kwelpv& win = start();
     client->dialogs.answers = {false};
     win.discon_Click();
-    EXPECT_EQ(s().status.PollingSuspended, 0);
+    EXPECT_FALSE(s().status.PollingSuspended);
     EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
     ASSERT_EQ(client->dialogs.shown.size(), 1u);
     EXPECT_EQ(client->dialogs.shown[0].title, "T115");
@@ -843,11 +843,11 @@ TEST_F(MainWindowTest, DisconnectAsksAndCancelChangesNothing) {
     EXPECT_EQ(client->dialogs.shown[0].icon, DialogIcon::Critical);
 
     win.discon_Click();  // OK
-    EXPECT_EQ(s().status.PollingSuspended, 1);
+    EXPECT_TRUE(s().status.PollingSuspended);
     EXPECT_TRUE(test::control<QAction>(win, "discon")->isChecked());
 
     win.recon_Click();
-    EXPECT_EQ(s().status.PollingSuspended, 0);
+    EXPECT_FALSE(s().status.PollingSuspended);
     EXPECT_FALSE(test::control<QAction>(win, "discon")->isChecked());
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
 }
@@ -928,10 +928,10 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
         EXPECT_FALSE(test::control<LanPanel>(win, "frlan")->isHidden());
         EXPECT_FALSE(test::control<LanPanel>(win, "frlan")->tprx->isEnabled());
         test::control<LanPanel>(win, "frlan")->optlan_Click(1);
-        EXPECT_EQ(s().connection.UseProxy, 1);
+        EXPECT_TRUE(s().connection.UseProxy);
         EXPECT_EQ(test::control<LanPanel>(win, "frlan")->tprx->text(), "proxy.lan");
         EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->tprx->isEnabled());
-        EXPECT_EQ(s().connection.OnlineFlag, 0);
+        EXPECT_FALSE(s().connection.OnlineFlag);
         test::control<LanPanel>(win, "frlan")
             ->tprx->setText(QString::fromStdString(server.hostPort()));
         test::control<LanPanel>(win, "frlan")->closeprx_Click();
@@ -944,8 +944,8 @@ TEST_F(MainWindowTest, ProxyModeSurvivesARestartWithoutAProbe) {
     client->systemProxy.value = "proxy.lan";
     kwelpv& again = start();
     EXPECT_TRUE(client->network.resolved.empty());
-    EXPECT_EQ(s().connection.UseProxy, 1);
-    EXPECT_EQ(s().connection.OnlineFlag, 1);
+    EXPECT_TRUE(s().connection.UseProxy);
+    EXPECT_TRUE(s().connection.OnlineFlag);
     EXPECT_EQ(s().connection.ProxyAddress, server.hostPort());
     EXPECT_TRUE(test::control<LanPanel>(again, "frlan")->optlan[1]->isChecked());
     EXPECT_EQ(test::control<LanPanel>(again, "frlan")->tprx->text().toStdString(),
@@ -969,13 +969,13 @@ TEST_F(MainWindowTest, AccessCodeSwitchesOnTestModeOnlyWhenExact) {
     test::control<LanPanel>(win, "frlan")->ttst->setText("LUMENPARCK");
     test::control<LanPanel>(win, "frlan")->ttst_Enter();
     EXPECT_TRUE(test::control<LanPanel>(win, "frlan")->ttst->isHidden());
-    EXPECT_EQ(s().status.TestMode, 0);
+    EXPECT_FALSE(s().status.TestMode);
     EXPECT_FALSE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
 
     test::control<LanPanel>(win, "frlan")->lqova_Click();
     test::control<LanPanel>(win, "frlan")->ttst->setText("lumenparck");
     test::control<LanPanel>(win, "frlan")->ttst_Enter();
-    EXPECT_EQ(s().status.TestMode, 1);
+    EXPECT_TRUE(s().status.TestMode);
     EXPECT_TRUE(test::control<QMenu>(win, "testf")->menuAction()->isVisible());
 }
 
@@ -985,7 +985,7 @@ TEST_F(MainWindowTest, CloseClientDoesNotWritePendingSettings) {
     win.showCentred();
     const std::string before = folder.read(settings::kFileName);
 
-    s().settings.SettingsDirty = 1;
+    s().settings.SettingsDirty = true;
     s().settings.SettingsValues[0] = "Pending Name";
     win.Mnexit_Click();
     EXPECT_EQ(folder.read(settings::kFileName), before);
@@ -999,14 +999,14 @@ TEST_F(MainWindowTest, ExitWritesPendingSettings) {
     client->windows.get(window::kReactionList)->show();
     s().settings.SettingsValues[0] = "Pending Name";
 
-    s().settings.SettingsDirty = 0;
+    s().settings.SettingsDirty = false;
     const std::string before = folder.read(settings::kFileName);
     win.close_mirvo_Click();
     EXPECT_EQ(folder.read(settings::kFileName), before);  // nothing pending
     EXPECT_EQ(endCalls, 1);
     EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);
 
-    s().settings.SettingsDirty = 1;
+    s().settings.SettingsDirty = true;
     win.close_mirvo_Click();
     EXPECT_NE(folder.read(settings::kFileName).find("<Pending Name>"), std::string::npos);
     EXPECT_EQ(endCalls, 2);
@@ -1301,10 +1301,10 @@ TEST_F(MainWindowTest, ClosingTheReactionListPutsTheMainWindowBack) {
     s().places.TopBeforeList = twips(1500);
     client->windows.get(window::kReactionList)->show();
     win.Timer2_Timer();
-    EXPECT_EQ(s().places.ReactionWindowShown, 99);
+    EXPECT_TRUE(s().places.ReactionWindowShown);
     client->windows.close(window::kReactionList);
     win.Timer2_Timer();
-    EXPECT_EQ(s().places.ReactionWindowShown, 0);
+    EXPECT_FALSE(s().places.ReactionWindowShown);
     EXPECT_EQ(framePosition(&win), QPoint(twips(3000), twips(1500)));
     EXPECT_EQ(client->windows.existing(window::kReactionList), nullptr);  // not made again
 }
@@ -1396,13 +1396,13 @@ TEST_F(MainWindowTest, LanguageChoiceStoresPosition39AndRestarts) {
     writeProxyRecord();
     kwelpv& win = start();
     client->windows.get(window::kResponseMonitor);
-    s().settings.SettingsDirty = 1;
+    s().settings.SettingsDirty = true;
     win.lng_Click(3);
     EXPECT_EQ(s().language.LanguageNumber, 3);
     EXPECT_TRUE(test::control<QAction>(win, "lng(3)")->isChecked());
     EXPECT_FALSE(test::control<QAction>(win, "lng(1)")->isChecked());
     EXPECT_EQ(folder.read(settings::kFileName)[settings::kLanguageAt], '\x03');
-    EXPECT_EQ(s().settings.SettingsDirty, 0);
+    EXPECT_FALSE(s().settings.SettingsDirty);
     EXPECT_EQ(s().scheduler.SchedulerStep, 503);
     EXPECT_EQ(client->windows.existing(window::kResponseMonitor), nullptr);
 }
@@ -1437,7 +1437,7 @@ TEST_F(MainWindowTest, MenuItemsAndPanelButtonsReachTheirHandlers) {
              return client->windows.existing(window::kServerConnection) != nullptr;
          }},
         {{"directurl"}, [&](kwelpv& win) { return shownChild(win, "fr_url"); }},
-        {{"logfile"}, [this](kwelpv&) { return s().log.LogToFile == 1; }},
+        {{"logfile"}, [this](kwelpv&) { return s().log.LogToFile; }},
     };
     answer("ctra 01", "cnt=:01");
     answer("chka 03", "TR=1]");
@@ -1513,7 +1513,7 @@ TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
     kwelpv& win = start();
     EXPECT_FALSE(test::control<QAction>(win, "viewl")->isEnabled());
     win.logfile_Click();
-    EXPECT_EQ(s().log.LogToFile, 1);
+    EXPECT_TRUE(s().log.LogToFile);
     EXPECT_TRUE(test::control<QAction>(win, "logfile")->isChecked());
     EXPECT_TRUE(test::control<QAction>(win, "viewl")->isEnabled());
     win.contest();
@@ -1523,12 +1523,12 @@ TEST_F(MainWindowTest, LogMenuAndSetupCleanUp) {
     win.logfile_Click();
     EXPECT_FALSE(test::control<QAction>(win, "viewl")->isEnabled());
 
-    s().settings.SettingsDirty = 1;
+    s().settings.SettingsDirty = true;
     win.sqova_Click();
     EXPECT_TRUE(test::control<QTimer>(win, "Timer4")->isActive());
     win.Timer4_Timer();
     EXPECT_FALSE(test::control<QTimer>(win, "Timer4")->isActive());
-    EXPECT_EQ(s().settings.SettingsDirty, 0);
+    EXPECT_FALSE(s().settings.SettingsDirty);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(LanPanelSave, ARecordThatCannotBeWrittenIsSaidOnceAndTheProxyStaysInUse) {
         panel.tprx->setText(QString::fromLatin1(proxy));
         panel.findChild<QPushButton*>(QStringLiteral("closeprx"))->click();
         EXPECT_EQ(client.state.connection.ProxyAddress, proxy);
-        EXPECT_EQ(client.state.connection.UseProxy, 1);
+        EXPECT_TRUE(client.state.connection.UseProxy);
         EXPECT_EQ(client.state.settings.SettingsExtras[settings::kProxyAddressItem], proxy);
     }
     // Once in a run, naming the file.

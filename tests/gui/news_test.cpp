@@ -458,7 +458,7 @@ TEST_F(NewsFlowTest, NewReactionsWhileHiddenNotifyOnceAndMarkTheTray) {
         } else {
             toFront();
         }
-        client.state.status.TestMode = step.testMode ? 1 : 0;
+        client.state.status.TestMode = step.testMode;
         poll(step.answer);
         EXPECT_EQ(notifier.shown, step.shown);
         EXPECT_TRUE(win.isVisible());  // the poll brings the window back, as before

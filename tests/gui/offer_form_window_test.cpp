@@ -63,10 +63,10 @@ class OfferFormWindow : public ReactionFlow {
 };
 
 TEST_F(OfferFormWindow, FillsTheOfferAndTheContactDetails) {
-    state.responses.OfferEdited = 1;
+    state.responses.OfferEdited = true;
     kwelpofv* w = filled();
     EXPECT_EQ(state.commands.OfferCommand, 0);
-    EXPECT_EQ(state.responses.OfferEdited, 0);
+    EXPECT_FALSE(state.responses.OfferEdited);
     EXPECT_EQ(state.responses.OfferFields[5], "2 weeks");
     EXPECT_EQ(w->llev[0]->text(), QStringLiteral("Gold plan"));
     EXPECT_EQ(w->llev[2]->text(), QStringLiteral("252"));
@@ -112,7 +112,7 @@ TEST_F(OfferFormWindow, ArrowsMoveTheFocusWithoutEditing) {
     w->ttrans[6]->setFocus();
     press(w->ttrans[6], Qt::Key_Down);
     EXPECT_TRUE(w->ttrans[6]->hasFocus());
-    EXPECT_EQ(state.responses.OfferEdited, 0);
+    EXPECT_FALSE(state.responses.OfferEdited);
 }
 
 TEST_F(OfferFormWindow, EnterMovesOnAndCountsAsAnEdit) {
@@ -124,7 +124,7 @@ TEST_F(OfferFormWindow, EnterMovesOnAndCountsAsAnEdit) {
     state.scheduler.IdleTicks = 7;
     press(w->ttrans[0], Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_TRUE(w->ttrans[1]->hasFocus());
-    EXPECT_EQ(state.responses.OfferEdited, 1);
+    EXPECT_TRUE(state.responses.OfferEdited);
     EXPECT_EQ(state.scheduler.IdleTicks, 0);
     w->ttrans[6]->setFocus();
     press(w->ttrans[6], Qt::Key_Enter, QStringLiteral("\r"));
@@ -136,7 +136,7 @@ TEST_F(OfferFormWindow, EnterMovesOnAndCountsAsAnEdit) {
 TEST_F(OfferFormWindow, TypingACharacterCountsAsAnEdit) {
     kwelpofv* w = active();
     press(w->ttrans[3], Qt::Key_X, QStringLiteral("x"));
-    EXPECT_EQ(state.responses.OfferEdited, 1);
+    EXPECT_TRUE(state.responses.OfferEdited);
     EXPECT_EQ(w->ttrans[3]->text(), QStringLiteral("Townx"));
 }
 
@@ -214,7 +214,7 @@ TEST_F(OfferFormWindow, WaitEndsEvenWhenTheMonitorWasClosed) {
     ASSERT_EQ(client.windows.existing(window::kResponseMonitor), nullptr);
     w->cdelete_Click();
     EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?10"}));
-    EXPECT_EQ(state.commands.MonitorRequestPending, 0);
+    EXPECT_FALSE(state.commands.MonitorRequestPending);
     settle();
 }
 

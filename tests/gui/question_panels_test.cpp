@@ -307,7 +307,7 @@ TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {
 
     list.getvraag();
     EXPECT_EQ(client.sound.played.size(), 1u);  // the first flagged row only arms the sound
-    EXPECT_EQ(client.state.questions.SoundArmed, 1);
+    EXPECT_TRUE(client.state.questions.SoundArmed);
     EXPECT_FALSE(list.chand[0]->isHidden());
     EXPECT_TRUE(list.cvink[0]->isHidden());
     EXPECT_EQ(list.lnr[0]->palette().color(QPalette::Window), QColor(232, 219, 136));
@@ -330,7 +330,7 @@ TEST_F(QuestionPanelsTest, FlaggedRowsRowClickTipAndClose) {
 
     list.lnr_MouseMove(2);
     EXPECT_TRUE(list.ltst->isHidden());  // outside test mode
-    client.state.status.TestMode = 1;
+    client.state.status.TestMode = true;
     list.lnr_MouseMove(2);
     EXPECT_FALSE(list.ltst->isHidden());
     EXPECT_EQ(list.ltst->text(), " 803");

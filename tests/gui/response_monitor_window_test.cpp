@@ -91,7 +91,7 @@ TEST_F(ResponseMonitorWindow, RebuildShowsTheThreadWithHighlightedHeaders) {
 }
 
 TEST_F(ResponseMonitorWindow, RebuildSendsTheConversationThenTheSupplierDetails) {
-    state.connection.OnlineFlag = 0;  // the monitor sends even while offline
+    state.connection.OnlineFlag = false;  // the monitor sends even while offline
     rebuilt();
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
@@ -196,7 +196,7 @@ TEST_F(ResponseMonitorWindow, PendingRebuildAndHandedRequestRunInOneTickRebuildF
     EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?12",
                                                  "/qova_chka.php?09"}));
     EXPECT_EQ(state.commands.MonitorCommand, 0);
-    EXPECT_EQ(state.commands.MonitorRequestPending, 0);
+    EXPECT_FALSE(state.commands.MonitorRequestPending);
 
     server.clearReceived();
     w->Timer2_Timer();

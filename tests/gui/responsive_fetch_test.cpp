@@ -231,7 +231,7 @@ TEST_F(ExitWhileHanging, EachExitEndsTheWaitAndTheProgramAsItsRulesSay) {
         begin(c.hang == Hang::Resolver);
         w->showCentred();
         const std::string before = folder.read(settings::kFileName);
-        client->state.settings.SettingsDirty = 1;
+        client->state.settings.SettingsDirty = true;
         client->state.settings.SettingsValues[0] = "Pending Name";
         auto* exitItem = w->findChild<QAction*>(QStringLiteral("close_mirvo"));
         ASSERT_NE(exitItem, nullptr);

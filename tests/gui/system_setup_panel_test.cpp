@@ -159,7 +159,7 @@ TEST_F(SystemSetupTest, OpeningShowsTheServiceValuesAndTimer4ClearsTheTicks) {
 
     panel->Timer4_Timer();
     panel->showUpdateWhenDirty();  // Timer1
-    EXPECT_EQ(s.settings.SettingsDirty, 0);
+    EXPECT_FALSE(s.settings.SettingsDirty);
     EXPECT_TRUE(panel->cupdate->isHidden());
 }
 
@@ -250,7 +250,7 @@ TEST_F(SystemSetupTest, ANewIdentificationReadsTheAccountThereAndSendsOnlyValues
             s.settings.SettingsValues[30] = "17";
             for (std::size_t i = 0; i < c.listA.size(); ++i)
                 s.settings.SettingsValues[i] = c.listA[i];
-            s.settings.AccountLoaded = c.readBefore ? 1 : 0;
+            s.settings.AccountLoaded = c.readBefore;
             panel = makePanel();
             const std::string account = c.serviceHolds ? accountAnswer(kAccount) : "";
             server.setHandler([account](const test::LocalHttpServer::Received& r) {
@@ -318,7 +318,7 @@ TEST_F(SystemSetupTest, CloseSavesLocallyAndSendsNothing) {
     EXPECT_EQ(s.settings.SettingsValues[9], "nee");
     EXPECT_EQ(stored().settings.SettingsValues[9], "nee");
     EXPECT_EQ(stored().settings.SettingsValues[23], "nee");  // the tick record
-    EXPECT_EQ(s.settings.SettingsDirty, 0);
+    EXPECT_FALSE(s.settings.SettingsDirty);
     EXPECT_EQ(s.scheduler.SchedulerStep, 503);
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(questionFrameHides, 2);
@@ -332,7 +332,7 @@ TEST_F(SystemSetupTest, ACloseThatCannotWriteLeavesTheChangesPending) {
     connectResult = 1;
     open();
     panel->cexit_Click();
-    EXPECT_EQ(s.settings.SettingsDirty, 1);
+    EXPECT_TRUE(s.settings.SettingsDirty);
     EXPECT_EQ(s.scheduler.SchedulerStep, 503);
     ASSERT_EQ(client.dialogs.shown.size(), 1u);
     EXPECT_NE(client.dialogs.shown[0].text.indexOf(QStringLiteral("zqiniv.dat")), -1);

@@ -82,7 +82,7 @@ TEST_F(WindowLifetime, SettingACommandMakesTheWindowAndTheTimerStopsWhenDone) {
              handToMonitor(client.context, state.request.RequestUrl);
          },
          [this] {
-             return state.commands.MonitorRequestPending == 0 &&
+             return !state.commands.MonitorRequestPending &&
                     codes() == std::vector<std::string>{"/qova_chka.php?10"};
          }},
         {"offer form 99", window::kOfferForm,
@@ -227,7 +227,7 @@ TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
         server.clearReceived();
         c.send();
         EXPECT_EQ(codes(), c.sent);
-        EXPECT_EQ(state.commands.MonitorRequestPending, 0);
+        EXPECT_FALSE(state.commands.MonitorRequestPending);
         EXPECT_EQ(state.commands.MonitorCommand, 0);
         EXPECT_EQ(state.scheduler.SchedulerStep, 255);
         state.scheduler.SchedulerStep = 0;

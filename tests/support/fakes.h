@@ -175,7 +175,7 @@ struct TestClient {
     // Points the client at a server on 127.0.0.1 and marks it online.
     void connectTo(const std::string& hostPort) {
         state.settings.ServerHost = hostPort;
-        state.connection.OnlineFlag = 1;
+        state.connection.OnlineFlag = true;
     }
 };
 

@@ -157,8 +157,8 @@ QString WindowTour::languageCode(int language) {
 void WindowTour::runStartUp() {
     kwelpv& w = main();
     ClientState& s = parts_->client.state;
-    for (int tick = 0;
-         tick < 12 && (s.scheduler.SchedulerStep != 0 || s.scheduler.StartupDone != 1); ++tick) {
+    for (int tick = 0; tick < 12 && (s.scheduler.SchedulerStep != 0 || !s.scheduler.StartupDone);
+         ++tick) {
         w.Timer2_Timer();
     }
     w.Timer2_Timer();  // the status lines make way for the list
@@ -283,13 +283,13 @@ void WindowTour::defineStops() {
     panel(
         "fr_url", P(w).fr_url,
         [&w, &s] {
-            s.status.TestMode = 1;
+            s.status.TestMode = true;
             w.directurl_Click();
             P(w).fr_url->c_geturl_Click();
         },
         [&w, &s] {
             P(w).fr_url->c_exiturl_Click();
-            s.status.PollingSuspended = 0;
+            s.status.PollingSuspended = false;
             w.getvraag();
         });
 

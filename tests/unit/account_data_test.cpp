@@ -115,7 +115,7 @@ TEST(AccountData, TickRecords) {
         ClientState s;
         recordTick(s, c.box, true);
         EXPECT_EQ(s.settings.SettingsValues[static_cast<std::size_t>(c.item)], "ja") << c.item;
-        EXPECT_EQ(s.settings.SettingsDirty, 1);
+        EXPECT_TRUE(s.settings.SettingsDirty);
         recordTick(s, c.box, false);
         EXPECT_EQ(s.settings.SettingsValues[static_cast<std::size_t>(c.item)], "nee") << c.item;
     }

@@ -52,18 +52,18 @@ TEST(ConnectionAnswer, StatusLinesComeFromTheTexts) {
     for (int n : {101, 102, 103, 105, 106}) s.language.TextTable.set(n, "t" + std::to_string(n));
     connection::applyTestAnswer(s, "");
     EXPECT_EQ(s.connection.ConnectState, 0);
-    EXPECT_EQ(s.status.MemberUnconfirmed, 1);
+    EXPECT_TRUE(s.status.MemberUnconfirmed);
     EXPECT_EQ(s.status.ConnectionStatusText, "t105");
     EXPECT_EQ(s.status.MembershipStatusText, "t106");
     connection::applyTestAnswer(s, "cnt=x00");
     EXPECT_EQ(s.connection.ConnectState, 1);
     EXPECT_EQ(s.status.ConnectionStatusText, "t102t101");
     EXPECT_EQ(s.status.MembershipStatusText, "t106");
-    EXPECT_EQ(s.status.MemberUnconfirmed, 1);
+    EXPECT_TRUE(s.status.MemberUnconfirmed);
     connection::applyTestAnswer(s, "cnt=x01");
     EXPECT_EQ(s.connection.ConnectState, 2);
     EXPECT_EQ(s.status.MembershipStatusText, "t103");
-    EXPECT_EQ(s.status.MemberUnconfirmed, 0);
+    EXPECT_FALSE(s.status.MemberUnconfirmed);
 }
 
 class ScriptedNetwork final : public Network {
@@ -83,22 +83,22 @@ TEST(Pingst, ResolvesTheTrimmedHomeHostAndSetsOnlineFlag) {
     s.settings.HomeHost = "  www.qova.example ";
     net.address = "192.0.2.1";
     connection::pingst(s, net);
-    EXPECT_EQ(s.connection.OnlineFlag, 1);
+    EXPECT_TRUE(s.connection.OnlineFlag);
     EXPECT_EQ(net.resolved, std::vector<std::string>{"www.qova.example"});
     EXPECT_EQ(net.pinged, std::vector<std::string>{"192.0.2.1"});
 
     net.address.reset();
     net.pinged.clear();
     connection::pingst(s, net);
-    EXPECT_EQ(s.connection.OnlineFlag, 0);
+    EXPECT_FALSE(s.connection.OnlineFlag);
     EXPECT_TRUE(net.pinged.empty());
 
     // A dotted address is not resolved and leaves the flag as it was.
     s.settings.HomeHost = "127.0.0.1";
-    s.connection.OnlineFlag = 0;
+    s.connection.OnlineFlag = false;
     net.resolved.clear();
     connection::pingst(s, net);
-    EXPECT_EQ(s.connection.OnlineFlag, 0);
+    EXPECT_FALSE(s.connection.OnlineFlag);
     EXPECT_TRUE(net.resolved.empty());
     EXPECT_EQ(net.pinged.back(), "127.0.0.1");
 }

@@ -29,7 +29,7 @@ struct FetchTest : ::testing::Test {
     void SetUp() override {
         fetcher.setClock([] { return std::string("12:34:56"); });
         s.settings.ServerHost = server.hostPort();
-        s.connection.OnlineFlag = 1;
+        s.connection.OnlineFlag = true;
         prepare(s, requests::connectionTest());
     }
 };
@@ -52,18 +52,18 @@ TEST_F(FetchTest, ReadsTheWholeBodyOfAnySize) {
         server.setBody(body);
         fetcher.geturl(s);
         EXPECT_EQ(s.request.ResponseText, body) << size;
-        EXPECT_EQ(s.request.ResponseComplete, 1) << size;
+        EXPECT_TRUE(s.request.ResponseComplete) << size;
     }
 }
 
 TEST_F(FetchTest, AnAnswerCutHalfwayIsNotComplete) {
     server.setBody("QXS<br>[1][2][3][4][5][6]QXA<br>1<br>");
     fetcher.geturl(s);
-    ASSERT_EQ(s.request.ResponseComplete, 1);
+    ASSERT_TRUE(s.request.ResponseComplete);
     server.cutAnswers(true);
     fetcher.geturl(s);
     EXPECT_EQ(s.request.ResponseText, "QXS<br>[1][2][3][4");
-    EXPECT_EQ(s.request.ResponseComplete, 0);
+    EXPECT_FALSE(s.request.ResponseComplete);
 }
 
 TEST_F(FetchTest, ARefusedConnectionGivesAnEmptyAnswer) {
@@ -88,14 +88,14 @@ TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
     server.setBody("fresh");
     for (const auto& c : cases) {
         server.clearReceived();
-        s.connection.OnlineFlag = 0;
+        s.connection.OnlineFlag = false;
         s.request.ResponseText = "previous";
-        s.request.ResponseComplete = 1;
+        s.request.ResponseComplete = true;
         fetcher.geturl(s, c.policy);
         EXPECT_EQ(server.received().size(), c.sends ? 1u : 0u) << c.caller;
         EXPECT_EQ(s.request.ResponseText, c.answer) << c.caller;
         // An answer kept from before, or none, is no answer to this request.
-        EXPECT_EQ(s.request.ResponseComplete, c.sends ? 1 : 0) << c.caller;
+        EXPECT_EQ(s.request.ResponseComplete, c.sends) << c.caller;
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
     server.setBody("via proxy");
     s.settings.ServerHost = "www.qova.invalid";
     prepare(s, requests::changePoll("12"));
-    s.connection.UseProxy = 1;
+    s.connection.UseProxy = true;
     s.connection.ProxyAddress = server.hostPort();
     fetcher.geturl(s);
     EXPECT_EQ(s.request.ResponseText, "via proxy");
@@ -141,7 +141,7 @@ TEST_F(FetchTest, TheAnswerIsKeptAsSentAndNoCookieGoesBack) {
     server.setAnswerHeader("Content-Encoding", "gzip");
     fetcher.geturl(s);
     EXPECT_EQ(s.request.ResponseText, gzipped);
-    EXPECT_EQ(s.request.ResponseComplete, 1);
+    EXPECT_TRUE(s.request.ResponseComplete);
 
     // A cookie is neither sent back after a redirect nor on the next request.
     server.setBody("cnt=12");
@@ -177,8 +177,8 @@ TEST_F(FetchTest, TheEnvironmentsProxyIsNotUsed) {
 }
 
 TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
-    s.log.LogToFile = 1;
-    s.connection.OnlineFlag = 0;
+    s.log.LogToFile = true;
+    s.connection.OnlineFlag = false;
     s.request.ResponseText = "previous";
     fetcher.geturl(s, kMonitorFetch);
     fetcher.geturl(s, kChatFetch);
@@ -186,7 +186,7 @@ TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
 
     s.request.ResponseText = "previous";
     fetcher.geturl(s, kMainWindowFetch);
-    EXPECT_EQ(s.log.LogEntryPending, 1);
+    EXPECT_TRUE(s.log.LogEntryPending);
     EXPECT_EQ(folder.read(kLogFileName), s.log.LastLogEntry);
     EXPECT_NE(s.log.LastLogEntry.find("\r\n\r\nprevious\r\n"), std::string::npos);
 }
@@ -227,7 +227,7 @@ TEST_F(FetchTest, NothingIsSentThroughAnAddressThatIsNotHostAndPort) {
     server.setBody("cnt=12");
     for (const std::string& typed : {"http://" + server.hostPort(), "me@" + server.hostPort(),
                                      "proxy not found" + server.hostPort()}) {
-        s.connection.UseProxy = 1;
+        s.connection.UseProxy = true;
         s.connection.ProxyAddress = typed;
         s.request.ResponseText = "older answer";
         fetcher.geturl(s, kMainWindowFetch);

@@ -94,15 +94,15 @@ TEST(QuestionRows, RowsCarryTimeTextAndMarker) {
 TEST(QuestionRows, SoundPlaysForEveryFlaggedRowAfterTheFirstSinceStartUp) {
     struct Case {
         const char* name;
-        int armedBefore;
+        bool armedBefore;
         bool setting;
         std::vector<bool> plays;
-        int armedAfter;
+        bool armedAfter;
     };
     const Case cases[] = {
-        {"after start-up", 0, true, {false, true}, 1},
-        {"already armed", 1, true, {true, true}, 1},
-        {"sound off", 0, false, {false, false}, 1},
+        {"after start-up", false, true, {false, true}, true},
+        {"already armed", true, true, {true, true}, true},
+        {"sound off", false, false, {false, false}, true},
     };
     const QuestionStore store = storeWith(5, {1, 3});
     for (const Case& c : cases) {
@@ -114,7 +114,7 @@ TEST(QuestionRows, SoundPlaysForEveryFlaggedRowAfterTheFirstSinceStartUp) {
         EXPECT_EQ(plays, c.plays) << c.name;
         EXPECT_EQ(draw.soundArmed, c.armedAfter) << c.name;
     }
-    EXPECT_EQ(planRows(storeWith(3), 3, 0, 0, true).soundArmed, 0);
+    EXPECT_FALSE(planRows(storeWith(3), 3, 0, false, true).soundArmed);
 }
 
 TEST(QuestionRows, PagingArithmetic) {

@@ -152,15 +152,15 @@ TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
 TEST(StepTable, StatusLabelGoesOnlyWhenIdleConfirmedAndQuestionsFound) {
     ClientState s;
     s.scheduler.SchedulerStep = 0;
-    s.status.MemberUnconfirmed = 0;
+    s.status.MemberUnconfirmed = false;
     s.questions.QuestionsFound = 1;
     EXPECT_TRUE(scheduler::hideStatusLabel(s));
     s.questions.QuestionsFound = 0;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
     s.questions.QuestionsFound = 1;
-    s.status.MemberUnconfirmed = 1;
+    s.status.MemberUnconfirmed = true;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
-    s.status.MemberUnconfirmed = 0;
+    s.status.MemberUnconfirmed = false;
     s.scheduler.SchedulerStep = 99;
     EXPECT_FALSE(scheduler::hideStatusLabel(s));
 }

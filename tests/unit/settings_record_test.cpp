@@ -38,7 +38,7 @@ TEST(SettingsRecord, AnEmptyRecordGivesTheDefaults) {
     EXPECT_EQ(s.settings.SettingsValues[30], "0");
     EXPECT_EQ(s.language.LanguageNumber, 1);
     EXPECT_EQ(s.settings.SettingsRecord[kLanguageAt], '\x01');
-    EXPECT_EQ(s.connection.UseProxy, 0);
+    EXPECT_FALSE(s.connection.UseProxy);
     EXPECT_EQ(s.scheduler.CycleCountdown, 30);  // a poll a minute, not none
 }
 
@@ -91,7 +91,7 @@ TEST(SettingsRecord, ListsReadTheirItemsInOrder) {
     EXPECT_EQ(s.settings.SettingsExtras[0], "30");
     EXPECT_EQ(s.scheduler.CycleCountdown, 30);
     EXPECT_EQ(s.settings.SettingsExtras[19], "");
-    EXPECT_EQ(s.connection.UseProxy, 0);
+    EXPECT_FALSE(s.connection.UseProxy);
     EXPECT_EQ(s.settings.ClientId, 42);
     EXPECT_EQ(s.settings.SettingsValues[30], "42");
 }
@@ -118,7 +118,7 @@ TEST(SettingsRecord, ProxyModeAndCheckNumber) {
     LoadResult result;
     ClientState s =
         load(record("", "1234", 1, "", listB + check + "<proxy><10.0.0.1:3128>"), &result);
-    EXPECT_EQ(s.connection.UseProxy, 1);
+    EXPECT_TRUE(s.connection.UseProxy);
     EXPECT_EQ(s.settings.SettingsExtras[20], "10.0.0.1:3128");
     EXPECT_FALSE(result.checkNumberMismatch);
     EXPECT_EQ(s.settings.ClientId, 1234);
@@ -139,16 +139,16 @@ TEST(SettingsRecord, SavedatWritesOnlyWhenDirtyAndKeepsBytesAfterTheRecord) {
     folder.write(kFileName, std::string(kRecordSize, 'x') + tail);
 
     ClientState s = load(std::string(kRecordSize, '\0'));
-    s.settings.SettingsDirty = 0;
+    s.settings.SettingsDirty = false;
     ASSERT_TRUE(savedat(s));
     EXPECT_EQ(folder.read(kFileName).substr(0, 3), "xxx");
 
-    s.settings.SettingsDirty = 1;
+    s.settings.SettingsDirty = true;
     s.settings.ClientId = 55;
     s.settings.SettingsValues[0] = "Piet";
     s.settings.SettingsValues[14] = "CODE1234";
     ASSERT_TRUE(savedat(s));
-    EXPECT_EQ(s.settings.SettingsDirty, 1);  // left for the next write
+    EXPECT_TRUE(s.settings.SettingsDirty);  // left for the next write
     const std::string disk = folder.read(kFileName);
     ASSERT_EQ(disk.size(), kRecordSize + tail.size());
     EXPECT_EQ(disk.substr(kRecordSize), tail);
@@ -192,7 +192,7 @@ TEST(SettingsRecord, AMissingPollCycleTakesTheAccountsOrThirtyAndIsStored) {
         listA += std::string("<") + c.item10 + ">";
         ClientState s = load(record("", "", 1, listA, std::string("<") + c.item0 + ">"));
         EXPECT_DOUBLE_EQ(s.scheduler.CycleCountdown, c.countdown);
-        s.settings.SettingsDirty = 1;
+        s.settings.SettingsDirty = true;
         ASSERT_TRUE(savedat(s));
         ClientState back;
         back.settings.SettingsRecord = readRecordFile();
@@ -216,7 +216,7 @@ TEST(SettingsRecord, AnExistingRecordBecomesOwnerOnlyWheneverItIsWritten) {
     folder.write(kFileName, std::string(kRecordSize, '\0'));
     ASSERT_EQ(chmod(kFileName, 0644), 0);
     ClientState s = load(std::string(kRecordSize, '\0'));
-    s.settings.SettingsDirty = 1;
+    s.settings.SettingsDirty = true;
     s.settings.SettingsValues[14] = "LGN:secret12";
     ASSERT_TRUE(savedat(s));
     struct stat st {};

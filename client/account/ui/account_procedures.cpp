@@ -21,9 +21,9 @@ bool getlev(ClientContext& ctx, const AccountLinks& links) {
     // A cut answer would put part of a value, or the values of the slots after the cut,
     // in place of whole ones.
     const bool loaded =
-        s.request.ResponseComplete == 1 &&
+        s.request.ResponseComplete &&
         account::readAccountValues(s.request.ResponseText, s.settings.SettingsValues) > 0;
-    if (loaded) s.settings.AccountLoaded = 1;
+    if (loaded) s.settings.AccountLoaded = true;
     if (links.panel) links.panel->cupdate->hide();
     return loaded;
 }
@@ -32,7 +32,7 @@ void makesys(ClientContext& ctx, const AccountLinks& links) {
     ClientState& s = ctx.state;
     const account::SetupForm form = links.panel ? links.panel->form() : account::formFromValues(s);
     account::applyForm(s, form);
-    s.settings.SettingsDirty = 1;
+    s.settings.SettingsDirty = true;
     settingsWritten(ctx, settings::savedat(s));
 }
 
@@ -62,24 +62,24 @@ void getcheck(ClientContext& ctx, const AccountLinks& links) {
     prepare(
         s, requests::identificationCheck(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (s.request.ResponseComplete != 1) return;
+    if (!s.request.ResponseComplete) return;
     const auto id = account::readNewIdentification(s.request.ResponseText);
     if (!id) return;
 
     s.settings.SettingsValues[settings::kIdentificationItem] = *id;
     s.settings.ClientId = readWholeNumber(*id);
     account::putIdentification(s.settings.SettingsRecord, *id);
-    s.settings.SettingsDirty = 1;
+    s.settings.SettingsDirty = true;
     settingsWritten(ctx, settings::savedat(s));
 
     // The service moves the account with the identification, so what it holds under the
     // new one is read first. Sending the values held here instead would put a fresh
     // login's empty list A, or a panel never filled, over the member's account.
-    const bool heldBefore = s.settings.AccountLoaded == 1;
+    const bool heldBefore = s.settings.AccountLoaded;
     if (getlev(ctx, links)) return;
     // The service answered and has no account data under the new identification: the
     // ones read from it earlier in this run go there again. Without such, nothing is sent.
-    if (s.request.ResponseComplete != 1 || !heldBefore) return;
+    if (!s.request.ResponseComplete || !heldBefore) return;
     if (links.chooseFirstCategory) links.chooseFirstCategory();
     sendAccount(ctx);
     getlev(ctx, links);

@@ -198,12 +198,12 @@ void SystemSetupPanel::testAndFill() {
 
 void SystemSetupPanel::Timer4_Timer() {
     cupdate->hide();
-    ctx_.state.settings.SettingsDirty = 0;
+    ctx_.state.settings.SettingsDirty = false;
 }
 
 void SystemSetupPanel::showUpdateWhenDirty() {
     const ClientState& s = ctx_.state;
-    cupdate->setVisible(s.settings.SettingsDirty == 1 && s.connection.ConnectState == 2);
+    cupdate->setVisible(s.settings.SettingsDirty && s.connection.ConnectState == 2);
 }
 
 void SystemSetupPanel::cupdate_Click() {
@@ -220,14 +220,14 @@ void SystemSetupPanel::cexit_Click() {
     // A record that could not be written stays marked as changed, so the next save
     // tries again.
     if (settingsWritten(ctx_, settings::writeRecordFile(s.settings.SettingsRecord)))
-        s.settings.SettingsDirty = 0;
+        s.settings.SettingsDirty = false;
     hide();
     if (links_.hideQuestionFrame) links_.hideQuestionFrame();
     s.scheduler.restartStartup();
 }
 
 void SystemSetupPanel::tsys_KeyPress(int) {
-    ctx_.state.settings.SettingsDirty = 1;
+    ctx_.state.settings.SettingsDirty = true;
 }
 
 void SystemSetupPanel::chksnd_Click() {

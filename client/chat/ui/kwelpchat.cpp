@@ -252,7 +252,7 @@ void kwelpchat::getchat() {
     send(requests::chatTranscript(s.settings.SettingsValues[settings::kIdentificationItem]));
     // A cut transcript would replace the whole one shown.
     std::vector<std::string> fields;
-    if (s.request.ResponseComplete == 1) fields = chat::splitChatFields(s.request.ResponseText);
+    if (s.request.ResponseComplete) fields = chat::splitChatFields(s.request.ResponseText);
     if (!fields.empty()) {
         tchat->show();
         lchat->show();

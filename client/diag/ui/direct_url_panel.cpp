@@ -53,7 +53,7 @@ DirectUrlPanel::DirectUrlPanel(ClientContext& ctx, QWidget* parent)
 void DirectUrlPanel::directurl_Click() {
     ClientState& s = ctx_.state;
     run(hooks_.hideQuestionFrame);
-    s.status.PollingSuspended = 1;
+    s.status.PollingSuspended = true;
     t_url->setText(fromCp1252(
         requestUrl(s.settings.HomeHost,
                    requests::questions(s.settings.SettingsValues[settings::kIdentificationItem]))));

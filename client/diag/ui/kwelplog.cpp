@@ -40,8 +40,8 @@ kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
 
 void kwelplog::Timer1_Timer() {
     ClientState& s = ctx_.state;
-    if (s.log.LogEntryPending != 1) return;
-    s.log.LogEntryPending = 0;
+    if (!s.log.LogEntryPending) return;
+    s.log.LogEntryPending = false;
     QTextCursor end(tlog->document());
     end.movePosition(QTextCursor::End);
     end.insertText(fromCp1252(s.log.LastLogEntry));

@@ -78,7 +78,7 @@ kwelpsvv::kwelpsvv(ClientContext& ctx, QWidget* parent)
 }
 
 bool kwelpsvv::turl_KeyDown(int) {
-    ctx_.state.settings.SettingsDirty = 1;
+    ctx_.state.settings.SettingsDirty = true;
     return false;
 }
 
@@ -97,7 +97,7 @@ void kwelpsvv::takeIdentification() {
     ClientState& s = ctx_.state;
     s.settings.SettingsValues[settings::kIdentificationItem] = toCp1252(tid->text());
     s.settings.ClientId = readWholeNumber(s.settings.SettingsValues[settings::kIdentificationItem]);
-    s.settings.SettingsDirty = 1;
+    s.settings.SettingsDirty = true;
 }
 
 void kwelpsvv::cid_Click() {
@@ -107,7 +107,7 @@ void kwelpsvv::cid_Click() {
     s.settings.ClientId = 0;
     s.scheduler.holdStartup();
     tid->clear();
-    s.settings.SettingsDirty = 1;
+    s.settings.SettingsDirty = true;
 }
 
 void kwelpsvv::cexit_Click() {

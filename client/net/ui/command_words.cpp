@@ -84,7 +84,7 @@ bool commandPending(const ClientState& s, CommandWord word) {
         case CommandWord::Monitor:
             return s.commands.MonitorCommand == kCommandRebuild ||
                    s.commands.MonitorCommand == kCommandSendHandedOver ||
-                   s.commands.MonitorRequestPending == 1;
+                   s.commands.MonitorRequestPending;
         case CommandWord::Offer:
             return s.commands.OfferCommand == kCommandRebuild;
     }

@@ -12,8 +12,8 @@ namespace qova {
 
 bool settingsWritten(ClientContext& ctx, bool written) {
     ClientState& s = ctx.state;
-    if (written || s.settings.SettingsWriteReported == 1) return written;
-    s.settings.SettingsWriteReported = 1;
+    if (written || s.settings.SettingsWriteReported) return written;
+    s.settings.SettingsWriteReported = true;
     const std::string& text = s.language.TextTable[kSettingsUnwrittenText];
     const QString message = text.empty()
                                 ? QStringLiteral(

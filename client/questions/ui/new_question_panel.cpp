@@ -101,7 +101,7 @@ bool fetchCategories(ClientContext& ctx) {
     ClientState& s = ctx.state;
     prepare(s, requests::categories(s.language.LanguageNumber));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (s.request.ResponseComplete != 1) return false;
+    if (!s.request.ResponseComplete) return false;
     const std::vector<CategoryEntry> entries = readCategoryAnswer(s.request.ResponseText);
     s.catalogue.CategoryNames.assign(1, s.language.TextTable[70]);
     for (std::size_t k = 0; k < entries.size(); ++k) {
@@ -117,7 +117,7 @@ bool fetchSubcategories(ClientContext& ctx, int category) {
     const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
     prepare(s, requests::subcategories(firstChars(entry, 1), s.language.LanguageNumber));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (s.request.ResponseComplete != 1) return false;
+    if (!s.request.ResponseComplete) return false;
     const std::vector<SubcategoryEntry> entries =
         readSubcategoryAnswer(s.request.ResponseText, categoryName);
     s.catalogue.SubcategoryNames.assign(1, s.language.TextTable[71]);
@@ -183,7 +183,7 @@ void NewQuestionPanel::getplaats() {
     ClientState& s = ctx_.state;
     prepare(s, requests::places(firstChars(toCp1252(cat->currentText()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (s.request.ResponseComplete != 1) return;
+    if (!s.request.ResponseComplete) return;
     const std::vector<std::string> places = readPlaceAnswer(s.request.ResponseText);
     const QSignalBlocker blocker(plaats);
     plaats->clear();

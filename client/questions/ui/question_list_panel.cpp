@@ -156,15 +156,15 @@ void QuestionListPanel::getvraag() {
     s.request.CurrentAction = " GETVRAAG ";
     prepare(s, requests::questions(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (s.request.ResponseComplete != 1) {
+    if (!s.request.ResponseComplete) {
         // Part of an answer would read as fewer questions, or none: the list and the store
         // keep what the member saw, and the status says why nothing new came.
-        s.questions.QuestionAnswerCut = 1;
+        s.questions.QuestionAnswerCut = true;
         s.status.ConnectionStatusText = s.language.TextTable[105];
         if (ctx_.main) ctx_.main->showConnectionStatus();
         return;
     }
-    s.questions.QuestionAnswerCut = 0;
+    s.questions.QuestionAnswerCut = false;
     clrvra();
 
     // Records are written from store entry 0, so that the pages beyond the first show the
@@ -327,8 +327,7 @@ void QuestionListPanel::makeresp() {
     chooseQuestion(s);
     emit systemPanelHideWanted();
 
-    const bool listWasOpen =
-        s.places.ReactionWindowShown == 99 || windows.isShown(window::kReactionList);
+    const bool listWasOpen = s.places.ReactionWindowShown || windows.isShown(window::kReactionList);
     QWidget* list = windows.get(window::kReactionList);
     if (list) list->show();
     QWidget* main = ctx_.main ? ctx_.main->mainWidget() : window();
@@ -352,7 +351,7 @@ void QuestionListPanel::makeresp() {
 
 void QuestionListPanel::lnr_MouseMove(int i) {
     const ClientState& s = ctx_.state;
-    if (s.status.TestMode != 1 || i < 0 || i >= kQuestionRows) {
+    if (!s.status.TestMode || i < 0 || i >= kQuestionRows) {
         ltst->hide();
         return;
     }

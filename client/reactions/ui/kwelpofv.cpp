@@ -76,7 +76,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         ttrans[i]->installEventFilter(this);
         // A change made without a key (pasting with the mouse) is an edit as well.
         connect(ttrans[i], &QLineEdit::textEdited, this,
-                [this] { ctx_.state.responses.OfferEdited = 1; });
+                [this] { ctx_.state.responses.OfferEdited = true; });
     }
     for (QLabel* l : loff) l->setStyleSheet(QStringLiteral("font-weight: normal; color: black;"));
 
@@ -161,7 +161,7 @@ void kwelpofv::Timer1_Timer() {
     if (s.commands.OfferCommand == kCommandRebuild) {
         s.responses.OfferFields[5] =
             deliveryTimeText(s.responses.OfferFields[5], s.language.TextTable);
-        s.responses.OfferEdited = 0;
+        s.responses.OfferEdited = false;
         for (int i = 0; i < kContactInputs; ++i)
             ttrans[i]->setText(fromCp1252(s.settings.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.responses.OfferFields[i + 1]));
@@ -189,7 +189,7 @@ bool kwelpofv::ttrans_KeyDown(int index, int key, const QString& text) {
     // Tab moves the focus and types nothing.
     const bool character = !text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab;
     const ContactKeyEffect effect = contactKeyEffect(index, contactKey(key), character);
-    if (effect.edited) ctx_.state.responses.OfferEdited = 1;
+    if (effect.edited) ctx_.state.responses.OfferEdited = true;
     if (effect.focusTo >= 0) ttrans[effect.focusTo]->setFocus();
     return effect.swallow || effect.focusTo >= 0;
 }
@@ -205,7 +205,7 @@ void kwelpofv::cconfirm_Click() {
     ClientState& s = ctx.state;
     const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
     const std::string reactionId = offerReactionId_;
-    if (s.responses.OfferEdited == 1) {
+    if (s.responses.OfferEdited) {
         const auto typed = contacts();
         for (int i = 0; i < kContactInputs; ++i) s.settings.SettingsValues[i] = typed[i];
         const std::vector<std::string> record(typed.begin(), typed.end());

@@ -159,13 +159,12 @@ void kwelprpv::Timer2_Timer() {
 
 void kwelprpv::sendHandedRequest() {
     ClientState& s = ctx_.state;
-    if (s.commands.MonitorCommand != kCommandSendHandedOver &&
-        s.commands.MonitorRequestPending != 1)
+    if (s.commands.MonitorCommand != kCommandSendHandedOver && !s.commands.MonitorRequestPending)
         return;
     const std::string url = s.commands.MonitorRequestUrl;
     if (!url.empty()) ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
     s.commands.MonitorRequestUrl.clear();
-    s.commands.MonitorRequestPending = 0;
+    s.commands.MonitorRequestPending = false;
     if (s.commands.MonitorCommand == kCommandSendHandedOver)
         setCommand(ctx_, CommandWord::Monitor, kCommandNone);
 }
@@ -198,7 +197,7 @@ void kwelprpv::rebuildList() {
                                       shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
     cbestel->show();
-    if (s.request.ResponseComplete != 1) {
+    if (!s.request.ResponseComplete) {
         // Part of a conversation would show as all of it and lose the offer at its end:
         // this reaction's conversation stays as shown, another's is not shown at all, and
         // Transfer takes only the offer read for this reaction.
@@ -275,7 +274,7 @@ void kwelprpv::getlev() {
     s.supplier.SupplierEmail.clear();
     llev->clear();
     // Part of the details is not the supplier's address.
-    if (s.request.ResponseComplete != 1) return;
+    if (!s.request.ResponseComplete) return;
 
     const SupplierDetails details = readSupplierDetails(s.request.ResponseText);
     llev->setText(fromCp1252(supplierPanelText(details, "\n")));

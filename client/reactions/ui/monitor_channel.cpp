@@ -11,7 +11,7 @@ namespace qova {
 
 void handToMonitor(ClientContext& ctx, const std::string& url) {
     ctx.state.commands.MonitorRequestUrl = url;
-    ctx.state.commands.MonitorRequestPending = 1;
+    ctx.state.commands.MonitorRequestPending = true;
     setCommand(ctx, CommandWord::Monitor, kCommandSendHandedOver);
 }
 
@@ -27,7 +27,7 @@ void sendThroughMonitor(ClientContext& ctx, const Request& request) {
     ClientState& state = ctx.state;
     prepare(state, request);
     handToMonitor(ctx, state.request.RequestUrl);
-    waitForMonitor(ctx, [&state] { return state.commands.MonitorRequestPending == 1; });
+    waitForMonitor(ctx, [&state] { return state.commands.MonitorRequestPending; });
 }
 
 }  // namespace qova
