@@ -331,7 +331,7 @@ void kwelpv::buildAllPanels() {
 void kwelpv::defineWindows() {
     defineReactionWindows(ctx_);
     defineDiagAndChatWindows(ctx_);
-    ctx_.windows.define(window::kHelp, [this] { return new kwelphlp1(ctx_.state); });
+    ctx_.windows.define(window::kHelp, [this] { return new kwelphlp1(ctx_.state.language); });
 }
 
 bool kwelpv::Form_Load() {

@@ -43,7 +43,7 @@ TEST(HelpWindow, Timer1FillsTheWindowOnce) {
         state.language.HelpTopic = c.topic;
         loadLanguageTexts(state.language.TextTable, c.language, BuiltInTexts::Client);
 
-        kwelphlp1 window(state);
+        kwelphlp1 window(state.language);
         EXPECT_TRUE(window.Timer1->isActive()) << c.name;
         window.show();
         window.Timer1_Timer();
@@ -65,7 +65,7 @@ TEST(HelpWindow, Timer1FillsTheWindowOnce) {
 TEST(HelpWindow, CloseHidesTheWindow) {
     test::TempProgramFolder folder;
     ClientState state;
-    kwelphlp1 window(state);
+    kwelphlp1 window(state.language);
     window.show();
     window.cexit_Click();
     EXPECT_FALSE(window.isVisible());

@@ -7,13 +7,16 @@
 #include "client/core/ui/window_registry.h"
 #include "client/diag/ui/kwelplog.h"
 #include "client/diag/ui/kwelpsvv.h"
+#include "client/net/client_state.h"
 
 namespace qova {
 
 void defineDiagAndChatWindows(ClientContext& ctx) {
     ctx.windows.define(window::kChat, [&ctx] { return new kwelpchat(ctx); });
-    ctx.windows.define(window::kServerConnection, [&ctx] { return new kwelpsvv(ctx); });
-    ctx.windows.define(window::kLog, [&ctx] { return new kwelplog(ctx); });
+    ctx.windows.define(window::kServerConnection, [&ctx] {
+        return new kwelpsvv(ctx.state.settings, ctx.state.scheduler, ctx.windows);
+    });
+    ctx.windows.define(window::kLog, [&ctx] { return new kwelplog(ctx.state.log, ctx.windows); });
 }
 
 kwelpsvv* showServerConnectionWindow(ClientContext& ctx) {

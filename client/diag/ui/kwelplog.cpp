@@ -7,17 +7,17 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "client/core/ui/client_context.h"
+#include "client/core/activity_log_state.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/core/ui/window_timer.h"
-#include "client/net/client_state.h"
 #include "shared/cp1252.h"
 #include "shared/ui/keys.h"
 
 namespace qova {
 
-kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window), ctx_(ctx) {
+kwelplog::kwelplog(ActivityLogState& log, WindowRegistry& windows, QWidget* parent)
+    : QWidget(parent, Qt::Window), log_(log), windows_(windows) {
     setWindowTitle(QStringLiteral("LOG"));
     tlog = new QPlainTextEdit(QStringLiteral("Text1"), this);
     cclr = new QPushButton(QStringLiteral("Clea&r"), this);
@@ -39,12 +39,11 @@ kwelplog::kwelplog(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
 }
 
 void kwelplog::Timer1_Timer() {
-    ClientState& s = ctx_.state;
-    if (!s.log.LogEntryPending) return;
-    s.log.LogEntryPending = false;
+    if (!log_.LogEntryPending) return;
+    log_.LogEntryPending = false;
     QTextCursor end(tlog->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(fromCp1252(s.log.LastLogEntry));
+    end.insertText(fromCp1252(log_.LastLogEntry));
 }
 
 void kwelplog::cclr_Click() {
@@ -62,7 +61,7 @@ void kwelplog::closeEvent(QCloseEvent* event) {
 
 void kwelplog::unload() {
     Timer1->stop();
-    ctx_.windows.unload(window::kLog, this);
+    windows_.unload(window::kLog, this);
 }
 
 }  // namespace qova

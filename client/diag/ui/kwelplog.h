@@ -9,7 +9,8 @@ class QTimer;
 
 namespace qova {
 
-struct ClientContext;
+struct ActivityLogState;
+class WindowRegistry;
 
 // The log window: shows the log entries written while it is open, the last one of each
 // second. It does not read the log file.
@@ -17,7 +18,7 @@ class kwelplog : public QWidget {
     Q_OBJECT
 
   public:
-    explicit kwelplog(ClientContext& ctx, QWidget* parent = nullptr);
+    kwelplog(ActivityLogState& log, WindowRegistry& windows, QWidget* parent = nullptr);
 
     QPlainTextEdit* tlog;
     QPushButton* cclr;
@@ -34,7 +35,8 @@ class kwelplog : public QWidget {
   private:
     void unload();
 
-    ClientContext& ctx_;
+    ActivityLogState& log_;
+    WindowRegistry& windows_;
 };
 
 }  // namespace qova

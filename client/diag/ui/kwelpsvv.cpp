@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "client/core/scheduler.h"
+#include "client/core/settings.h"
 #include "client/core/settings_record.h"
-#include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
 #include "client/diag/server_record.h"
-#include "client/net/client_state.h"
 #include "shared/cp1252.h"
 #include "shared/numbers.h"
 
@@ -27,8 +27,12 @@ bool isEnter(int key) {
 }
 }  // namespace
 
-kwelpsvv::kwelpsvv(ClientContext& ctx, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+kwelpsvv::kwelpsvv(Settings& settings, Scheduler& scheduler, WindowRegistry& windows,
+                   QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      settings_(settings),
+      scheduler_(scheduler),
+      windows_(windows) {
     setWindowTitle(QStringLiteral("The Mirvo server connection data"));
     // The children's font and colours are set in full, every property resolved, so that
     // nothing of the frame's large coloured caption reaches them.
@@ -73,12 +77,12 @@ kwelpsvv::kwelpsvv(ClientContext& ctx, QWidget* parent)
     connect(cexit, &QPushButton::clicked, this, &kwelpsvv::cexit_Click);
 
     // Form_Load
-    turl->setText(fromCp1252(ctx_.state.settings.ServerHost));
-    tid->setText(QString::number(ctx_.state.settings.ClientId));
+    turl->setText(fromCp1252(settings_.ServerHost));
+    tid->setText(QString::number(settings_.ClientId));
 }
 
 bool kwelpsvv::turl_KeyDown(int) {
-    ctx_.state.settings.SettingsDirty = true;
+    settings_.SettingsDirty = true;
     return false;
 }
 
@@ -94,24 +98,22 @@ bool kwelpsvv::tid_KeyPress(int key) {
 }
 
 void kwelpsvv::takeIdentification() {
-    ClientState& s = ctx_.state;
-    s.settings.SettingsValues[settings::kIdentificationItem] = toCp1252(tid->text());
-    s.settings.ClientId = readWholeNumber(s.settings.SettingsValues[settings::kIdentificationItem]);
-    s.settings.SettingsDirty = true;
+    settings_.SettingsValues[settings::kIdentificationItem] = toCp1252(tid->text());
+    settings_.ClientId = readWholeNumber(settings_.SettingsValues[settings::kIdentificationItem]);
+    settings_.SettingsDirty = true;
 }
 
 void kwelpsvv::cid_Click() {
-    ClientState& s = ctx_.state;
-    diag::clearRecordStart(s.settings.SettingsRecord);
-    s.settings.SettingsValues[settings::kIdentificationItem] = std::string(9, ' ');
-    s.settings.ClientId = 0;
-    s.scheduler.holdStartup();
+    diag::clearRecordStart(settings_.SettingsRecord);
+    settings_.SettingsValues[settings::kIdentificationItem] = std::string(9, ' ');
+    settings_.ClientId = 0;
+    scheduler_.holdStartup();
     tid->clear();
-    s.settings.SettingsDirty = true;
+    settings_.SettingsDirty = true;
 }
 
 void kwelpsvv::cexit_Click() {
-    diag::writeConnectionData(ctx_.state.settings.SettingsRecord, toCp1252(turl->text()),
+    diag::writeConnectionData(settings_.SettingsRecord, toCp1252(turl->text()),
                               toCp1252(tid->text()));
     takeIdentification();
     unload();
@@ -136,7 +138,7 @@ void kwelpsvv::closeEvent(QCloseEvent* event) {
 }
 
 void kwelpsvv::unload() {
-    ctx_.windows.unload(window::kServerConnection, this);
+    windows_.unload(window::kServerConnection, this);
 }
 
 }  // namespace qova

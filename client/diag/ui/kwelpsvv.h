@@ -10,7 +10,9 @@ class QPushButton;
 
 namespace qova {
 
-struct ClientContext;
+struct Scheduler;
+struct Settings;
+class WindowRegistry;
 
 // The server connection window: shows and edits the server host and the client
 // identification of the settings record, and can clear the identification. Its
@@ -21,7 +23,8 @@ class kwelpsvv : public QWidget {
   public:
     static constexpr int kHostMaxLength = 30;
 
-    explicit kwelpsvv(ClientContext& ctx, QWidget* parent = nullptr);
+    kwelpsvv(Settings& settings, Scheduler& scheduler, WindowRegistry& windows,
+             QWidget* parent = nullptr);
 
     QGroupBox* fr_start;
     QLabel* lurl;
@@ -47,7 +50,9 @@ class kwelpsvv : public QWidget {
     void takeIdentification();
     void unload();
 
-    ClientContext& ctx_;
+    Settings& settings_;
+    Scheduler& scheduler_;
+    WindowRegistry& windows_;
 };
 
 }  // namespace qova

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "client/core/language.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_timer.h"
-#include "client/net/client_state.h"
 #include "shared/cp1252.h"
 #include "shared/help_reader.h"
 #include "shared/ui/keys.h"
@@ -30,7 +30,8 @@ void paintGrey(QLabel* label) {
 
 }  // namespace
 
-kwelphlp1::kwelphlp1(ClientState& state, QWidget* parent) : QWidget(parent, Qt::Window), s_(state) {
+kwelphlp1::kwelphlp1(const Language& language, QWidget* parent)
+    : QWidget(parent, Qt::Window), language_(language) {
     setObjectName(QStringLiteral("kwelphlp1"));
     setWindowTitle(QStringLiteral("Help"));
 
@@ -66,9 +67,9 @@ void kwelphlp1::Timer1_Timer() {
     Timer1->stop();
     // Sized from its frame, and kept wholly on the screen.
     placeWindow(this, framePosition(this), frameSize(), nullptr);
-    captions_.apply(s_.language.TextTable);
-    if (const auto topic = readHelpTopic(s_.language.LanguageNumber, s_.language.HelpTopic,
-                                         s_.language.HelpFileName)) {
+    captions_.apply(language_.TextTable);
+    if (const auto topic =
+            readHelpTopic(language_.LanguageNumber, language_.HelpTopic, language_.HelpFileName)) {
         // The file's line ends are CR LF; the label breaks lines at LF alone.
         lhlp->setText(fromCp1252(*topic).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
@@ -80,7 +81,7 @@ QSize kwelphlp1::frameSize() const {
 
 void kwelphlp1::showEvent(QShowEvent* event) {
     // The texts of the current language, each time the window is shown.
-    captions_.apply(s_.language.TextTable);
+    captions_.apply(language_.TextTable);
     QWidget::showEvent(event);
 }
 

@@ -11,7 +11,7 @@ class QTimer;
 
 namespace qova {
 
-struct ClientState;
+struct Language;
 
 // The help window: one topic of the help file in the current language. The Help menu opens
 // it and sets HelpTopic and the caption; the window fills itself from its timer.
@@ -19,7 +19,7 @@ class kwelphlp1 : public QWidget {
     Q_OBJECT
 
   public:
-    explicit kwelphlp1(ClientState& state, QWidget* parent = nullptr);
+    explicit kwelphlp1(const Language& language, QWidget* parent = nullptr);
 
     // Fires once, 300 ms after the window was created: sizes the window, takes the Close
     // caption from the text table and shows topic HelpTopic of LanguageNumber.
@@ -37,7 +37,7 @@ class kwelphlp1 : public QWidget {
 
   private:
     QSize frameSize() const;  // the window's size: its frame and a margin
-    ClientState& s_;
+    const Language& language_;
     Captions captions_;  // which control shows which language text
 };
 
