@@ -34,6 +34,14 @@ const std::string& codeOf(const std::array<std::string, N>& codes, int k) {
     return k >= 1 && static_cast<std::size_t>(k) < N ? codes[static_cast<std::size_t>(k)] : kNone;
 }
 
+// Fills `list` with `entries` and chooses the prompt, without that counting as a choice.
+void showEntries(QComboBox* list, const std::vector<std::string>& entries) {
+    const QSignalBlocker blocker(list);
+    list->clear();
+    for (const std::string& entry : entries) list->addItem(fromCp1252(entry));
+    list->setCurrentIndex(0);
+}
+
 }  // namespace
 
 NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
@@ -146,19 +154,11 @@ void NewQuestionPanel::cat_Click() {
 }
 
 void NewQuestionPanel::showCategories() {
-    const QSignalBlocker blocker(cat);
-    cat->clear();
-    for (const std::string& name : ctx_.state.catalogue.CategoryNames)
-        cat->addItem(fromCp1252(name));
-    cat->setCurrentIndex(0);
+    showEntries(cat, ctx_.state.catalogue.CategoryNames);
 }
 
 void NewQuestionPanel::showSubcategories() {
-    const QSignalBlocker blocker(subc);
-    subc->clear();
-    for (const std::string& item : ctx_.state.catalogue.SubcategoryNames)
-        subc->addItem(fromCp1252(item));
-    subc->setCurrentIndex(0);
+    showEntries(subc, ctx_.state.catalogue.SubcategoryNames);
 }
 
 void NewQuestionPanel::tickPlaceFilter() {
