@@ -222,25 +222,21 @@ void WindowTour::defineStops() {
     panel(
         "frnieuw-new", P(w).frnieuw, [&w] { P(w).fr_vraag->cnieuw_Click(); },
         [&w] { P(w).frnieuw->ccancel_Click(); });
+    // The panel opened with its first category chosen.
+    const auto newQuestionInFirstCategory = [&w] {
+        P(w).fr_vraag->cnieuw_Click();
+        if (P(w).frnieuw->cat->count() > 1) {
+            P(w).frnieuw->cat->setCurrentIndex(1);
+            P(w).frnieuw->cat_Click();
+        }
+    };
     // A category chosen, the subcategory not yet: its prompt shows.
-    panel(
-        "frnieuw-cat", P(w).frnieuw,
-        [&w] {
-            P(w).fr_vraag->cnieuw_Click();
-            if (P(w).frnieuw->cat->count() > 1) {
-                P(w).frnieuw->cat->setCurrentIndex(1);
-                P(w).frnieuw->cat_Click();
-            }
-        },
-        [&w] { P(w).frnieuw->ccancel_Click(); });
+    panel("frnieuw-cat", P(w).frnieuw, newQuestionInFirstCategory,
+          [&w] { P(w).frnieuw->ccancel_Click(); });
     panel(
         "frnieuw", P(w).frnieuw,
-        [&w] {
-            P(w).fr_vraag->cnieuw_Click();
-            if (P(w).frnieuw->cat->count() > 1) {
-                P(w).frnieuw->cat->setCurrentIndex(1);
-                P(w).frnieuw->cat_Click();
-            }
+        [&w, newQuestionInFirstCategory] {
+            newQuestionInFirstCategory();
             if (P(w).frnieuw->subc->count() > 1) P(w).frnieuw->subc->setCurrentIndex(1);
             P(w).frnieuw->chkplaats->setChecked(true);
             P(w).frnieuw->tvraag->setText(QStringLiteral("Laptop voor studie gezocht"));
