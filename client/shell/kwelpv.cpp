@@ -475,6 +475,8 @@ void kwelpv::loaddat() {
     }
     if (frlan) frlan->showStored();
     taalhandle();
+    // Said in the language loaded, which is the first: the record was not read.
+    settingsReadChecked(ctx_);
     if (result.checkNumberMismatch) {
         ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.language.TextTable[177]),
                             DialogIcon::Critical);
