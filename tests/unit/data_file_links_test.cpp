@@ -46,7 +46,7 @@ const Writer kWriters[] = {
     {"activity log", kLogFileName,
      [] {
          ClientState state;
-         state.request.ResponseText = "answer";
+         state.request.ResponseText = Answer("answer", true);
          loghandle(state, "http://www.qova.example/qova_ctra.php?CD=01", "12:00:00");
          return dataFileState(kLogFileName) == DataFile::Own && fs::file_size(kLogFileName) > 0;
      }},
