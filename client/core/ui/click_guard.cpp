@@ -1,5 +1,6 @@
 #include "client/core/ui/click_guard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -32,9 +33,6 @@ class ClickGuard final : public QObject {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
                 if (timer_->isActive() && inside(watched)) return true;
                 break;
             default:
@@ -62,6 +60,10 @@ class PanelWatch final : public QObject {
         if (event->type() == QEvent::Hide && panel && panel->parentWidget() &&
             panel->window()->isVisible() && panel->isHidden()) {
             QWidget* container = panel->parentWidget();
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == panel || panel->isAncestorOf(focus))) {
+                container->setFocus(Qt::OtherFocusReason);
+            }
             auto* guard = container->findChild<ClickGuard*>(QStringLiteral("clickGuardFilter"),
                                                             Qt::FindDirectChildrenOnly);
             if (!guard) guard = new ClickGuard(container);
