@@ -152,7 +152,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         app->installEventFilter(this);
     }
     // Keys and clicks in every window of the client count for the idle rule.
-    new UserActivityWatch(ctx_.state.scheduler, this);
+    activity_ = new UserActivityWatch(ctx_.state.scheduler, this);
 
     distinctKeys();
     ctx_.main = this;
@@ -666,6 +666,33 @@ void kwelpv::showMainWindow() {
     activateWindow();
 }
 
+void kwelpv::showForNews() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && !active->isVisible()) active = nullptr;  // put away: the member left it
+    const bool workingElsewhereHere =
+        (active && active != this) || (!active && activity_ && activity_->typing());
+    if (!workingElsewhereHere) {
+        showMainWindow();
+        return;
+    }
+    // The member works in another window of ours: a key meant for it must not reach a
+    // button of this one. The window shows behind it; the tray mark and the desktop
+    // message carry the news.
+    const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (!active) return;
+    // Some platforms activate every window they map: the member's window gets it back, with
+    // its focus where it was, before any further key is read.
+    active->raise();
+    active->activateWindow();
+}
+
 void kwelpv::showForAnotherStart(const QByteArray& activationToken) {
     if (ended_) return;
     withActivationToken(activationToken, [this] { showMainWindow(); });
@@ -678,7 +705,8 @@ void kwelpv::contest() {
     ClientState& s = ctx_.state;
     const bool online = s.connection.OnlineFlag;
     sendOnly(requests::connectionTest());
-    const connection::TestAnswer answer = connection::applyTestAnswer(s, s.request.ResponseText);
+    const connection::TestAnswer answer =
+        connection::applyTestAnswer(s, s.request.ResponseText.text());
     noteCheck(online && s.connection.ConnectState >= 1);
     if (!answer.offerUpdate) return;
     if (!ctx_.dialogs.askOkCancel(text(s.language.TextTable[89]), text(s.language.TextTable[88])))
@@ -719,7 +747,7 @@ void kwelpv::getchange() {
     const bool online = s.connection.OnlineFlag;
     sendOnly(requests::changePoll(s.settings.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
-        changes::readChangeAnswer(s.request.ResponseText, s.changes.LastChangeToken);
+        changes::readChangeAnswer(s.request.ResponseText.text(), s.changes.LastChangeToken);
     noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
     if (answer.tokenChanged) s.changes.LastChangeToken = answer.token;
     if (!answer.changed()) return;
@@ -727,7 +755,7 @@ void kwelpv::getchange() {
     const bool wasInFront = news_->inFront();
     if (s.changes.FirstChangeDone && !s.status.PollingSuspended) {
         if (!wasInFront) news_->raisingByItself();
-        showMainWindow();
+        showForNews();
         s.scheduler.userActed();
         if (answer.hasMessage) {
             msghandle();
@@ -742,7 +770,8 @@ void kwelpv::getchange() {
 
 void kwelpv::msghandle() {
     ClientState& s = ctx_.state;
-    const changes::ServerMessage message = changes::readServerMessage(s.request.ResponseText);
+    const changes::ServerMessage message =
+        changes::readServerMessage(s.request.ResponseText.text());
     s.changes.AccountState = message.kind;
     ctx_.dialogs.inform(text(s.language.TextTable[89]), labelText(message.text));
     switch (message.kind) {
