@@ -46,8 +46,8 @@ TEST(FetchWorker, EveryTransferRunsOnTheSameThreadBesideTheWindows) {
     for (int i = 0; i < 5; ++i) {
         prepare(s, requests::connectionTest());
         fetcher.geturl(s);
-        EXPECT_EQ(s.request.ResponseText, "cnt=12");
-        EXPECT_TRUE(s.request.ResponseComplete);
+        EXPECT_EQ(s.request.ResponseText.text(), "cnt=12");
+        EXPECT_TRUE(s.request.ResponseText.whole());
     }
     EXPECT_EQ(http.requests, 5);
     ASSERT_EQ(http.threads.size(), 1u);
