@@ -8,7 +8,7 @@ build=$1
 version=$2
 cmake=${3:-cmake}
 
-for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian; do
+for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian hardening-check; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (bash scripts/setup installs it)"
         exit 77
@@ -107,6 +107,17 @@ if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*Multimedia'; then
 fi
 readelf -d "$root/usr/lib/qova/qova-sound" | grep -q 'NEEDED.*Multimedia' ||
     fail "the sound player does not link Qt Multimedia"
+
+# Every program is built with Debian's hardening flags (cmake/build_flags.cmake). Control
+# flow integrity is not asked: the program is marked only when every object linked into it is,
+# and Debian 12's own start files (crti.o, crtbeginS.o) carry no marks; the program's own
+# code is compiled with -fcf-protection all the same.
+for p in bin/qovaa bin/qovainst bin/qova-service lib/qova/qova-sound; do
+    hardening-check --nocfprotection "$root/usr/$p" >"$build/hardening.log" 2>&1 || {
+        cat "$build/hardening.log" >&2
+        fail "/usr/$p lacks hardening"
+    }
+done
 
 # The manual pages name every option their program knows (lintian reads them for groff).
 for option in --uninstall --purge --yes --help; do
