@@ -388,7 +388,7 @@ void QuestionListPanel::cdelete_Click() {
     if (target.kind == DeleteTarget::Kind::Nothing) return;
     // A deletion cannot be undone and a question may hold an offer: ask first.
     const TextTable& texts = s.language.TextTable;
-    if (!ctx_.dialogs.askYesNo(
+    if (!ctx_.dialogs.askDestructive(
             fromCp1252(texts[89]),
             fromCp1252(deleteQuestion(target, s.questions.QuestionStore, texts[kDeleteQuestionText],
                                       texts[kDeleteAllText])),
