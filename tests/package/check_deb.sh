@@ -119,10 +119,27 @@ for p in bin/qovaa bin/qovainst bin/qova-service lib/qova/qova-sound; do
     }
 done
 
+# The command line is answered without a display.
+for option in --help --version; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/qovaa" "$option") ||
+        fail "qovaa $option without a display ended with $?"
+    [[ -n "$out" ]] || fail "qovaa $option printed nothing"
+done
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/qovaa" --version) == "qovaa $version" ]] ||
+    fail "qovaa --version does not name $version"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/qovaa" >/dev/null 2>&1 ||
+    status=$?
+[[ $status == 1 ]] || fail "qovaa without a display ended with $status, not 1"
+
 # The manual pages name every option their program knows (lintian reads them for groff).
 for option in --uninstall --purge --yes --help; do
     zgrep -q -- "${option//-/\\\\-}" "$root/usr/share/man/man1/qovainst.1.gz" ||
         fail "qovainst.1 does not name $option"
+done
+for option in --help --version; do
+    zgrep -q -- "${option//-/\\\\-}" "$root/usr/share/man/man1/qovaa.1.gz" ||
+        fail "qovaa.1 does not name $option"
 done
 for option in --port --db --simulate --bind; do
     zgrep -q -- "${option//-/\\\\-}" "$root/usr/share/man/man1/qova-service.1.gz" ||
