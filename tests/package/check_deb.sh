@@ -101,12 +101,20 @@ for p in qovaa qovainst qova-service; do
         fail "$p links libcurl"
     fi
 done
-# The audio stack is the sound player's alone: the client starts it for each sound.
-if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*Multimedia'; then
-    fail "qovaa links Qt Multimedia itself"
+# The sound goes to the desktop's sound server through the player alone, with the PulseAudio
+# client library (PipeWire serves it too): no media framework in the package.
+for p in bin/qovaa bin/qovainst bin/qova-service lib/qova/qova-sound; do
+    if readelf -d "$root/usr/$p" | grep -q 'NEEDED.*Multimedia'; then
+        fail "/usr/$p links Qt Multimedia"
+    fi
+done
+[[ "$depends" != *multimedia* ]] || fail "the package depends on Qt Multimedia: $depends"
+if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*libpulse'; then
+    fail "qovaa links the sound server's library itself"
 fi
-readelf -d "$root/usr/lib/qova/qova-sound" | grep -q 'NEEDED.*Multimedia' ||
-    fail "the sound player does not link Qt Multimedia"
+readelf -d "$root/usr/lib/qova/qova-sound" | grep -q 'NEEDED.*libpulse-simple' ||
+    fail "the sound player does not link libpulse-simple"
+[[ "$depends" == *libpulse0* ]] || fail "Depends lacks libpulse0: $depends"
 
 # Every program is built with Debian's hardening flags (cmake/build_flags.cmake). Control
 # flow integrity is not asked: the program is marked only when every object linked into it is,
