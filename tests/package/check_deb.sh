@@ -90,6 +90,7 @@ done
 [[ $(dpkg-deb -f "$deb" Package) == qova ]] || fail "package name"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
+[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland"
 for lib in libqt6widgets6 libsqlite3-0; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (from the shared libraries): $depends"
 done
