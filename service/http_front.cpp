@@ -560,6 +560,11 @@ void HttpFront::listen() {
     if (epollFd_ < 0) return;
     // The acceptors wait in accept() itself; the reading thread never accepts.
     ::fcntl(listenFd_, F_SETFL, ::fcntl(listenFd_, F_GETFL) & ~O_NONBLOCK);
+    // A connection is taken once its first bytes are in, so that the acceptor finds its
+    // request at once; one that says nothing waits in the kernel, not here, and is taken
+    // after a few seconds all the same.
+    const int deferSeconds = 1;
+    ::setsockopt(listenFd_, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
     if (wakeFds_[0] >= 0) {
         epoll_event e{};
         e.events = EPOLLIN;
