@@ -21,6 +21,8 @@
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/net/ui/command_words.h"
+#include "client/net/ui/unconfirmed_send.h"
+#include "client/questions/arrival_check.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/questions/question_answer.h"
 #include "client/questions/ui/new_question_panel.h"
@@ -28,6 +30,7 @@
 #include "platform/sound.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
+#include "shared/ui/named.h"
 
 namespace qova {
 namespace {
@@ -79,18 +82,21 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
         lnr[i] = new RowLabel(RowColumn::Number, this);
         ltime[i] = new RowLabel(RowColumn::Time, this);
         lvraag[i] = new RowLabel(RowColumn::Text, this);
-        lnr[i]->setObjectName(QStringLiteral("lnr(%1)").arg(i));
-        ltime[i]->setObjectName(QStringLiteral("ltime(%1)").arg(i));
-        lvraag[i]->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
+        named(lnr[i], "lnr", i);
+        named(ltime[i], "ltime", i);
+        named(lvraag[i], "lvraag", i);
         for (RowLabel* cell : {lnr[i], ltime[i], lvraag[i]}) cell->setFont(designFont());
         lnr[i]->setMouseTracking(true);
         connect(lnr[i], &RowLabel::clicked, this, [this, i] { lnr_Click(i); });
         connect(lnr[i], &RowLabel::hovered, this, [this, i] { lnr_MouseMove(i); });
         connect(ltime[i], &RowLabel::clicked, this, [this, i] { ltime_Click(i); });
         connect(lvraag[i], &RowLabel::clicked, this, [this, i] { lvraag_Click(i); });
-        cvink[i] = makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); });
-        chand[i] = makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); });
-        cnew[i] = makeMarker(this, MarkerPicture::New, [this, i] { cnew_Click(i); });
+        cvink[i] =
+            named(makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); }), "cvink", i);
+        chand[i] =
+            named(makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); }), "chand", i);
+        cnew[i] =
+            named(makeMarker(this, MarkerPicture::New, [this, i] { cnew_Click(i); }), "cnew", i);
         rowStoreIndex_[i] = i;
         applyLayout(i);
     }
@@ -99,23 +105,22 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
 
     const char* pagingCaptions[] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
     for (int i = 0; i < 5; ++i) {
-        cvraag[i] = new QPushButton(QString::fromLatin1(pagingCaptions[i]), this);
+        cvraag[i] =
+            named(new QPushButton(QString::fromLatin1(pagingCaptions[i]), this), "cvraag", i);
         cvraag[i]->setGeometry(twipsRect(120 + i * 990, kButtonsTop, 930, 345));
         connect(cvraag[i], &QPushButton::clicked, this, [this, i] { cvraag_Click(i); });
         if (i < 4) cvraag[i]->hide();
     }
 
-    cnieuw = new QPushButton(QStringLiteral("&New question"), this);
+    cnieuw = named(new QPushButton(QStringLiteral("&New question"), this), "cnieuw");
     cnieuw->setGeometry(twipsRect(120, kCommandsTop, 1800, 345));
     connect(cnieuw, &QPushButton::clicked, this, [this] { cnieuw_Click(); });
-    cdelete = new QPushButton(QStringLiteral("&Delete"), this);
-    cdelete->setObjectName(QStringLiteral("cdelete"));
+    cdelete = named(new QPushButton(QStringLiteral("&Delete"), this), "cdelete");
     cdelete->setGeometry(twipsRect(2400, kCommandsTop, 1140, 345));
     connect(cdelete, &QPushButton::clicked, this, [this] { cdelete_Click(); });
     ldp = new QLabel(QStringLiteral(":"), this);
     ldp->setGeometry(twipsRect(3570, kCommandsTop + 45, 90, 255));
-    tdel = new QLineEdit(QStringLiteral("1"), this);
-    tdel->setObjectName(QStringLiteral("tdel"));
+    tdel = named(new QLineEdit(QStringLiteral("1"), this), "tdel");
     tdel->setGeometry(twipsRect(3690, kCommandsTop, 450, 345));
 
     ltst = new QLabel(this);
@@ -406,18 +411,35 @@ void QuestionListPanel::cdelete_Click() {
             prepare(s, requests::deleteQuestion(id, target.questionNumber));
             break;
     }
+    // What the deletion is to remove, for the check when its answer breaks off.
+    const std::vector<std::string> doomed =
+        target.kind == DeleteTarget::Kind::All
+            ? listedNumbers(s.questions.QuestionStore, s.questions.QuestionTotal)
+            : std::vector<std::string>{target.questionNumber};
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    const bool confirmed = s.request.ResponseText.whole();
     // The member deleted the question whose windows are open: they close now, and the
     // fetch below has no reason to say that it is gone.
-    if (target.kind == DeleteTarget::Kind::All ||
-        target.questionNumber == s.selection.ChosenQuestionNumber) {
+    if (confirmed && (target.kind == DeleteTarget::Kind::All ||
+                      target.questionNumber == s.selection.ChosenQuestionNumber)) {
         ctx_.windows.close(window::kOfferForm);
         ctx_.windows.close(window::kResponseMonitor);
         ctx_.windows.close(window::kReactionList);
     }
-    // A second press must not delete the question that moved up into the same row.
-    tdel->clear();
     getvraag();
+    // Without the service's word the list just read tells whether the deletion was made.
+    const Arrival arrival =
+        confirmed ? Arrival::Confirmed
+                  : checkedArrival(
+                        !s.questions.QuestionAnswerCut,
+                        std::none_of(doomed.begin(), doomed.end(), [&s](const std::string& number) {
+                            return questionListed(s.questions.QuestionStore,
+                                                  s.questions.QuestionTotal, number);
+                        }));
+    // A second press must not delete the question that moved up into the same row; a
+    // deletion not made keeps the number for the member to try again.
+    if (stored(arrival)) tdel->clear();
+    tellArrival(ctx_, arrival);
 }
 
 void QuestionListPanel::applyCaptions(const TextTable& texts) {
