@@ -136,7 +136,8 @@ Reach reachOf(const QString& folder, const DesktopRegistration& registration) {
             << QString::fromStdString(step.target);
     }
     const QString group = QString::fromLatin1(kGroupName);
-    QStringList entries{registration.itemPath(QString::fromLatin1(kProgramName), group),
+    QStringList entries{registration.entryPath(QString::fromLatin1(kProgramDesktopId)),
+                        registration.itemPath(QString::fromLatin1(kProgramName), group),
                         registration.itemPath(QString::fromLatin1(kUninstallItemName), group),
                         registration.shortcutPath(QString::fromLatin1(kProgramName)),
                         registration.launcherPath(QString::fromLatin1(kUninstallLauncher))};
