@@ -68,6 +68,7 @@
 #include "shared/numbers.h"
 #include "shared/ui/keys.h"
 #include "shared/ui/logo.h"
+#include "shared/ui/plain_text.h"
 #include "shared/ui/qt_texts.h"
 #include "shared/wait.h"
 
@@ -156,6 +157,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     activity_ = new UserActivityWatch(ctx_.state.scheduler, this);
 
     distinctKeys();
+    // The question rows, the status line and the panels show texts as typed.
+    plainTextLabels(this);
     ctx_.main = this;
 }
 
@@ -316,6 +319,7 @@ void kwelpv::settleNewPanel(QWidget* panel, std::initializer_list<QWidget*> over
     panel->setAutoFillBackground(true);
     panel->setGeometry(panelArea_);
     guardWhatPanelUncovers(panel);
+    plainTextLabels(panel);
     for (QWidget* above : over) {
         if (!above) continue;
         panel->stackUnder(above);
