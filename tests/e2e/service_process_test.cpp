@@ -104,7 +104,7 @@ TEST(ServiceProgram, AnnouncesPortAndDemoMemberAndServesThem) {
         member = m[2];
         login = m[3];
         EXPECT_EQ(m[4].str(), db + ".admin-token");
-        QtHttpClient http;
+        SocketHttpClient http;
         const std::string host = "127.0.0.1:" + port;
         EXPECT_EQ(http.get(requestUrl(host, requests::login(login)), ""), "ID_AV=" + member);
         EXPECT_EQ(http.get(requestUrl(host, requests::questions(member)), "").substr(0, 7),
@@ -163,7 +163,7 @@ TEST(ServiceProgram, AKillDuringABurstOfWritesLosesNoAcknowledgedWrite) {
         std::vector<std::thread> writers;
         for (int w = 0; w < 4; ++w)
             writers.emplace_back([&, w] {
-                QtHttpClient http;
+                SocketHttpClient http;
                 for (int i = 0; !killed; ++i) {
                     const std::string text = "r" + std::to_string(round) + "w" + std::to_string(w) +
                                              "n" + std::to_string(i);
