@@ -966,6 +966,7 @@ void kwelpv::closeEvent(QCloseEvent* event) {
 // --- Setup, Extra, Help and test menus. ---
 
 void kwelpv::sqova_Click() {
+    frlogin->hide();  // one panel at a time
     setupPanel().sqova_Click();
     frsystem->raise();
 }
@@ -985,6 +986,8 @@ void kwelpv::directchat_Click() {
 }
 
 void kwelpv::login_Click() {
+    // One panel at a time: the login is not drawn over the system setup.
+    if (frsystem) frsystem->hide();
     frlogin->login_Click();
 }
 
