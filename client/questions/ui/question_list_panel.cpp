@@ -388,11 +388,13 @@ void QuestionListPanel::cdelete_Click() {
     if (target.kind == DeleteTarget::Kind::Nothing) return;
     // A deletion cannot be undone and a question may hold an offer: ask first.
     const TextTable& texts = s.language.TextTable;
-    if (!ctx_.dialogs.askYesNo(
-            fromCp1252(texts[89]),
-            fromCp1252(deleteQuestion(target, s.questions.QuestionStore, texts[kDeleteQuestionText],
-                                      texts[kDeleteAllText])),
-            DialogIcon::Question)) {
+    if (target.kind == DeleteTarget::Kind::All) {
+        if (!confirmDeleteAll()) return;
+    } else if (!ctx_.dialogs.askYesNo(
+                   fromCp1252(texts[89]),
+                   fromCp1252(deleteQuestion(target, s.questions.QuestionStore,
+                                             texts[kDeleteQuestionText], texts[kDeleteAllText])),
+                   DialogIcon::Question)) {
         return;
     }
     const std::string& id = s.settings.SettingsValues[settings::kIdentificationItem];
@@ -418,6 +420,36 @@ void QuestionListPanel::cdelete_Click() {
     // A second press must not delete the question that moved up into the same row.
     tdel->clear();
     getvraag();
+}
+
+bool QuestionListPanel::confirmDeleteAll() {
+    ClientState& s = ctx_.state;
+    const TextTable& texts = s.language.TextTable;
+    // The service deletes every question it holds, also those placed on another computer
+    // since this list was drawn: the list is read again and they are shown first.
+    const std::vector<std::string> before =
+        listedQuestionNumbers(s.questions.QuestionStore, s.questions.QuestionTotal);
+    getvraag();
+    if (s.questions.QuestionAnswerCut) {
+        // What the service holds is not known: nothing is deleted unseen.
+        ctx_.dialogs.inform(fromCp1252(texts[89]), fromCp1252(texts[105]), DialogIcon::Exclamation);
+        return false;
+    }
+    const std::vector<int> unseen =
+        questionsNotListedBefore(s.questions.QuestionStore, s.questions.QuestionTotal, before);
+    if (!unseen.empty()) {
+        ctx_.dialogs.inform(fromCp1252(texts[89]),
+                            fromCp1252(unseenQuestions(unseen, s.questions.QuestionStore,
+                                                       texts[kUnseenQuestionsText])),
+                            DialogIcon::Information);
+    }
+    const int count = static_cast<int>(
+        listedQuestionNumbers(s.questions.QuestionStore, s.questions.QuestionTotal).size());
+    if (count == 0) return false;
+    return ctx_.dialogs.askYesNo(fromCp1252(texts[89]),
+                                 fromCp1252(deleteAllQuestion(count, texts[kDeleteAllCountText],
+                                                              texts[kDeleteOnlyQuestionText])),
+                                 DialogIcon::Question);
 }
 
 void QuestionListPanel::applyCaptions(const TextTable& texts) {
