@@ -76,3 +76,48 @@ TEST_F(TwoComputers, DeleteAllFromAStaleListShowsWhatTheOtherComputerPlacedAndNa
 
 }  // namespace
 }  // namespace qova::test
+
+namespace qova::test {
+namespace {
+
+// ---- Chats and drafts -----------------------------------------------------------------
+
+TEST_F(TwoComputers, AChatEndedOnTheOtherComputerSaysSoAndKeepsTheTypedLine) {
+    ASSERT_TRUE(desk && laptop);
+    const std::string email = service->query("SELECT email FROM suppliers ORDER BY id LIMIT 1");
+    ASSERT_FALSE(email.empty());
+
+    ASSERT_TRUE(desk->click(QStringLiteral("directchat")));
+    desk->type(QStringLiteral("temail"), QString::fromStdString(email), window::kChat);
+    ASSERT_TRUE(desk->click(QStringLiteral("ccontact"), window::kChat));
+    ASSERT_TRUE(desk->find<QPlainTextEdit>(QStringLiteral("tchat"), window::kChat)->isVisible());
+
+    // The laptop's chat window finds the same chat on the service.
+    ASSERT_TRUE(laptop->click(QStringLiteral("directchat")));
+    auto* tchat = laptop->find<QPlainTextEdit>(QStringLiteral("tchat"), window::kChat);
+    ASSERT_TRUE(tchat && tchat->isVisible());
+
+    // The desk ends the chat.
+    desk->dialogs().answers = {true};
+    ASSERT_TRUE(desk->click(QStringLiteral("cexit"), window::kChat));
+    ASSERT_EQ(service->query("SELECT COUNT(*) FROM chats"), "0");
+
+    laptop->type(QStringLiteral("tchat"), QStringLiteral("Are you still there?"), window::kChat);
+    ASSERT_TRUE(laptop->click(QStringLiteral("csend"), window::kChat));
+    auto* lmessage = laptop->find<QLabel>(QStringLiteral("lmessage"), window::kChat);
+    ASSERT_TRUE(lmessage);
+    EXPECT_TRUE(lmessage->text().startsWith(QStringLiteral("The chat has ended")))
+        << lmessage->text().toStdString();
+    EXPECT_FALSE(laptop->find<QPushButton>(QStringLiteral("csend"), window::kChat)->isVisible());
+    // The line the service did not keep is still there, and with the next chat it is back.
+    EXPECT_EQ(tchat->toPlainText(), QStringLiteral("Are you still there?"));
+    EXPECT_EQ(service->query("SELECT COUNT(*) FROM chat_lines WHERE text = 'Are you still there?'"),
+              "0");
+    laptop->type(QStringLiteral("temail"), QString::fromStdString(email), window::kChat);
+    ASSERT_TRUE(laptop->click(QStringLiteral("ccontact"), window::kChat));
+    EXPECT_TRUE(tchat->isVisible());
+    EXPECT_EQ(tchat->toPlainText(), QStringLiteral("Are you still there?"));
+}
+
+}  // namespace
+}  // namespace qova::test

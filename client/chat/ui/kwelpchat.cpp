@@ -89,6 +89,11 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     csend->hide();
     ccontact = new QPushButton(QStringLiteral("C&ontact"), frchat);
     cexit = new QPushButton(QStringLiteral("&Close"), frchat);
+    lmessage->setObjectName(QStringLiteral("lmessage"));
+    temail->setObjectName(QStringLiteral("temail"));
+    csend->setObjectName(QStringLiteral("csend"));
+    ccontact->setObjectName(QStringLiteral("ccontact"));
+    cexit->setObjectName(QStringLiteral("cexit"));
 
     auto* grid = new QGridLayout(frchat);
     grid->addWidget(lmessage, 0, 0, 1, 3);
@@ -208,6 +213,9 @@ void kwelpchat::csend_Click() {
     send(requests::chatLine(ctx_.state.settings.SettingsValues[settings::kIdentificationItem],
                             typedText(tchat->toPlainText())));
     getchat();
+    // The chat ended meanwhile (on the member's other computer, say): the service did not
+    // keep the line, so it stays typed.
+    if (!chatActive()) return;
     tchat->clear();
     tchat->setFocus();
 }
@@ -260,6 +268,9 @@ void kwelpchat::getchat() {
         csend->show();
         s.chat.ChatFields = std::move(fields);
         showTranscript();
+    } else if (s.request.ResponseComplete && chatActive()) {
+        showChatEnded();
+        return;
     }
     if (chat::isBlocked(s.chat.ChatFields)) showBlockedNotice();
 }
@@ -289,6 +300,19 @@ void kwelpchat::showTranscript() {
     }
     insertPlain(t.text.size());
     lchat->moveCursor(QTextCursor::Start);
+}
+
+void kwelpchat::showChatEnded() {
+    // A whole answer without fields: the service holds no chat of the member any more. What
+    // the member typed stays in the (hidden) box and the draft for the next chat.
+    tchat->hide();
+    lchat->hide();
+    csend->hide();
+    const std::string& text = ctx_.state.language.TextTable[chat::kChatEndedText];
+    lmessage->setText(text.empty() ? QString::fromLatin1(chat::kChatEndedDefault)
+                                   : fromCp1252(text));
+    lmessage->show();
+    temail->setFocus();
 }
 
 void kwelpchat::showBlockedNotice() {
