@@ -177,6 +177,7 @@ TEST_F(ChatWindowTest, ContactDuringAChatAsksFirst) {
         ASSERT_EQ(client.dialogs.shown.size(), 1u);
         EXPECT_EQ(client.dialogs.shown[0].kind, "yesno");
         EXPECT_EQ(client.dialogs.shown[0].title, "    QOVA CHAT");
+        EXPECT_TRUE(client.dialogs.shown[0].defaultNo);  // Yes ends the chat
         EXPECT_EQ(client.dialogs.shown[0].text, "End the current chat?");
         EXPECT_EQ(client.dialogs.shown[0].owner, w);  // over the chat, not the main window
         const std::vector<std::string> expected =
@@ -196,6 +197,7 @@ TEST_F(ChatWindowTest, CloseDuringAChatOffersToDisconnect) {
         w->cexit_Click();
         ASSERT_EQ(client.dialogs.shown.size(), 1u);
         EXPECT_EQ(client.dialogs.shown[0].title, " QOVA DIRECT CHAT");
+        EXPECT_TRUE(client.dialogs.shown[0].defaultNo);
         EXPECT_EQ(client.dialogs.shown[0].text, "Disconnect ?");
         EXPECT_EQ(client.dialogs.shown[0].owner, w);
         if (yes) {

@@ -9,8 +9,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
@@ -27,11 +25,13 @@
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/temp_folder.h"
 
 namespace qova {
 namespace {
 
+using test::PrivateBus;
 using test::waitFor;
 
 // A desktop with a notification area that records its balloon messages.
@@ -62,38 +62,6 @@ bool hasNewsMark(const QIcon& icon) {
 }
 
 // --- The freedesktop notification service on a private session bus. ---
-
-// A dbus-daemon of the test's own; nothing of the desktop's session is touched.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address")});
-        if (!process_.waitForStarted()) return;
-        while (address_.isEmpty() && process_.state() == QProcess::Running &&
-               process_.waitForReadyRead(20000)) {
-            address_ = QString::fromUtf8(process_.readLine()).trimmed();
-        }
-    }
-    ~PrivateBus() {
-        for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished();
-    }
-    bool running() const { return !address_.isEmpty(); }
-    QDBusConnection connect(const QString& name) {
-        names_.push_back(name);
-        return QDBusConnection::connectToBus(address_, name);
-    }
-
-  private:
-    QProcess process_;
-    QString address_;
-    std::vector<QString> names_;
-};
 
 // Records the calls a notification service receives and answers them.
 class FakeNotificationService final : public QDBusVirtualObject {

@@ -284,6 +284,7 @@ TEST_F(QuestionPanelsTest, DeleteAsksFirstAndEmptiesTheNumberAfterwards) {
         if (c.asked) {
             ASSERT_EQ(client.dialogs.shown.size(), 1u) << c.name;
             EXPECT_EQ(client.dialogs.shown[0].kind, QStringLiteral("yesno")) << c.name;
+            EXPECT_TRUE(client.dialogs.shown[0].defaultNo) << c.name;
             EXPECT_EQ(client.dialogs.shown[0].title, QStringLiteral("QOVA mededeling"));
             EXPECT_EQ(client.dialogs.shown[0].text.toStdString(), c.asked) << c.name;
         } else {

@@ -388,6 +388,19 @@ TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
              }
              EXPECT_TRUE(body(roundTrip(strictPort, rawGet(kQuestions))).ends_with("QXA<br>3"));
          }},
+        {"an offer accepted, then deleted or accepted again, stays accepted",
+         [this] {
+             const std::string accept = "/qova_chka.php?CD=09&ID_AV=1001&VNR=1";
+             const std::string remove = "/qova_chka.php?CD=10&ID_AV=1001&VNR=1";
+             ASSERT_EQ(body(roundTrip(port, rawGet(accept))), "OK");
+             const std::string accepted = service->dump();
+             for (const std::string& again : {remove, accept}) {
+                 const std::string reply = roundTrip(port, rawGet(again));
+                 EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 200") << again;
+                 EXPECT_EQ(body(reply), "") << again;
+             }
+             EXPECT_EQ(service->dump(), accepted);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -185,9 +185,9 @@ void kwelpchat::ccontact_Click() {
     s.scheduler.userActed();
     if (chatActive()) {
         QPointer<kwelpchat> alive(this);
-        const bool yes = ctx_.dialogs.askYesNo(QStringLiteral("    QOVA CHAT"),
-                                               fromCp1252(s.language.TextTable[179]),
-                                               DialogIcon::Question, this);
+        const bool yes = ctx_.dialogs.askDestructive(QStringLiteral("    QOVA CHAT"),
+                                                     fromCp1252(s.language.TextTable[179]),
+                                                     DialogIcon::Question, this);
         // The question lets events run; the main window may have closed us meanwhile.
         if (!alive || !yes) return;
     }
@@ -226,8 +226,8 @@ void kwelpchat::cexit_Click() {
         question.remove(QLatin1Char('&'));
         question += QStringLiteral(" ?");
         QPointer<kwelpchat> alive(this);
-        const bool yes = ctx_.dialogs.askYesNo(QStringLiteral(" QOVA DIRECT CHAT"), question,
-                                               DialogIcon::Question, this);
+        const bool yes = ctx_.dialogs.askDestructive(QStringLiteral(" QOVA DIRECT CHAT"), question,
+                                                     DialogIcon::Question, this);
         if (!alive) return;
         if (yes) {
             // Contact with an empty address ends the contact on the service.

@@ -390,7 +390,7 @@ void QuestionListPanel::cdelete_Click() {
     const TextTable& texts = s.language.TextTable;
     if (target.kind == DeleteTarget::Kind::All) {
         if (!confirmDeleteAll()) return;
-    } else if (!ctx_.dialogs.askYesNo(
+    } else if (!ctx_.dialogs.askDestructive(
                    fromCp1252(texts[89]),
                    fromCp1252(deleteQuestion(target, s.questions.QuestionStore,
                                              texts[kDeleteQuestionText], texts[kDeleteAllText])),
@@ -446,10 +446,11 @@ bool QuestionListPanel::confirmDeleteAll() {
     const int count = static_cast<int>(
         listedQuestionNumbers(s.questions.QuestionStore, s.questions.QuestionTotal).size());
     if (count == 0) return false;
-    return ctx_.dialogs.askYesNo(fromCp1252(texts[89]),
-                                 fromCp1252(deleteAllQuestion(count, texts[kDeleteAllCountText],
-                                                              texts[kDeleteOnlyQuestionText])),
-                                 DialogIcon::Question);
+    return ctx_.dialogs.askDestructive(
+        fromCp1252(texts[89]),
+        fromCp1252(
+            deleteAllQuestion(count, texts[kDeleteAllCountText], texts[kDeleteOnlyQuestionText])),
+        DialogIcon::Question);
 }
 
 void QuestionListPanel::applyCaptions(const TextTable& texts) {

@@ -226,8 +226,8 @@ void kwelpofv::cdelete_Click() {
     // A deleted offer is gone for good: ask first, naming it as the form shows it.
     const std::string ask = deleteOfferQuestion(s.language.TextTable[kDeleteOfferText],
                                                 offerSupplier_, toCp1252(llev[1]->text()));
-    if (!ctx.dialogs.askYesNo(fromCp1252(s.language.TextTable[89]), fromCp1252(ask),
-                              DialogIcon::Question)) {
+    if (!ctx.dialogs.askDestructive(fromCp1252(s.language.TextTable[89]), fromCp1252(ask),
+                                    DialogIcon::Question)) {
         return;
     }
     sendThroughMonitor(
