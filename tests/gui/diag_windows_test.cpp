@@ -1,3 +1,6 @@
+// fr_url (direct URL mode), kwelpsvv (server connection window) and kwelplog (log viewer) in test
+// mode.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>

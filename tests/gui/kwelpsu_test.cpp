@@ -1,3 +1,5 @@
+// kwelpsu, the installer's window: languages, padcheck, checkini, transf and the uninstall.
+
 #include "installer/kwelpsu.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// News for the member: the desktop notifier over D-Bus, the tray's news mark and the road from the
+// change poll to the notification.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>

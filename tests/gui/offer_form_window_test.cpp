@@ -1,3 +1,5 @@
+// kwelpofv: filling the offer and the contact data, Confirm's conditions, the keys between fields.
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>

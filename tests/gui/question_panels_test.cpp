@@ -1,3 +1,6 @@
+// fr_vraag and frnieuw: placing a question, deleting one, paging past the total, flagged rows and
+// the row click.
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>

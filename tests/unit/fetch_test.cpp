@@ -1,3 +1,6 @@
+// geturl and the HTTP client over real HTTP on 127.0.0.1: headers, whole and cut answers, refused
+// connections, each caller's offline rule, proxy mode.
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>

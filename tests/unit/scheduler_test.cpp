@@ -1,3 +1,5 @@
+// The scheduler: pollTick's countdown, the retry timer and the start-up step table.
+
 #include <gtest/gtest.h>
 
 #include "client/core/scheduler.h"
