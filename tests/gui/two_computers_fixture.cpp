@@ -1,3 +1,6 @@
+// The two computers of the end-to-end cases: the service process, each client through its
+// start-up in its own folders, and the turns that drive their controls.
+
 #include "tests/gui/two_computers_fixture.h"
 
 #include <fcntl.h>

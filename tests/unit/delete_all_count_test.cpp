@@ -1,3 +1,5 @@
+// Delete all: which questions the list did not show, and the question that names the count.
+
 #include <gtest/gtest.h>
 
 #include "client/questions/question_rows.h"
