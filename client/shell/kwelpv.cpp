@@ -678,7 +678,8 @@ void kwelpv::contest() {
     ClientState& s = ctx_.state;
     const bool online = s.connection.OnlineFlag;
     sendOnly(requests::connectionTest());
-    const connection::TestAnswer answer = connection::applyTestAnswer(s, s.request.ResponseText);
+    const connection::TestAnswer answer =
+        connection::applyTestAnswer(s, s.request.ResponseText.text());
     noteCheck(online && s.connection.ConnectState >= 1);
     if (!answer.offerUpdate) return;
     if (!ctx_.dialogs.askOkCancel(text(s.language.TextTable[89]), text(s.language.TextTable[88])))
@@ -719,7 +720,7 @@ void kwelpv::getchange() {
     const bool online = s.connection.OnlineFlag;
     sendOnly(requests::changePoll(s.settings.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
-        changes::readChangeAnswer(s.request.ResponseText, s.changes.LastChangeToken);
+        changes::readChangeAnswer(s.request.ResponseText.text(), s.changes.LastChangeToken);
     noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
     if (answer.tokenChanged) s.changes.LastChangeToken = answer.token;
     if (!answer.changed()) return;
@@ -742,7 +743,8 @@ void kwelpv::getchange() {
 
 void kwelpv::msghandle() {
     ClientState& s = ctx_.state;
-    const changes::ServerMessage message = changes::readServerMessage(s.request.ResponseText);
+    const changes::ServerMessage message =
+        changes::readServerMessage(s.request.ResponseText.text());
     s.changes.AccountState = message.kind;
     ctx_.dialogs.inform(text(s.language.TextTable[89]), labelText(message.text));
     switch (message.kind) {

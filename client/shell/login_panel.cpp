@@ -67,7 +67,7 @@ void LoginPanel::tlogin_Enter() {
     ctx_.fetcher.geturl(s);
 
     // A cut answer may hold the first digits of the identification only.
-    const long id = s.request.ResponseComplete ? login::readAnswer(s.request.ResponseText) : 0;
+    const long id = login::readAnswer(s.request.ResponseText.text());
     if (id == 0) {
         ctx_.dialogs.inform(fromCp1252(" QOVA " + s.language.TextTable[55]),
                             fromCp1252(s.language.TextTable[178]), DialogIcon::Information);

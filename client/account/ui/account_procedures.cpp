@@ -21,8 +21,8 @@ bool getlev(ClientContext& ctx, const AccountLinks& links) {
     // A cut answer would put part of a value, or the values of the slots after the cut,
     // in place of whole ones.
     const bool loaded =
-        s.request.ResponseComplete &&
-        account::readAccountValues(s.request.ResponseText, s.settings.SettingsValues) > 0;
+        s.request.ResponseText.whole() &&
+        account::readAccountValues(s.request.ResponseText.text(), s.settings.SettingsValues) > 0;
     if (loaded) s.settings.AccountLoaded = true;
     if (links.panel) links.panel->cupdate->hide();
     return loaded;
@@ -62,8 +62,8 @@ void getcheck(ClientContext& ctx, const AccountLinks& links) {
     prepare(
         s, requests::identificationCheck(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) return;
-    const auto id = account::readNewIdentification(s.request.ResponseText);
+    if (!s.request.ResponseText.whole()) return;
+    const auto id = account::readNewIdentification(s.request.ResponseText.text());
     if (!id) return;
 
     s.settings.SettingsValues[settings::kIdentificationItem] = *id;
@@ -79,7 +79,7 @@ void getcheck(ClientContext& ctx, const AccountLinks& links) {
     if (getlev(ctx, links)) return;
     // The service answered and has no account data under the new identification: the
     // ones read from it earlier in this run go there again. Without such, nothing is sent.
-    if (!s.request.ResponseComplete || !heldBefore) return;
+    if (!s.request.ResponseText.whole() || !heldBefore) return;
     if (links.chooseFirstCategory) links.chooseFirstCategory();
     sendAccount(ctx);
     getlev(ctx, links);

@@ -193,7 +193,7 @@ void kwelpchat::ccontact_Click() {
     }
     send(requests::chatContact(s.settings.SettingsValues[settings::kIdentificationItem],
                                toCp1252(temail->text())));
-    if (const auto found = chat::contactFoundLine(s.request.ResponseText)) {
+    if (const auto found = chat::contactFoundLine(s.request.ResponseText.text())) {
         lmessage->setText(fromCp1252(*found));
         tchat->show();
         lchat->show();
@@ -259,8 +259,7 @@ void kwelpchat::getchat() {
     ClientState& s = ctx_.state;
     send(requests::chatTranscript(s.settings.SettingsValues[settings::kIdentificationItem]));
     // A cut transcript would replace the whole one shown.
-    std::vector<std::string> fields;
-    if (s.request.ResponseComplete) fields = chat::splitChatFields(s.request.ResponseText);
+    std::vector<std::string> fields = chat::splitChatFields(s.request.ResponseText.text());
     if (!fields.empty()) {
         tchat->show();
         lchat->show();

@@ -109,8 +109,8 @@ bool fetchCategories(ClientContext& ctx) {
     ClientState& s = ctx.state;
     prepare(s, requests::categories(s.language.LanguageNumber));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) return false;
-    const std::vector<CategoryEntry> entries = readCategoryAnswer(s.request.ResponseText);
+    if (!s.request.ResponseText.whole()) return false;
+    const std::vector<CategoryEntry> entries = readCategoryAnswer(s.request.ResponseText.text());
     s.catalogue.CategoryNames.assign(1, s.language.TextTable[70]);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         s.catalogue.CategoryNames.push_back(entries[k].name);
@@ -125,9 +125,9 @@ bool fetchSubcategories(ClientContext& ctx, int category) {
     const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
     prepare(s, requests::subcategories(firstChars(entry, 1), s.language.LanguageNumber));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) return false;
+    if (!s.request.ResponseText.whole()) return false;
     const std::vector<SubcategoryEntry> entries =
-        readSubcategoryAnswer(s.request.ResponseText, categoryName);
+        readSubcategoryAnswer(s.request.ResponseText.text(), categoryName);
     s.catalogue.SubcategoryNames.assign(1, s.language.TextTable[71]);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         s.catalogue.SubcategoryNames.push_back(entries[k].item);
@@ -183,8 +183,8 @@ void NewQuestionPanel::getplaats() {
     ClientState& s = ctx_.state;
     prepare(s, requests::places(firstChars(toCp1252(cat->currentText()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) return;
-    const std::vector<std::string> places = readPlaceAnswer(s.request.ResponseText);
+    if (!s.request.ResponseText.whole()) return;
+    const std::vector<std::string> places = readPlaceAnswer(s.request.ResponseText.text());
     const QSignalBlocker blocker(plaats);
     plaats->clear();
     plaats->addItem(fromCp1252(s.language.TextTable[73]));

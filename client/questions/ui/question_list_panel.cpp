@@ -156,7 +156,7 @@ void QuestionListPanel::getvraag() {
     s.request.CurrentAction = " GETVRAAG ";
     prepare(s, requests::questions(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) {
+    if (!s.request.ResponseText.whole()) {
         // Part of an answer would read as fewer questions, or none: the list and the store
         // keep what the member saw, and the status says why nothing new came.
         s.questions.QuestionAnswerCut = true;
@@ -170,12 +170,12 @@ void QuestionListPanel::getvraag() {
     // Records are written from store entry 0, so that the pages beyond the first show the
     // later questions: the request carries no page.
     const QuestionAnswerSummary answer =
-        readQuestionAnswer(s.request.ResponseText, s.questions.QuestionStore, 0);
+        readQuestionAnswer(s.request.ResponseText.text(), s.questions.QuestionStore, 0);
     s.questions.QuestionTotal = answer.QuestionTotal;
     // A deletion elsewhere can leave the page past the end; an answer that never came says
     // nothing about the total, and the page stays.
     const bool answered =
-        answer.hasRecords || s.request.ResponseText.find("QXA<br>") != std::string::npos;
+        answer.hasRecords || s.request.ResponseText.text().find("QXA<br>") != std::string::npos;
     if (answered)
         s.questions.PageOffset =
             pageOffsetInRange(s.questions.PageOffset, s.questions.QuestionTotal);

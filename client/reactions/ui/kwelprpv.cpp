@@ -162,7 +162,11 @@ void kwelprpv::sendHandedRequest() {
     if (s.commands.MonitorCommand != kCommandSendHandedOver && !s.commands.MonitorRequestPending)
         return;
     const std::string url = s.commands.MonitorRequestUrl;
-    if (!url.empty()) ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
+    s.commands.MonitorAnswerWhole = false;
+    if (!url.empty()) {
+        ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
+        s.commands.MonitorAnswerWhole = s.request.ResponseText.whole();
+    }
     s.commands.MonitorRequestUrl.clear();
     s.commands.MonitorRequestPending = false;
     if (s.commands.MonitorCommand == kCommandSendHandedOver)
@@ -197,7 +201,7 @@ void kwelprpv::rebuildList() {
                                       shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
     cbestel->show();
-    if (!s.request.ResponseComplete) {
+    if (!s.request.ResponseText.whole()) {
         // Part of a conversation would show as all of it and lose the offer at its end:
         // this reaction's conversation stays as shown, another's is not shown at all, and
         // Transfer takes only the offer read for this reaction.
@@ -211,14 +215,14 @@ void kwelprpv::rebuildList() {
         return;
     }
 
-    s.responses.ResponseLines = splitThread(s.request.ResponseText);
+    s.responses.ResponseLines = splitThread(s.request.ResponseText.text());
     showThread(renderThread(s.responses.ResponseLines, texts[98], texts[99], "\n"));
 
     ldetails->setText(fromCp1252(question.QuestionTime + " Details: " + question.QuestionDetails));
 
     // An answer without a complete offer section keeps the one read before for this
     // reaction; a reaction with none read has no offer to transfer.
-    if (auto section = offerSection(s.request.ResponseText)) {
+    if (auto section = offerSection(s.request.ResponseText.text())) {
         s.responses.OfferSections[shownReactionId_] = std::move(*section);
     }
     const auto stored = s.responses.OfferSections.find(shownReactionId_);
@@ -274,9 +278,9 @@ void kwelprpv::getlev() {
     s.supplier.SupplierEmail.clear();
     llev->clear();
     // Part of the details is not the supplier's address.
-    if (!s.request.ResponseComplete) return;
+    if (!s.request.ResponseText.whole()) return;
 
-    const SupplierDetails details = readSupplierDetails(s.request.ResponseText);
+    const SupplierDetails details = readSupplierDetails(s.request.ResponseText.text());
     llev->setText(fromCp1252(supplierPanelText(details, "\n")));
     s.supplier.SupplierName = details.name();
     s.supplier.SupplierEmail = details.email();
