@@ -267,7 +267,7 @@ void kwelpchat::getchat() {
         csend->show();
         s.chat.ChatFields = std::move(fields);
         showTranscript();
-    } else if (s.request.ResponseComplete && chatActive()) {
+    } else if (s.request.ResponseText.whole() && chatActive()) {
         showChatEnded();
         return;
     }
