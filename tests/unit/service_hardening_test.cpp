@@ -118,6 +118,7 @@ class ServiceHardening : public ServiceFixture {
         limits.probes.misses = 3;
         limits.probes.refill = 1h;
         strict = std::make_unique<service::HttpFront>(*service, limits);
+        strict->setAdminToken(kAdminToken);
         strictPort = strict->bind("127.0.0.1", 0);
         ASSERT_GT(strictPort, 0);
         strict->start();
@@ -400,6 +401,57 @@ TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
                  EXPECT_EQ(body(reply), "") << again;
              }
              EXPECT_EQ(service->dump(), accepted);
+         }},
+        {"the administration answers only with the administrator's token, in full",
+         [this] {
+             const std::string before = service->dump();
+             const std::string form = "member=1001";
+             const auto post = [&](const std::string& path, const std::string& headers) {
+                 return roundTrip(port, "POST " + path +
+                                            " HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                                            "application/x-www-form-urlencoded\r\n"
+                                            "Content-Length: " +
+                                            std::to_string(form.size()) + "\r\n" + headers +
+                                            "\r\n" + form);
+             };
+             const std::string token = kAdminToken;
+             for (const std::string& headers :
+                  {std::string(), std::string("Authorization: Bearer\r\n"),
+                   "Authorization: Bearer " + token.substr(0, 63) + "\r\n",
+                   "Authorization: Bearer " + token + "0\r\n",
+                   "Authorization: Bearer " + token.substr(0, 63) + "A\r\n",
+                   "Authorization: Basic " + token + "\r\n",
+                   "Authorization: Bearer " + token + "\r\nAuthorization: Bearer x\r\n"}) {
+                 for (const char* path :
+                      {"/admin/new-id", "/%61dmin/new-id", "/admin/block-chat"}) {
+                     const std::string reply = post(path, headers);
+                     EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 401") << path << " " << headers;
+                     EXPECT_NE(reply.find("WWW-Authenticate: Bearer"), std::string::npos);
+                 }
+                 const std::string listed = roundTrip(port, rawGet("/admin/requests", headers));
+                 EXPECT_EQ(listed.substr(0, 12), "HTTP/1.1 401") << headers;
+                 EXPECT_EQ(body(listed), "unauthorized\n") << headers;
+             }
+             EXPECT_EQ(service->dump(), before);
+             // A front given no token opens the door to nobody.
+             service::HttpFront locked(*service);
+             const int lockedPort = locked.bind("127.0.0.1", 0);
+             ASSERT_GT(lockedPort, 0);
+             locked.start();
+             EXPECT_EQ(
+                 roundTrip(lockedPort, rawGet("/admin/requests", "Authorization: Bearer \r\n"))
+                     .substr(0, 12),
+                 "HTTP/1.1 401");
+             locked.stop();
+             EXPECT_EQ(service->dump(), before);
+
+             const std::string listed = roundTrip(
+                 port, rawGet("/admin/requests", "Authorization: bearer " + token + "\r\n"));
+             EXPECT_EQ(listed.substr(0, 12), "HTTP/1.1 200") << listed;
+             const std::string moved =
+                 post("/admin/new-id", "Authorization: Bearer " + token + "\r\n");
+             EXPECT_EQ(moved.substr(0, 12), "HTTP/1.1 200") << moved;
+             EXPECT_NE(body(moved).find("member="), std::string::npos) << moved;
          }},
     };
     for (const Case& c : cases) {
