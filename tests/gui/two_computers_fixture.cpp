@@ -74,7 +74,8 @@ ServiceProcess::ServiceProcess(const std::string& folder) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    const std::regex announced(R"(QOVA-SERVICE port=(\d+) member=(\d+) login=\S+\n)");
+    const std::regex announced(
+        R"(QOVA-SERVICE port=(\d+) member=(\d+) login=\S+ admin-token=([^\n]+)\n)");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
         std::smatch m;
@@ -82,6 +83,8 @@ ServiceProcess::ServiceProcess(const std::string& folder) {
         if (std::regex_search(out, m, announced)) {
             port = std::stoi(m[1].str());
             member = m[2].str();
+            token_ = readText(m[3].str());
+            while (!token_.empty() && token_.back() == '\n') token_.pop_back();
             return;
         }
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -124,6 +127,7 @@ std::string ServiceProcess::questionsHeld() const {
 
 std::vector<std::string> ServiceProcess::requests() const {
     httplib::Client http("127.0.0.1", port);
+    http.set_bearer_token_auth(token_);
     std::vector<std::string> out;
     const auto res = http.Get("/admin/requests");
     if (!res) return out;

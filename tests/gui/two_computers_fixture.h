@@ -44,6 +44,7 @@ class ServiceProcess {
 
   private:
     int pid_ = -1;
+    std::string token_;  // the administrator's
 };
 
 // One computer of the member: a client with its main window through its start-up.
