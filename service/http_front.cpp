@@ -730,6 +730,13 @@ bool HttpFront::advance(Connection& c) {
     if (!c.need) {
         const std::size_t from = c.scanned > 3 ? c.scanned - 3 : 0;
         const std::size_t end = c.in.find("\r\n\r\n", from);
+        // Lines end in CR LF: a bare LF would leave the head unended until the deadline.
+        for (std::size_t i = c.scanned, stop = std::min(end, c.in.size()); i < stop; ++i) {
+            if (c.in[i] == '\n' && (i == 0 || c.in[i - 1] != '\r')) {
+                refuse(c, "400 Bad Request");
+                return false;
+            }
+        }
         if (end == std::string::npos) {
             c.scanned = c.in.size();
             if (c.in.size() > limits_.headerLimit) refuse(c, "431 Request Header Fields Too Large");

@@ -152,7 +152,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         app->installEventFilter(this);
     }
     // Keys and clicks in every window of the client count for the idle rule.
-    new UserActivityWatch(ctx_.state.scheduler, this);
+    activity_ = new UserActivityWatch(ctx_.state.scheduler, this);
 
     distinctKeys();
     ctx_.main = this;
@@ -666,6 +666,33 @@ void kwelpv::showMainWindow() {
     activateWindow();
 }
 
+void kwelpv::showForNews() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && !active->isVisible()) active = nullptr;  // put away: the member left it
+    const bool workingElsewhereHere =
+        (active && active != this) || (!active && activity_ && activity_->typing());
+    if (!workingElsewhereHere) {
+        showMainWindow();
+        return;
+    }
+    // The member works in another window of ours: a key meant for it must not reach a
+    // button of this one. The window shows behind it; the tray mark and the desktop
+    // message carry the news.
+    const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (!active) return;
+    // Some platforms activate every window they map: the member's window gets it back, with
+    // its focus where it was, before any further key is read.
+    active->raise();
+    active->activateWindow();
+}
+
 void kwelpv::showForAnotherStart(const QByteArray& activationToken) {
     if (ended_) return;
     withActivationToken(activationToken, [this] { showMainWindow(); });
@@ -728,7 +755,7 @@ void kwelpv::getchange() {
     const bool wasInFront = news_->inFront();
     if (s.changes.FirstChangeDone && !s.status.PollingSuspended) {
         if (!wasInFront) news_->raisingByItself();
-        showMainWindow();
+        showForNews();
         s.scheduler.userActed();
         if (answer.hasMessage) {
             msghandle();

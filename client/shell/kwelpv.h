@@ -31,6 +31,7 @@ class DirectUrlPanel;
 class NewsWatch;
 class Notifier;
 class StartupSequence;
+class UserActivityWatch;
 class TrayController;
 struct MenuTree;
 class LanPanel;
@@ -89,6 +90,9 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     // MainWindowHooks.
     QWidget* mainWidget() override { return this; }
     void showMainWindow() override;
+    // The change poll brought news: shows the window, in front when the member is not busy
+    // in another window of the client, else behind it without the focus.
+    void showForNews();
     // Another start of the client asks for the window, with its activation token.
     void showForAnotherStart(const QByteArray& activationToken);
     void toTray() override { ttray_Click(); }
@@ -190,6 +194,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     TrayController* tray_;
     std::unique_ptr<Notifier> ownNotifier_;
     NewsWatch* news_;
+    UserActivityWatch* activity_ = nullptr;
     std::unique_ptr<MenuTree> menus_;
     std::unique_ptr<StartupSequence> startup_;
     connection::BackgroundProbe probe_;

@@ -307,6 +307,27 @@ TEST(ServiceProgram, TheAdministrationTakesOnlyTheTokenMadeBesideTheDatabase) {
     EXPECT_EQ(folder.read("target"), "");
 }
 
+TEST(ServiceProgram, RefusesADamagedDatabaseBeforeItServesAndLeavesItAsItWas) {
+    TempProgramFolder folder;
+    const std::string db = folder.path() + "/service.db";
+    ASSERT_EQ(stop(start({"--port", "0", "--db", db}).pid), 0);
+    ASSERT_EQ(::unlink((db + ".admin-token").c_str()), 0);
+    // The first table page after the schema: zeroed.
+    std::string bytes = folder.read("service.db");
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    bytes.replace(2 * 4096, 4096, std::string(4096, '\0'));
+    folder.write("service.db", bytes);
+    ASSERT_EQ(::chmod(db.c_str(), 0600), 0);
+    const Running r = start({"--port", "0", "--db", db});
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << r.line;
+    EXPECT_EQ(r.line, "");
+    EXPECT_TRUE(folder.read("service.db") == bytes);
+    for (const char* left : {"service.db-wal", "service.db-shm", "service.db.admin-token"})
+        EXPECT_FALSE(folder.exists(left)) << left;
+}
+
 TEST(ServiceProgram, RefusesAnIncompleteCommandLine) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--port", "0"},
                                                  {"--db", "/tmp/x.db"},

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
@@ -19,6 +21,7 @@
 #include <mutex>
 
 #include "client/core/settings_record.h"
+#include "client/core/ui/window_registry.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
 #include "client/shell/kwelpv.h"
@@ -435,6 +438,76 @@ TEST_F(NewsFlowTest, NewReactionsWhileHiddenNotifyOnceAndMarkTheTray) {
         EXPECT_TRUE(win.isVisible());  // the poll brings the window back, as before
     }
     EXPECT_TRUE(tray.messages.empty());  // the notifier alone speaks
+}
+
+// News while the member writes in the response monitor: the main window shows behind it,
+// and every key goes on into the reply box; the message and the tray mark tell the news.
+// With no window of the client active, the window comes forward as before.
+TEST_F(NewsFlowTest, NewsNeverTakeTheKeyboardFromAnotherWindowOfTheClient) {
+    FakeNotifier notifier;
+    kwelpv& win = start(notifier);
+    toTray();
+    poll({{"11", "Bike", {}}});  // the run's first poll
+
+    struct Case {
+        const char* name;
+        bool mainShownBefore;
+        bool monitorActive;
+    } const cases[] = {
+        // First: a key typed a moment before counts as working in the client.
+        {"no window of the client active", false, false},
+        {"main window in the tray", false, true},
+        {"main window behind the monitor", true, true},
+    };
+    QWidget elsewhere;
+    int reaction = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mainShownBefore) {
+            win.showMainWindow();
+            ASSERT_TRUE(waitFor([&] { return win.isActiveWindow(); }));
+        } else {
+            toTray();
+        }
+        auto* monitor = client.windows.get(window::kResponseMonitor);
+        ASSERT_NE(monitor, nullptr);
+        auto* reply = test::control<QPlainTextEdit>(*monitor, QStringLiteral("treact"));
+        reply->clear();
+        if (c.monitorActive) {
+            monitor->show();
+            QApplication::setActiveWindow(monitor);
+            ASSERT_TRUE(waitFor([&] { return monitor->isActiveWindow(); }));
+            reply->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tha"));
+        } else {
+            monitor->hide();
+            // The member works in another program.
+            elsewhere.show();
+            QApplication::setActiveWindow(&elsewhere);
+            ASSERT_TRUE(waitFor([&] { return elsewhere.isActiveWindow(); }));
+            elsewhere.hide();
+        }
+        const std::size_t messagesBefore = notifier.shown.size();
+
+        std::vector<std::string> reactions;
+        for (int i = 0; i <= reaction; ++i) reactions.push_back("r" + std::to_string(i));
+        ++reaction;
+        poll({{"11", "Bike", reactions}});
+
+        EXPECT_TRUE(win.isVisible());
+        EXPECT_TRUE(trayMarked());
+        EXPECT_EQ(notifier.shown.size(), messagesBefore + 1);
+        if (!c.monitorActive) {
+            EXPECT_TRUE(waitFor([&] { return win.isActiveWindow(); }));
+            continue;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(monitor->isActiveWindow());
+        EXPECT_FALSE(win.isActiveWindow());
+        EXPECT_EQ(QApplication::focusWidget(), reply);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nks"));
+        EXPECT_EQ(reply->toPlainText(), QStringLiteral("Thanks"));
+    }
 }
 
 TEST_F(NewsFlowTest, AClickOnTheMessageBringsBackTheWindowWithTheQuestionList) {
