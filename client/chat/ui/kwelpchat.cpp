@@ -26,6 +26,7 @@
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/net/ui/sending_timer.h"
+#include "client/net/ui/unconfirmed_send.h"
 #include "platform/dialogs.h"
 #include "shared/byte_file.h"
 #include "shared/cp1252.h"
@@ -210,14 +211,24 @@ void kwelpchat::ccontact_Click() {
 }
 
 void kwelpchat::csend_Click() {
-    send(requests::chatLine(ctx_.state.settings.SettingsValues[settings::kIdentificationItem],
-                            typedText(tchat->toPlainText())));
-    getchat();
-    // The chat ended meanwhile (on the member's other computer, say): the service did not
-    // keep the line, so it stays typed.
+    ClientState& s = ctx_.state;
+    const std::string text = typedText(tchat->toPlainText());
+    const std::size_t before = chat::ownMessagesReading(s.chat.ChatFields, text);
+    send(requests::chatLine(s.settings.SettingsValues[settings::kIdentificationItem], text));
+    const bool confirmed = s.request.ResponseText.whole();
+    const bool read = getchat();
+    // The chat ended meanwhile (on the member's other computer, say): the service kept no
+    // line, so it stays typed, and the window says why.
     if (!chatActive()) return;
-    tchat->clear();
+    // Without the service's word the transcript read again tells whether the line is in
+    // it; until it does, the line stays in the box.
+    const Arrival arrival =
+        confirmed
+            ? Arrival::Confirmed
+            : checkedArrival(read, chat::ownMessagesReading(s.chat.ChatFields, text) > before);
+    if (stored(arrival)) tchat->clear();
     tchat->setFocus();
+    tellArrival(ctx_, arrival, this);
 }
 
 void kwelpchat::cexit_Click() {
@@ -255,7 +266,7 @@ void kwelpchat::tchat_KeyPress() {
     ctx_.state.scheduler.userActed();
 }
 
-void kwelpchat::getchat() {
+bool kwelpchat::getchat() {
     ClientState& s = ctx_.state;
     send(requests::chatTranscript(s.settings.SettingsValues[settings::kIdentificationItem]));
     // A cut transcript would replace the whole one shown.
@@ -269,9 +280,10 @@ void kwelpchat::getchat() {
         showTranscript();
     } else if (s.request.ResponseText.whole() && chatActive()) {
         showChatEnded();
-        return;
+        return true;
     }
     if (chat::isBlocked(s.chat.ChatFields)) showBlockedNotice();
+    return s.request.ResponseText.whole();
 }
 
 void kwelpchat::showTranscript() {

@@ -16,6 +16,8 @@
 #include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
+#include "client/net/ui/unconfirmed_send.h"
+#include "client/questions/arrival_check.h"
 #include "client/questions/catalogue.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
@@ -206,14 +208,25 @@ void NewQuestionPanel::csend_Click() {
         typedText(tdetails->toPlainText()) +
         optionMarks(s.language.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
                     toCp1252(plaats->currentText()), chkvac->isChecked());
-    prepare(s,
-            requests::newQuestion(
-                s.settings.SettingsValues[settings::kIdentificationItem], toCp1252(tvraag->text()),
-                details, firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
-                firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
+    const std::string question = toCp1252(tvraag->text());
+    prepare(s, requests::newQuestion(
+                   s.settings.SettingsValues[settings::kIdentificationItem], question, details,
+                   firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
+                   firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
+    const std::vector<std::string> before =
+        questionNumbersWithText(s.questions.QuestionStore, s.questions.QuestionTotal, question);
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    const bool confirmed = s.request.ResponseText.whole();
     if (ctx_.main) ctx_.main->getvraag();
-    hide();
+    // Without the service's word the list read again tells whether the question is there;
+    // until it does, the panel keeps what the member typed and chose.
+    const Arrival arrival =
+        confirmed ? Arrival::Confirmed
+                  : checkedArrival(!s.questions.QuestionAnswerCut,
+                                   newQuestionListed(s.questions.QuestionStore,
+                                                     s.questions.QuestionTotal, question, before));
+    if (stored(arrival)) hide();
+    tellArrival(ctx_, arrival);
 }
 
 void NewQuestionPanel::ccancel_Click() {

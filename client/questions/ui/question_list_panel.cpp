@@ -21,6 +21,8 @@
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/net/ui/command_words.h"
+#include "client/net/ui/unconfirmed_send.h"
+#include "client/questions/arrival_check.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/questions/question_answer.h"
 #include "client/questions/ui/new_question_panel.h"
@@ -408,18 +410,35 @@ void QuestionListPanel::cdelete_Click() {
             prepare(s, requests::deleteQuestion(id, target.questionNumber));
             break;
     }
+    // What the deletion is to remove, for the check when its answer breaks off.
+    const std::vector<std::string> doomed =
+        target.kind == DeleteTarget::Kind::All
+            ? listedNumbers(s.questions.QuestionStore, s.questions.QuestionTotal)
+            : std::vector<std::string>{target.questionNumber};
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    const bool confirmed = s.request.ResponseText.whole();
     // The member deleted the question whose windows are open: they close now, and the
     // fetch below has no reason to say that it is gone.
-    if (target.kind == DeleteTarget::Kind::All ||
-        target.questionNumber == s.selection.ChosenQuestionNumber) {
+    if (confirmed && (target.kind == DeleteTarget::Kind::All ||
+                      target.questionNumber == s.selection.ChosenQuestionNumber)) {
         ctx_.windows.close(window::kOfferForm);
         ctx_.windows.close(window::kResponseMonitor);
         ctx_.windows.close(window::kReactionList);
     }
-    // A second press must not delete the question that moved up into the same row.
-    tdel->clear();
     getvraag();
+    // Without the service's word the list just read tells whether the deletion was made.
+    const Arrival arrival =
+        confirmed ? Arrival::Confirmed
+                  : checkedArrival(
+                        !s.questions.QuestionAnswerCut,
+                        std::none_of(doomed.begin(), doomed.end(), [&s](const std::string& number) {
+                            return questionListed(s.questions.QuestionStore,
+                                                  s.questions.QuestionTotal, number);
+                        }));
+    // A second press must not delete the question that moved up into the same row; a
+    // deletion not made keeps the number for the member to try again.
+    if (stored(arrival)) tdel->clear();
+    tellArrival(ctx_, arrival);
 }
 
 bool QuestionListPanel::confirmDeleteAll() {

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
@@ -25,6 +26,7 @@
 #include "client/net/requests.h"
 #include "client/net/ui/command_words.h"
 #include "client/net/ui/sending_timer.h"
+#include "client/net/ui/unconfirmed_send.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/response_thread.h"
 #include "client/reactions/supplier_details.h"
@@ -329,9 +331,30 @@ void kwelprpv::csend_Click() {
     s.scheduler.userActed();
     // The reaction goes to the conversation on screen, whatever was clicked since.
     if (shownReactionId_.empty()) return;
-    prepare(s, requests::followUp(s.settings.SettingsValues[settings::kIdentificationItem],
-                                  shownReactionId_, typedText(treact->toPlainText())));
+    const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
+    const std::string text = typedText(treact->toPlainText());
+    const auto sameText = [&text](const std::vector<std::string>& lines) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    const auto before = sameText(s.responses.ResponseLines);
+    prepare(s, requests::followUp(id, shownReactionId_, text));
     ctx.fetcher.geturl(s, kMonitorFetch);
+    Arrival arrival = Arrival::Confirmed;
+    if (!s.request.ResponseText.whole()) {
+        // Without the service's word the conversation read again tells whether the
+        // reaction is in it; sending it again could store it twice.
+        prepare(s, requests::conversation(id, shownQuestionNumber_, shownReactionId_));
+        ctx.fetcher.geturl(s, kMonitorFetch);
+        arrival = checkedArrival(s.request.ResponseText.whole(),
+                                 sameText(splitThread(s.request.ResponseText.text())) > before);
+    }
+    if (!stored(arrival)) {
+        // The reaction stays in its box for the member to send again.
+        const QPointer<kwelprpv> alive(this);
+        tellArrival(ctx, arrival, this);
+        if (alive) treact->setFocus();
+        return;
+    }
     setCommand(ctx, CommandWord::Monitor, kCommandRebuild);
     treact->clear();
     treact->setFocus();
@@ -341,6 +364,7 @@ void kwelprpv::csend_Click() {
     s.scheduler.askRefresh();
     QWidget* list = ctx.windows.existing(window::kReactionList);
     if (list && list->isVisible()) ctx.windows.close(window::kReactionList);
+    tellArrival(ctx, arrival, ctx.windows.existing(window::kResponseMonitor));
 }
 
 void kwelprpv::cbestel_Click() {
