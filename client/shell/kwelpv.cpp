@@ -131,7 +131,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     news_ = new NewsWatch(ctx_.state, *tray_, *notifier, *this, *fr_vraag);
     connect(news_, &NewsWatch::showWanted, this, [this] {
         showMainWindow();
-        if (scheduler::showQuestionListInTray(ctx_.state)) {
+        if (scheduler::showQuestionListInTray(ctx_.state, ctx_.state.connection.link())) {
             fr_vraag->show();
             fr_vraag->raise();
         }
@@ -845,7 +845,7 @@ bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
 
 void kwelpv::Timer3_Timer() {
     if (ended_) return;
-    if (scheduler::retryConnection(ctx_.state)) recon_Click();
+    if (scheduler::retryConnection(ctx_.state, ctx_.state.connection.link())) recon_Click();
 }
 
 void kwelpv::Timer4_Timer() {
@@ -900,7 +900,7 @@ void kwelpv::discon_Click() {
 
 void kwelpv::ttray_Click() {
     ClientState& s = ctx_.state;
-    if (scheduler::showQuestionListInTray(s)) fr_vraag->show();
+    if (scheduler::showQuestionListInTray(s, s.connection.link())) fr_vraag->show();
     if (tray_->available()) {
         hide();
         // Without a task bar button, the window comes back only through the tray icon.
