@@ -186,6 +186,10 @@ void Computer::startUp() {
     main_ = std::make_unique<kwelpv>(client_.context, std::move(options));
     main_->Form_Load();
     main_->showCentred();
+    runStartUp();
+}
+
+void Computer::runStartUp() {
     ClientState& s = client_.state;
     for (int tick = 0; tick < 12 && (s.scheduler.SchedulerStep != 0 || !s.scheduler.StartupDone);
          ++tick) {

@@ -94,6 +94,9 @@ class Computer {
     std::string folder;
     std::string runtime;
 
+    // The start-up sequence to its end and the question list shown, as after a restart.
+    void runStartUp();
+
   private:
     void startUp();
 

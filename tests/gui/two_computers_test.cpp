@@ -119,5 +119,43 @@ TEST_F(TwoComputers, AChatEndedOnTheOtherComputerSaysSoAndKeepsTheTypedLine) {
     EXPECT_EQ(tchat->toPlainText(), QStringLiteral("Are you still there?"));
 }
 
+TEST_F(TwoComputers, AFollowUpDraftComesBackAfterALanguageChangeAndIsOfferedWhenItsQuestionIsGone) {
+    ASSERT_TRUE(desk && laptop);
+    const std::string question = "Dakgoot vervangen";
+    const int row = desk->rowOf(question);
+    ASSERT_GE(row, 0);
+    desk->openConversation(row, 0);
+    desk->type(QStringLiteral("treact"), QStringLiteral("Can you start in May?"),
+               window::kResponseMonitor);
+
+    // The language change closes the monitor; the same conversation opened again gives the
+    // draft back.
+    ASSERT_TRUE(desk->click(QStringLiteral("lng(2)")));
+    desk->runStartUp();
+    ASSERT_GE(desk->rowOf(question), 0);
+    desk->openConversation(desk->rowOf(question), 0);
+    auto* treact = desk->find<QPlainTextEdit>(QStringLiteral("treact"), window::kResponseMonitor);
+    ASSERT_TRUE(treact);
+    EXPECT_EQ(treact->toPlainText(), QStringLiteral("Can you start in May?"));
+
+    // The laptop deletes the question; the desk's next fetch says that the typed text could
+    // not be sent and offers it for copying.
+    laptop->type(QStringLiteral("tdel"), QString::number(laptop->rowOf(question) + 1));
+    laptop->dialogs().answers = {true};
+    ASSERT_TRUE(laptop->click(QStringLiteral("cdelete")));
+    ASSERT_EQ(service->questionsHeld(), "2");
+
+    desk->dialogs().shown.clear();
+    desk->dialogs().answers = {true, true};
+    desk->here().main().getchange();
+    const auto& shown = desk->dialogs().shown;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().kind, "okcancel");
+    EXPECT_TRUE(shown.back().text.contains(QStringLiteral("Can you start in May?")))
+        << shown.back().text.toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Can you start in May?"));
+    EXPECT_TRUE(desk->state().responses.FollowUpDrafts.empty());
+}
+
 }  // namespace
 }  // namespace qova::test

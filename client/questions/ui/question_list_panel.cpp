@@ -1,5 +1,8 @@
 #include "client/questions/ui/question_list_panel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +193,7 @@ void QuestionListPanel::getvraag() {
     }
 
     followOpenReaction(followChoice(s, answer.recordsRead, answered));
+    if (answered) offerLostDrafts(answer.recordsRead);
 
     if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
         monitor && monitor->isVisible()) {
@@ -262,6 +266,26 @@ void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
                                                                         : kReactionGoneDefault)
                      : fromCp1252(text),
         DialogIcon::Information);
+}
+
+void QuestionListPanel::offerLostDrafts(int questionsRead) {
+    ClientState& s = ctx_.state;
+    const TextTable& texts = s.language.TextTable;
+    for (const std::string& reactionId : draftsWithoutReaction(s, questionsRead)) {
+        auto& drafts = s.responses.FollowUpDrafts;
+        const auto draft = drafts.find(reactionId);
+        if (draft == drafts.end()) continue;
+        const std::string text = draft->second;
+        // Offered once: the reaction it was for will not come back.
+        drafts.erase(draft);
+        if (ctx_.dialogs.askOkCancel(
+                fromCp1252(texts[89]),
+                fromCp1252(lostDraftMessage(text, texts[kDraftLostText], texts[kDraftCopyText])),
+                DialogIcon::Information)) {
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                clipboard->setText(fromCp1252(text));
+        }
+    }
 }
 
 void QuestionListPanel::closeResponseWindows() {

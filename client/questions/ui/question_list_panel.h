@@ -90,6 +90,8 @@ class QuestionListPanel : public QGroupBox {
     // Closes the windows of a chosen question or reaction that the fetch no longer lists,
     // and has the reaction list redrawn where its question now stands.
     void followOpenReaction(ChoiceAfterFetch choice);
+    // Offers for copying each follow-up draft whose reaction the fetch no longer lists.
+    void offerLostDrafts(int questionsRead);
 
     ClientContext& ctx_;
     Captions captions_;  // which control shows which language text
