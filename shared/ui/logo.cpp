@@ -14,7 +14,9 @@ namespace {
 void paintLogo(QPainter& p, const QRectF& area) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(area.width(), area.height());
-    const bool small = side < 48;
+    // The mark alone in a square (an icon at any size); the name beside it only where there is
+    // room for it (the logo picture of the windows).
+    const bool small = side < 48 || area.width() < area.height() * 1.5;
 
     // A rounded badge in deep blue with a lighter top.
     const QRectF badge =
