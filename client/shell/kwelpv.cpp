@@ -28,6 +28,7 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
+#include "client/core/ui/click_guard.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/user_activity.h"
@@ -132,7 +133,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     news_ = new NewsWatch(ctx_.state, *tray_, *notifier, *this, *fr_vraag);
     connect(news_, &NewsWatch::showWanted, this, [this] {
         showMainWindow();
-        if (scheduler::showQuestionListInTray(ctx_.state)) {
+        if (scheduler::showQuestionListInTray(ctx_.state, ctx_.state.connection.link())) {
             fr_vraag->show();
             fr_vraag->raise();
         }
@@ -318,6 +319,7 @@ void kwelpv::settleNewPanel(QWidget* panel, std::initializer_list<QWidget*> over
     // the one on top hides those under it.
     panel->setAutoFillBackground(true);
     panel->setGeometry(panelArea_);
+    guardWhatPanelUncovers(panel);
     for (QWidget* above : over) {
         if (!above) continue;
         panel->stackUnder(above);
@@ -873,7 +875,7 @@ bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
 
 void kwelpv::Timer3_Timer() {
     if (ended_) return;
-    if (scheduler::retryConnection(ctx_.state)) recon_Click();
+    if (scheduler::retryConnection(ctx_.state, ctx_.state.connection.link())) recon_Click();
 }
 
 void kwelpv::Timer4_Timer() {
@@ -938,7 +940,7 @@ void kwelpv::discon_Click() {
 
 void kwelpv::ttray_Click() {
     ClientState& s = ctx_.state;
-    if (scheduler::showQuestionListInTray(s)) fr_vraag->show();
+    if (scheduler::showQuestionListInTray(s, s.connection.link())) fr_vraag->show();
     if (tray_->available()) {
         hide();
         // Without a task bar button, the window comes back only through the tray icon.
