@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QIcon>
 #include <QVariantMap>
 
 #include "platform/tray.h"
@@ -79,7 +81,7 @@ void DesktopNotifier::send(const QString& title, const QString& body) {
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
     // The package's desktop entry and icon; elsewhere the service shows its own.
     hints.insert(QStringLiteral("desktop-entry"), kDesktopId);
-    call << QStringLiteral("QOVA") << shownId_ << kDesktopId << title
+    call << QStringLiteral("QOVA") << shownId_ << appIcon() << title
          << (markup_ ? body.toHtmlEscaped() : body) << actions << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -94,6 +96,14 @@ void DesktopNotifier::send(const QString& title, const QString& body) {
                 }
                 shownId_ = reply.value();
             });
+}
+
+QString DesktopNotifier::appIcon() {
+    if (QIcon::hasThemeIcon(kDesktopId)) return kDesktopId;
+    // A per-user installation puts no icon into the icon theme; its entry names the icon file
+    // of the program folder, the current folder.
+    const QFileInfo file(QStringLiteral("Qova2.ico"));
+    return file.isFile() ? file.absoluteFilePath() : kDesktopId;
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& action) {

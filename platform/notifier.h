@@ -52,6 +52,9 @@ class DesktopNotifier final : public Notifier {
 
     // Whether the last message went to the notification service.
     bool usedService() const { return usedService_; }
+    // The icon a message names: the desktop id's icon in the icon theme (the package's), else
+    // the program folder's icon file.
+    static QString appIcon();
 
   private slots:
     void onActionInvoked(uint id, const QString& action);

@@ -72,6 +72,11 @@ done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the entry names another icon"
+# The desktop ties the client's windows (app id $id, window class qovaa), its start-up notice
+# and its notifications to the entry.
+for line in StartupNotify=true StartupWMClass=qovaa X-GNOME-UsesNotifications=true; do
+    grep -qx "$line" "$root/usr/share/applications/$id.desktop" || fail "the entry lacks $line"
+done
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli validate"
 for lang in nl de fr; do
