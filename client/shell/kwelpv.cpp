@@ -130,8 +130,9 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         notifier = ownNotifier_.get();
     }
     news_ = new NewsWatch(ctx_.state, *tray_, *notifier, *this, *fr_vraag);
-    connect(news_, &NewsWatch::showWanted, this, [this] {
-        showMainWindow();
+    connect(news_, &NewsWatch::showWanted, this, [this](const QByteArray& activationToken) {
+        // As a second start does: the token lets the window come forward under Wayland.
+        withActivationToken(activationToken, [this] { showMainWindow(); });
         if (scheduler::showQuestionListInTray(ctx_.state, ctx_.state.connection.link())) {
             fr_vraag->show();
             fr_vraag->raise();
