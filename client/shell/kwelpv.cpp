@@ -68,6 +68,7 @@
 #include "shared/numbers.h"
 #include "shared/ui/keys.h"
 #include "shared/ui/logo.h"
+#include "shared/ui/plain_text.h"
 #include "shared/ui/qt_texts.h"
 #include "shared/wait.h"
 
@@ -157,6 +158,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     activity_ = new UserActivityWatch(ctx_.state.scheduler, this);
 
     distinctKeys();
+    // The question rows, the status line and the panels show texts as typed.
+    plainTextLabels(this);
     ctx_.main = this;
 }
 
@@ -317,6 +320,7 @@ void kwelpv::settleNewPanel(QWidget* panel, std::initializer_list<QWidget*> over
     panel->setAutoFillBackground(true);
     panel->setGeometry(panelArea_);
     guardWhatPanelUncovers(panel);
+    plainTextLabels(panel);
     for (QWidget* above : over) {
         if (!above) continue;
         panel->stackUnder(above);
@@ -963,6 +967,7 @@ void kwelpv::closeEvent(QCloseEvent* event) {
 // --- Setup, Extra, Help and test menus. ---
 
 void kwelpv::sqova_Click() {
+    frlogin->hide();  // one panel at a time
     setupPanel().sqova_Click();
     frsystem->raise();
 }
@@ -982,6 +987,8 @@ void kwelpv::directchat_Click() {
 }
 
 void kwelpv::login_Click() {
+    // One panel at a time: the login is not drawn over the system setup.
+    if (frsystem) frsystem->hide();
     frlogin->login_Click();
 }
 
