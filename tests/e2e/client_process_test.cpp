@@ -626,5 +626,51 @@ TEST(ClientOnWayland, StartsOnACompositorWithoutATray) {
     EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
 }
 
+// On X11 the desktop ties the window to its entry by the window class: the client's window
+// carries the class its packaged entry names as StartupWMClass (checked under Xvfb).
+TEST(ClientOnX11, TheWindowCarriesTheClassItsEntryNames) {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xwininfo"}) {
+        if (access(tool, X_OK) != 0)
+            GTEST_SKIP() << tool << " is not installed (bash scripts/setup)";
+    }
+    const std::string entry =
+        readFile(std::string(QOVA_SOURCE_DIR) + "/data/desktop/org.qova.Qovaa.desktop");
+    const std::size_t at = entry.find("\nStartupWMClass=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string wmClass = entry.substr(at + 16, entry.find('\n', at + 1) - at - 16);
+    TempProgramFolder root;
+    const std::string runtime = root.path() + "/runtime", home = root.path() + "/home",
+                      start = root.path() + "/start";
+    for (const std::string& dir : {runtime, home, start}) fs::create_directory(dir);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    Child server("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"}, root.path(), {},
+                 root.path() + "/xvfb.out");
+    std::string display;
+    ASSERT_TRUE(waitFor([&] {
+        display = readFile(root.path() + "/xvfb.out");
+        return display.find('\n') != std::string::npos;
+    })) << display;
+    display = ":" + display.substr(0, display.find('\n'));
+    const std::map<std::string, std::string> env = {
+        {"XDG_RUNTIME_DIR", runtime}, {"HOME", home},          {"XDG_DATA_HOME", ""},
+        {"DISPLAY", display},         {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};
+    Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, env, root.path() + "/client.out");
+    const std::string wanted = "(\"" + wmClass + "\" \"" + wmClass + "\")";
+    std::string tree;
+    EXPECT_TRUE(waitFor([&] {
+        tree.clear();
+        const std::string command = "DISPLAY=" + display + " /usr/bin/xwininfo -root -tree";
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
+                tree.append(buffer, n);
+            pclose(p);
+        }
+        return tree.find("QOVA") != std::string::npos && tree.find(wanted) != std::string::npos;
+    })) << wanted
+        << "\n"
+        << tree << readFile(root.path() + "/client.out");
+}
+
 }  // namespace
 }  // namespace qova::test
