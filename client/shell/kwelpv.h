@@ -15,6 +15,7 @@
 #include "client/account/ui/account_procedures.h"
 #include "client/core/change_poll.h"
 #include "client/core/status_line.h"
+#include "client/core/tray_policy.h"
 #include "client/core/ui/captions.h"
 #include "client/core/ui/client_context.h"
 #include "client/net/connection_test.h"
@@ -96,6 +97,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void showForNews();
     // Another start of the client asks for the window, with its activation token.
     void showForAnotherStart(const QByteArray& activationToken);
+    // How To Tray and the close box put the window out of sight here.
+    tray::PutAway putAway() const;
     void toTray() override { ttray_Click(); }
     void getvraag() override;   // the question list's fetch and redraw
     void clrvra() override;     // empties the question list
@@ -124,7 +127,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void Timer3_Timer();
     void Timer4_Timer();
     void Timer5_Timer();
-    // The session asks to end (log-off, shut-down): until it goes on, the close box closes.
+    // The session asks to end (log-off, shut-down): the pending settings are written, and
+    // until the session goes on, the close box closes.
     void sessionEndAsked();
 
     // Menu commands.
@@ -148,6 +152,14 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
 
     // Shows the connection state and the last check in the status line and the tray tip.
     void showStatus();
+
+    // The tray menu's Check now: the connection test, then the change poll when the service
+    // answered and polling is not stopped.
+    void checkNow();
+    // The tray menu's New question: the window with the question list, and its New question.
+    void newQuestionFromTray();
+    // Whether the member can place a question now (the question list is theirs to see).
+    bool newQuestionOffered() const;
 
     // The status label's caption as single-byte text (line breaks as CR LF).
     const std::string& ltestCaption() const { return ltestCaption_; }
