@@ -27,6 +27,9 @@ struct CommandWords {
     // Whether the answer to the request last handed over came whole: the monitor's tick sends
     // it, and other requests may take the shared answer before the one who handed it looks.
     bool MonitorAnswerWhole = false;
+    // Whether that answer came whole and empty: the service refused the request, as it does
+    // for an offer that is no longer open.
+    bool MonitorAnswerRefused = false;
 };
 
 }  // namespace qova

@@ -150,8 +150,8 @@ TEST_F(OfferFormWindow, ConfirmWithoutEditsSendsOnlyTheAcceptance) {
     w->show();
     w->chkagree->setChecked(true);
     w->cconfirm_Click();
-    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?09"}));
-    EXPECT_EQ(server.received().front().target, "/qova_chka.php?CD=09&ID_AV=4711&VNR=R5");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?09"}));
+    EXPECT_EQ(server.received()[1].target, "/qova_chka.php?CD=09&ID_AV=4711&VNR=R5");
     expectFlowClosed();
     settle();
 }
@@ -164,8 +164,9 @@ TEST_F(OfferFormWindow, ConfirmAfterEditsSendsTheContactRecordFirst) {
     press(w->ttrans[0], Qt::Key_Return, QStringLiteral("\r"));  // an edit without a change
     w->ttrans[1]->setText(QStringLiteral("Dijk <3> & co"));
     w->cconfirm_Click();
-    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_ctra.php?03", "/qova_chka.php?09"}));
-    const auto first = server.received().front();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_ctra.php?03",
+                                                 "/qova_chka.php?09"}));
+    const auto first = server.received()[1];  // after the conversation read again
     EXPECT_EQ(first.params.at("ID_AV"), "4711");
     EXPECT_EQ(first.params.at("CTR"), "<Ann><Dijk <3> & co><1234><Town><ann@x.nl><06><030>");
     EXPECT_EQ(state.settings.SettingsValues[1], "Dijk <3> & co");
@@ -232,8 +233,8 @@ TEST_F(OfferFormWindow, DeleteAsksNamingTheSupplierAndTheTotalFirst) {
             EXPECT_NE(client.windows.existing(window::kResponseMonitor), nullptr);
             continue;
         }
-        EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?10"}));
-        EXPECT_EQ(server.received().front().target, "/qova_chka.php?CD=10&ID_AV=4711&VNR=R5");
+        EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?10"}));
+        EXPECT_EQ(server.received()[1].target, "/qova_chka.php?CD=10&ID_AV=4711&VNR=R5");
         expectFlowClosed();
         settle();
     }
@@ -246,7 +247,7 @@ TEST_F(OfferFormWindow, WaitEndsEvenWhenTheMonitorWasClosed) {
     settle();
     ASSERT_EQ(client.windows.existing(window::kResponseMonitor), nullptr);
     w->cdelete_Click();
-    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?10"}));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?10"}));
     EXPECT_FALSE(state.commands.MonitorRequestPending);
     settle();
 }
@@ -263,7 +264,7 @@ TEST_F(OfferFormWindow, ConfirmCarriesOnWhenTheFlowIsClosedDuringTheWait) {
         client.windows.close(window::kOfferForm);
     });
     w->cconfirm->click();
-    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?09"}));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"/qova_chka.php?04", "/qova_chka.php?09"}));
     expectFlowClosed();
     settle();
 }

@@ -237,5 +237,56 @@ TEST_F(TwoComputers, CloseWithChangesNotSentAsksAndSendsThemUnlessTheMemberDrops
     }
 }
 
+// ---- An offer accepted on one computer, Delete and Confirm on the other -----------------
+
+// Opens the offer form of the conversation on screen, as Transfer does.
+QWidget* openOfferForm(Computer& computer) {
+    EXPECT_TRUE(computer.click(QStringLiteral("cbestel"), window::kResponseMonitor));
+    computer.settle();
+    return computer.windows().existing(window::kOfferForm);
+}
+
+TEST_F(TwoComputers, AStaleOfferFormSaysTheOfferIsNoLongerOpenInsteadOfDeletingOrAcceptingIt) {
+    ASSERT_TRUE(desk && laptop);
+    const std::string question = "Dakgoot vervangen";
+    const std::string reaction = service->query(
+        "SELECT r.id FROM reactions r JOIN questions q ON q.number = r.question WHERE q.text = '" +
+        question + "' AND r.offer_state = 'open'");
+    ASSERT_FALSE(reaction.empty());
+    const auto state = [&] {
+        return service->query("SELECT offer_state FROM reactions WHERE id = " + reaction);
+    };
+    for (Computer* c : {desk.get(), laptop.get()}) {
+        c->openConversation(c->rowOf(question), 0);
+        ASSERT_TRUE(openOfferForm(*c));
+    }
+
+    // The desk accepts.
+    desk->find<QCheckBox>(QStringLiteral("chkagree"), window::kOfferForm)->setChecked(true);
+    desk->settle();
+    ASSERT_TRUE(desk->click(QStringLiteral("cconfirm"), window::kOfferForm));
+    ASSERT_EQ(state(), "accepted");
+
+    // The laptop's form still shows the offer: Delete and Confirm say it is no longer open,
+    // and the service keeps it accepted.
+    laptop->dialogs().answers = {true};
+    ASSERT_TRUE(laptop->click(QStringLiteral("cdelete"), window::kOfferForm));
+    ASSERT_FALSE(laptop->dialogs().shown.empty());
+    EXPECT_TRUE(laptop->dialogs().shown.back().text.contains(QStringLiteral("no longer open")))
+        << laptop->dialogs().shown.back().text.toStdString();
+    EXPECT_EQ(state(), "accepted");
+
+    laptop->dialogs().shown.clear();
+    laptop->openConversation(laptop->rowOf(question), 0);
+    ASSERT_TRUE(openOfferForm(*laptop));
+    laptop->find<QCheckBox>(QStringLiteral("chkagree"), window::kOfferForm)->setChecked(true);
+    laptop->settle();
+    ASSERT_TRUE(laptop->click(QStringLiteral("cconfirm"), window::kOfferForm));
+    ASSERT_FALSE(laptop->dialogs().shown.empty());
+    EXPECT_TRUE(laptop->dialogs().shown.back().text.contains(QStringLiteral("no longer open")));
+    EXPECT_EQ(state(), "accepted");
+    EXPECT_FALSE(laptop->windows().isShown(window::kOfferForm));
+}
+
 }  // namespace
 }  // namespace qova::test

@@ -210,14 +210,14 @@ TEST_F(WindowLifetime, RequestsThroughTheMonitorArriveWhateverItsState) {
              form->chkagree->setChecked(true);
              form->cconfirm_Click();
          },
-         {"/qova_chka.php?09"}},
+         {"/qova_chka.php?04", "/qova_chka.php?09"}},
         {"Delete, monitor hidden and idle",
          [&] {
              shownThenIdleMonitor();
              formWithOffer();
          },
          [this] { client.windows.get<kwelpofv>(window::kOfferForm)->cdelete_Click(); },
-         {"/qova_chka.php?10"}},
+         {"/qova_chka.php?04", "/qova_chka.php?10"}},
         {"Send, monitor hidden and idle",
          shownThenIdleMonitor,
          [this] { client.windows.get<kwelprpv>(window::kResponseMonitor)->csend_Click(); },

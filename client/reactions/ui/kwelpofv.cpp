@@ -216,6 +216,7 @@ void kwelpofv::cconfirm_Click() {
     const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
     const std::string reactionId = offerReactionId_;
     const QPointer<kwelpofv> alive(this);
+    if (!offerStillOpen(ctx, offerQuestionNumber_, reactionId)) return;
     bool confirmed = true;
     if (s.responses.OfferEdited) {
         const auto typed = contacts();
@@ -224,6 +225,10 @@ void kwelpofv::cconfirm_Click() {
         confirmed = sendThroughMonitor(ctx, requests::offerContact(id, record));
     }
     confirmed = sendThroughMonitor(ctx, requests::acceptOffer(id, reactionId)) && confirmed;
+    if (s.commands.MonitorAnswerRefused) {
+        offerNoLongerOpen(ctx);
+        return;
+    }
     if (!confirmed) {
         // The conversation shows an accepted offer as it shows an open one, so without the
         // service's word nothing tells whether it arrived: the form stays as it was, and
@@ -252,8 +257,14 @@ void kwelpofv::cdelete_Click() {
     const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
     const std::string questionNumber = offerQuestionNumber_;
     const QPointer<kwelpofv> alive(this);
+    if (!offerStillOpen(ctx, questionNumber, reactionId)) return;
     Arrival arrival = Arrival::Confirmed;
-    if (!sendThroughMonitor(ctx, requests::deleteOffer(id, reactionId))) {
+    const bool confirmed = sendThroughMonitor(ctx, requests::deleteOffer(id, reactionId));
+    if (s.commands.MonitorAnswerRefused) {
+        offerNoLongerOpen(ctx);
+        return;
+    }
+    if (!confirmed) {
         // Without the service's word the conversation read again tells whether the offer
         // is gone: a deleted offer has no fields left.
         prepare(s, requests::conversation(id, questionNumber, reactionId));
@@ -269,6 +280,32 @@ void kwelpofv::cdelete_Click() {
     s.scheduler.askRefresh();
     closeReactionFlow(ctx.windows);
     tellArrival(ctx, arrival);
+}
+
+bool kwelpofv::offerStillOpen(ClientContext& ctx, const std::string& questionNumber,
+                              const std::string& reactionId) {
+    ClientState& s = ctx.state;
+    // The member's other computer may have accepted or deleted the offer since this form was
+    // filled: the conversation is read again first.
+    prepare(s, requests::conversation(s.settings.SettingsValues[settings::kIdentificationItem],
+                                      questionNumber, reactionId));
+    ctx.fetcher.geturl(s, kMonitorFetch);
+    // Without a whole answer nothing is known; the service takes a change of state once only.
+    if (!s.request.ResponseText.whole()) return true;
+    const auto section = offerSection(s.request.ResponseText.text());
+    if (section && transferEnabled(readOfferFields(*section))) return true;
+    offerNoLongerOpen(ctx);
+    return false;
+}
+
+void kwelpofv::offerNoLongerOpen(ClientContext& ctx) {
+    ClientState& s = ctx.state;
+    s.scheduler.askRefresh();
+    closeReactionFlow(ctx.windows);
+    const std::string& text = s.language.TextTable[kOfferNotOpenText];
+    ctx.dialogs.inform(fromCp1252(s.language.TextTable[89]),
+                       text.empty() ? QString::fromLatin1(kOfferNotOpenDefault) : fromCp1252(text),
+                       DialogIcon::Information);
 }
 
 void kwelpofv::cexit_Click() {

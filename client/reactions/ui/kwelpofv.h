@@ -48,7 +48,18 @@ class kwelpofv : public QWidget {
     void showEvent(QShowEvent* event) override;
     void applyCaptions();
 
+    // Said instead of acting when the offer is gone or no longer open on the service.
+    static constexpr int kOfferNotOpenText = 64;
+    static constexpr const char* kOfferNotOpenDefault =
+        "This offer is no longer open on the QOVA server: it was accepted or deleted, perhaps "
+        "on another computer. Nothing has been sent.";
+
   private:
+    // Reads the conversation again; when the offer is gone or no longer open, says so, closes
+    // the reaction flow and answers false. The form may be closed meanwhile: static.
+    static bool offerStillOpen(ClientContext& ctx, const std::string& questionNumber,
+                               const std::string& reactionId);
+    static void offerNoLongerOpen(ClientContext& ctx);
     std::array<std::string, 7> contacts() const;
 
     ClientContext& ctx_;

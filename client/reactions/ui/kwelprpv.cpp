@@ -193,9 +193,12 @@ void kwelprpv::sendHandedRequest() {
         return;
     const std::string url = s.commands.MonitorRequestUrl;
     s.commands.MonitorAnswerWhole = false;
+    s.commands.MonitorAnswerRefused = false;
     if (!url.empty()) {
         ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
         s.commands.MonitorAnswerWhole = s.request.ResponseText.whole();
+        s.commands.MonitorAnswerRefused =
+            s.request.ResponseText.whole() && s.request.ResponseText.text().empty();
     }
     s.commands.MonitorRequestUrl.clear();
     s.commands.MonitorRequestPending = false;
