@@ -555,5 +555,35 @@ TEST(ProgramCommandLine, AnsweredWithoutADisplayAndNoDisplayIsOneLine) {
     }
 }
 
+// Under a Wayland compositor without a tray (Debian's weston, headless): the client starts
+// on Wayland itself (no X11 anywhere) and runs; there its window is hidden rather than
+// minimised when put out of sight (tray policy), so a second start can bring it back.
+TEST(ClientOnWayland, StartsOnACompositorWithoutATray) {
+    const char* weston = "/usr/bin/weston";
+    if (access(weston, X_OK) != 0) GTEST_SKIP() << "weston is not installed (bash scripts/setup)";
+    TempProgramFolder root;
+    const std::string runtime = root.path() + "/runtime", home = root.path() + "/home",
+                      start = root.path() + "/start";
+    for (const std::string& dir : {runtime, home, start}) fs::create_directory(dir);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const std::map<std::string, std::string> env = {
+        {"XDG_RUNTIME_DIR", runtime},  {"HOME", home},  {"XDG_DATA_HOME", ""},
+        {"XDG_CONFIG_HOME", ""},       {"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-qova"},
+        {"QT_QPA_PLATFORM", "wayland"}};
+    Child compositor(
+        weston,
+        {"--backend=headless-backend.so", "--socket=wayland-qova", "--idle-time=0", "--no-config"},
+        root.path(), env, root.path() + "/weston.out");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(runtime + "/wayland-qova"); }))
+        << readFile(root.path() + "/weston.out");
+    const std::string folder = home + "/.local/share/qova";
+    Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, env, root.path() + "/client.out");
+    // The settings record appears once the main window has loaded.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(folder + "/zqiniv.dat") || !client.running(); }))
+        << readFile(root.path() + "/client.out");
+    ASSERT_TRUE(client.running()) << readFile(root.path() + "/client.out");
+    EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
+}
+
 }  // namespace
 }  // namespace qova::test
