@@ -383,8 +383,8 @@ TEST_F(ClientProcess, AServiceThatNeverAnswersHoldsOneRequestAndTheClientStillEn
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(silent.connections(), 1);
     EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
-    // The session's end reaches a client that waits for its request.
-    EXPECT_EQ(client.stop(SIGTERM), -SIGTERM);
+    // The session's end reaches a client that waits for its request, and ends it as Exit.
+    EXPECT_EQ(client.stop(SIGTERM), 0);
 }
 
 // The member was moved to a new identification before this client learnt of it, with list
@@ -416,6 +416,47 @@ TEST_F(ClientProcess, ANewIdentificationLeavesTheServicesAccountAsItWas) {
     EXPECT_EQ(account(newId), before);
     EXPECT_NE(readFile(program_ + "/zqiniv.dat").substr(30, 8).find(newId), std::string::npos);
     EXPECT_TRUE(client.running());
+}
+
+// SIGTERM (the session's end, a kill) ends the client as Exit does: the settings it holds
+// are written, and its locks and channel are removed. Here the start-up's identification
+// check moved the member and wrote the record; a write leaves the record pending, so Exit
+// writes it again, over the older record put back meanwhile.
+TEST_F(ClientProcess, SigtermWritesThePendingSettingsAndRemovesTheLocks) {
+    httplib::Client admin("127.0.0.1", port_);
+    admin.set_bearer_token_auth(adminToken_);
+    const auto moved =
+        admin.Post("/admin/new-id", "member=" + member_, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(moved && moved->status == 200);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(moved->body, m, std::regex(R"(member=(\d+))")));
+    const std::string newId = m[1].str();
+    const std::string older = readFile(program_ + "/zqiniv.dat");
+
+    Child& client = startClient("client.out");
+    ASSERT_TRUE(waitFor([&] {
+        const std::string record = readFile(program_ + "/zqiniv.dat");
+        return record.size() >= 38 && record.substr(30, 8).find(newId) != std::string::npos;
+    })) << readFile(root.path() + "/client.out");
+    const std::string written = readFile(program_ + "/zqiniv.dat");
+    const std::vector<std::string> locks = {program_ + "/qovaa.lock", runtime_ + "/qovaa.lock"};
+    for (const std::string& lock : locks) {
+        struct stat st {};
+        ASSERT_EQ(::stat(lock.c_str(), &st), 0) << lock;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << lock;
+    }
+    EXPECT_TRUE(fs::is_socket(runtime_ + "/qovaa.socket"));
+
+    writeRecord(host_, "8");
+    ASSERT_EQ(readFile(program_ + "/zqiniv.dat"), older);
+    EXPECT_EQ(client.stop(SIGTERM), 0) << readFile(root.path() + "/client.out");
+    // What the client held: the new identification (and the account data read since).
+    const std::string ended = readFile(program_ + "/zqiniv.dat");
+    ASSERT_EQ(ended.size(), written.size());
+    EXPECT_EQ(ended.substr(30, 8), written.substr(30, 8));
+    EXPECT_NE(ended, older);
+    for (const std::string& gone : {locks[0], locks[1], runtime_ + "/qovaa.socket"})
+        EXPECT_FALSE(fs::exists(gone)) << gone;
 }
 
 // Started outside a folder with the language file (as from the package's menu entry), the
@@ -583,6 +624,52 @@ TEST(ClientOnWayland, StartsOnACompositorWithoutATray) {
         << readFile(root.path() + "/client.out");
     ASSERT_TRUE(client.running()) << readFile(root.path() + "/client.out");
     EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
+}
+
+// On X11 the desktop ties the window to its entry by the window class: the client's window
+// carries the class its packaged entry names as StartupWMClass (checked under Xvfb).
+TEST(ClientOnX11, TheWindowCarriesTheClassItsEntryNames) {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xwininfo"}) {
+        if (access(tool, X_OK) != 0)
+            GTEST_SKIP() << tool << " is not installed (bash scripts/setup)";
+    }
+    const std::string entry =
+        readFile(std::string(QOVA_SOURCE_DIR) + "/data/desktop/org.qova.Qovaa.desktop");
+    const std::size_t at = entry.find("\nStartupWMClass=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string wmClass = entry.substr(at + 16, entry.find('\n', at + 1) - at - 16);
+    TempProgramFolder root;
+    const std::string runtime = root.path() + "/runtime", home = root.path() + "/home",
+                      start = root.path() + "/start";
+    for (const std::string& dir : {runtime, home, start}) fs::create_directory(dir);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    Child server("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"}, root.path(), {},
+                 root.path() + "/xvfb.out");
+    std::string display;
+    ASSERT_TRUE(waitFor([&] {
+        display = readFile(root.path() + "/xvfb.out");
+        return display.find('\n') != std::string::npos;
+    })) << display;
+    display = ":" + display.substr(0, display.find('\n'));
+    const std::map<std::string, std::string> env = {
+        {"XDG_RUNTIME_DIR", runtime}, {"HOME", home},          {"XDG_DATA_HOME", ""},
+        {"DISPLAY", display},         {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};
+    Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, env, root.path() + "/client.out");
+    const std::string wanted = "(\"" + wmClass + "\" \"" + wmClass + "\")";
+    std::string tree;
+    EXPECT_TRUE(waitFor([&] {
+        tree.clear();
+        const std::string command = "DISPLAY=" + display + " /usr/bin/xwininfo -root -tree";
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
+                tree.append(buffer, n);
+            pclose(p);
+        }
+        return tree.find("QOVA") != std::string::npos && tree.find(wanted) != std::string::npos;
+    })) << wanted
+        << "\n"
+        << tree << readFile(root.path() + "/client.out");
 }
 
 }  // namespace
