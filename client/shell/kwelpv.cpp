@@ -28,6 +28,7 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
+#include "client/core/ui/accessible.h"
 #include "client/core/ui/click_guard.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
@@ -109,6 +110,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
             return QTime::currentTime().toString(QStringLiteral("hh:mm")).toStdString();
         };
     }
+    installAccessibleRoles();
     tray_ = new TrayController(options_.tray, this);
     connect(tray_, &TrayController::showRequested, this, [this] {
         showMainWindow();
@@ -1116,6 +1118,7 @@ void kwelpv::serverinfo_Click() {
 }
 
 void kwelpv::directurl_Click() {
+    if (frlan) frlan->hide();  // one panel at a time: the LAN panel opened test mode
     urlPanel().directurl_Click();
     fr_url->raise();
 }

@@ -47,6 +47,9 @@ LoginPanel::LoginPanel(ClientContext& ctx, QWidget* parent) : QGroupBox(parent),
 void LoginPanel::login_Click() {
     const auto& texts = ctx_.state.language.TextTable;
     setTitle(fromCp1252(texts[55] + " " + texts[56]));
+    // The box and the close button each have a name of their own for a screen reader.
+    tlogin->setAccessibleName(fromCp1252(texts[55]));
+    cexl->setAccessibleName(fromCp1252(texts[12]).remove(QLatin1Char('&')));
     show();
     raise();
     tlogin->setFocus();

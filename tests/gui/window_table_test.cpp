@@ -4,14 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -69,6 +73,49 @@ TourStop* stopNamed(WindowTour& tour, const char* name) {
 }
 
 class WindowTable : public ::testing::TestWithParam<int> {};
+
+// Whether a member can reach `w` to use it: a button, or a control that takes the focus.
+bool interactive(const QWidget* w) {
+    if (qobject_cast<const QAbstractButton*>(w)) return true;
+    if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QMenuBar*>(w)) return false;
+    if (w->focusProxy()) return false;  // the proxy is the control
+    return w->focusPolicy() != Qt::NoFocus;
+}
+
+// What a screen reader hears of every control a member can use, in every window and
+// language: a name of its own, and each window a frame or a dialog.
+TEST_P(WindowTable, EveryControlHasANameOfItsOwnForAScreenReader) {
+    WindowTour tour(GetParam());
+    ASSERT_TRUE(tour.ready());
+    for (TourStop& stop : tour.stops()) {
+        SCOPED_TRACE(stop.name.toStdString());
+        QWidget* window = stop.open();
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->role() == QAccessible::Window || frame->role() == QAccessible::Dialog)
+            << frame->role();
+        std::map<QString, QString> named;  // name -> the control that has it
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !interactive(w)) continue;
+            const std::string control =
+                std::string(w->metaObject()->className()) + " " + w->objectName().toStdString();
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr) << control;
+            const QString name = a->text(QAccessible::Name).trimmed();
+            if (name.isEmpty()) {
+                ADD_FAILURE() << control << " has no name";
+                continue;
+            }
+            const auto [at, fresh] = named.emplace(name, QString::fromStdString(control));
+            if (!fresh) {
+                ADD_FAILURE() << control << " and " << at->second.toStdString()
+                              << " are both called " << name.toStdString();
+            }
+        }
+    }
+}
 
 // Every window and panel, with the demo data, in each language: every text whole, every
 // line edit showing the start of its value, and a panel of the main window opaque and on top.

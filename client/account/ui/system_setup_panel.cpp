@@ -67,6 +67,11 @@ void SystemSetupPanel::build() {
     cupdate->setObjectName(QStringLiteral("cupdate"));
     cexit->setObjectName(QStringLiteral("cexit"));
 
+    // A screen reader names each box by the label before it.
+    llab[0]->setBuddy(tsys[0]);
+    llab[3]->setBuddy(tsys[2]);
+    llab[2]->setBuddy(tsys[1]);
+    llab[4]->setBuddy(tsys[3]);
     place(llab[0], 120, 390, 1215, 255);
     place(tsys[0], 1440, 360, 975, 315);
     place(llab[1], 2520, 390, 1215, 255);

@@ -82,6 +82,7 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     lmessage->setPalette(green);
     lemail = new QLabel(QStringLiteral("Email leverancier"), frchat);
     temail = named(new QLineEdit(frchat), "temail");
+    lemail->setBuddy(temail);  // a screen reader names the box by its label
     lnaam = new QLabel(frchat);
     lnaam->hide();
     // Texts from the service and the language file are shown as they are, never as markup.

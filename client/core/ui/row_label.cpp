@@ -41,6 +41,19 @@ RowLabel::RowLabel(RowColumn column, QWidget* parent) : QLabel(parent), column_(
     paintBackground(columnColour(column));
 }
 
+void RowLabel::speakRow(RowLabel* number, RowLabel* time, RowLabel* text,
+                        std::initializer_list<QWidget*> markers, const QString& marks,
+                        const QString& opens) {
+    for (QWidget* marker : markers) {
+        marker->setAccessibleName(marks);
+        marker->setAccessibleDescription(opens);
+    }
+    // The number cell is the row's one stop for the keyboard: it speaks for the row.
+    number->setAccessibleName(marks + QStringLiteral(", ") + time->text().trimmed() +
+                              QStringLiteral(", ") + text->text().trimmed());
+    number->setAccessibleDescription(opens);
+}
+
 void RowLabel::setHighlighted(bool highlighted) {
     paintBackground(highlighted && column_ == RowColumn::Number ? kHighlightColour
                                                                 : columnColour(column_));

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QRect>
+#include <initializer_list>
 #include <span>
 
 namespace qova {
@@ -35,6 +36,12 @@ class RowLabel final : public QLabel {
     // Drawn with the focus frame: its row has the keyboard focus.
     void setRowFocused(bool focused);
     bool rowFocused() const { return rowFocused_; }
+
+    // What a screen reader says of the row: `marks` is its marker's name ("Question 3: new
+    // reactions"), the row adds the time and the text; both are described by `opens`.
+    static void speakRow(RowLabel* number, RowLabel* time, RowLabel* text,
+                         std::initializer_list<QWidget*> markers, const QString& marks,
+                         const QString& opens);
 
   signals:
     // A left click, or Enter or Space while the cell has the keyboard focus.

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "client/core/ui/accessible.h"
 #include "shared/ui/keys.h"
 #include "shared/ui/plain_text.h"
 
@@ -63,6 +64,7 @@ QWidget* WindowRegistry::get(const QString& name) {
     if (QWidget* w = existing(name)) return w;
     const auto f = factories_.find(name);
     if (f == factories_.end() || !f->second) return nullptr;
+    installAccessibleRoles();
     QWidget* w = f->second();
     // Each window carries the program's icon, also where the desktop does not take the
     // application's icon for windows made later.

@@ -34,6 +34,9 @@ DirectUrlPanel::DirectUrlPanel(ClientContext& ctx, QWidget* parent)
     tabMovesFocus(t_echo);
     t_url = new QLineEdit(this);
     t_url->installEventFilter(this);
+    // The test tools keep their design captions in every language; so do their names.
+    t_url->setAccessibleName(QStringLiteral("URL"));
+    t_echo->setAccessibleName(QStringLiteral("Answer"));
     cvraag5 = new QPushButton(QStringLiteral("&Get URL"), this);
     c_exiturl = new QPushButton(QStringLiteral("E&xit"), this);
     c_exiturl->setObjectName(QStringLiteral("c_exiturl"));

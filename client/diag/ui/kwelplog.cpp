@@ -24,6 +24,7 @@ kwelplog::kwelplog(ActivityLogState& log, WindowRegistry& windows, QWidget* pare
     cexit = new QPushButton(QStringLiteral("&Close"), this);
 
     tlog->setObjectName(QStringLiteral("tlog"));
+    tlog->setAccessibleName(windowTitle());
     tabMovesFocus(tlog);
     auto* grid = new QGridLayout(this);
     grid->addWidget(tlog, 0, 0, 1, 3);

@@ -53,6 +53,8 @@ kwelpsvv::kwelpsvv(Settings& settings, Scheduler& scheduler, WindowRegistry& win
     turl = new QLineEdit(fr_start);
     turl->setMaxLength(kHostMaxLength);
     tid = new QLineEdit(fr_start);
+    lurl->setBuddy(turl);
+    tid->setAccessibleName(QStringLiteral("ID"));
     cid = new QPushButton(QStringLiteral("&Clear ID"), fr_start);
     cexit = new QPushButton(QStringLiteral("&Close"), fr_start);
     // Only the frame's own caption is large and coloured.

@@ -64,11 +64,13 @@ NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
     llab7 = new QLabel(QStringLiteral("Question"), this);
     llab7->setGeometry(twipsRect(120, 720, 2400, 240));
     tvraag = named(new QLineEdit(this), "tvraag");
+    llab7->setBuddy(tvraag);
     tvraag->setGeometry(twipsRect(120, 960, 4920, 330));
 
     llab8 = new QLabel(QStringLiteral("Details"), this);
     llab8->setGeometry(twipsRect(120, 1380, 2400, 240));
     tdetails = named(new QPlainTextEdit(this), "tdetails");
+    llab8->setBuddy(tdetails);
     tabMovesFocus(tdetails);
     tdetails->setGeometry(twipsRect(120, 1620, 4920, 1170));
 

@@ -57,6 +57,19 @@ constexpr int kTipHeight = 225;
 
 const QColor kTipColour(255, 255, 192);
 
+// What a screen reader says of a row and its marker, and of the box of Delete.
+constexpr int kQuestionRowText = 75;      // "Question %1: no new reactions"
+constexpr int kNewReactionsRowText = 76;  // "Question %1: new reactions"
+constexpr int kOpensReactionsText = 79;
+constexpr int kDeleteNumberText = 107;
+
+// `text` with "%1" replaced by `number`.
+std::string fillNumber(const std::string& text, const std::string& number) {
+    std::string out = text;
+    if (const auto at = out.find("%1"); at != std::string::npos) out.replace(at, 2, number);
+    return out;
+}
+
 const QString kNotifySound = QStringLiteral("Notify.wav");
 
 void setBackground(QWidget* w, const QColor& colour) {
@@ -134,6 +147,7 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
     ltst->hide();
 
     captions_.add(this, 35).addRun(cvraag, 30).add(cnieuw, 37).add(cdelete, 13);
+    tdel->setAccessibleName(fromCp1252(ctx_.state.language.TextTable[kDeleteNumberText]));
 }
 
 void QuestionListPanel::applyLayout(int i) {
@@ -220,6 +234,12 @@ void QuestionListPanel::drawRows(const ListDraw& draw) {
         lnr[i]->setHighlighted(row.flagged);
         cvink[i]->setVisible(!row.flagged);
         chand[i]->setVisible(row.flagged);
+        const TextTable& texts = ctx_.state.language.TextTable;
+        RowLabel::speakRow(
+            lnr[i], ltime[i], lvraag[i], {cvink[i], chand[i], cnew[i]},
+            QString::fromStdString(fillNumber(
+                texts[row.flagged ? kNewReactionsRowText : kQuestionRowText], row.number)),
+            fromCp1252(texts[kOpensReactionsText]));
         if (row.flagged) {
             if (row.playSound) ctx_.sound.play(kNotifySound);
             cnew[i]->hide();
@@ -501,6 +521,7 @@ bool QuestionListPanel::confirmDeleteAll() {
 
 void QuestionListPanel::applyCaptions(const TextTable& texts) {
     captions_.apply(texts);
+    tdel->setAccessibleName(fromCp1252(texts[kDeleteNumberText]));
 }
 
 }  // namespace qova

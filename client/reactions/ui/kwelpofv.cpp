@@ -36,6 +36,8 @@
 namespace qova {
 namespace {
 
+constexpr int kPlaceText = 87;  // the name of the place's box, beside the zip code's
+
 ContactKey contactKey(int key) {
     switch (key) {
         case Qt::Key_Up:
@@ -95,6 +97,10 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
         grid->addWidget(loff[i], i - 1, 0);
         grid->addWidget(llev[i], i - 1, 1, 1, 3);
     }
+    // A screen reader names each contact box by its label; the place shares the zip code's.
+    for (const auto& [label, box] : {std::pair{6, 0}, {7, 1}, {8, 2}, {9, 4}, {11, 5}, {10, 6}})
+        loff[label]->setBuddy(ttrans[box]);
+    ttrans[3]->setAccessibleName(fromCp1252(ctx_.state.language.TextTable[kPlaceText]));
     grid->addWidget(loff[6], 5, 0);
     grid->addWidget(ttrans[0], 5, 1, 1, 3);
     grid->addWidget(loff[7], 6, 0);

@@ -26,6 +26,11 @@
 namespace qova {
 namespace {
 
+// What a screen reader says of a row and its marker.
+constexpr int kReactionRowText = 77;     // "Reaction %1"
+constexpr int kNewReactionRowText = 78;  // "Reaction %1: new"
+constexpr int kOpensConversationText = 86;
+
 // Row geometry in twips.
 constexpr int kRowTop = 360;
 constexpr int kRowStep = 330;
@@ -123,6 +128,11 @@ void kwelprea::makereac() {
         lnr[i]->setHighlighted(row.flagged);
         cvink[i]->setVisible(!row.flagged);
         chand[i]->setVisible(row.flagged);
+        const TextTable& texts = s.language.TextTable;
+        QString marks = fromCp1252(texts[row.flagged ? kNewReactionRowText : kReactionRowText]);
+        marks.replace(QStringLiteral("%1"), fromCp1252(row.number));
+        RowLabel::speakRow(lnr[i], ltime[i], lvraag[i], {cvink[i], chand[i], cnew[i]}, marks,
+                           fromCp1252(texts[kOpensConversationText]));
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
+#include "client/core/ui/accessible.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/twips.h"
@@ -133,6 +134,8 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     connect(chomepage, &QPushButton::clicked, this, &kwelprpv::chomepage_Click);
 
     closeOnEscape(this, cexit);
+    lrsp->setBuddy(treact);
+    speakAs(list1, fromCp1252(ctx_.state.language.TextTable[27]));
     // The supplier panel comes with the focus in the response list as with the pointer, so
     // that a keyboard reaches it and its Homepage button.
     list1->installEventFilter(this);
