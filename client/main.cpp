@@ -16,6 +16,7 @@
 #include "client/shell/kwelpv.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
+#include "platform/memory.h"
 #include "platform/network.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
@@ -70,6 +71,7 @@ QStringList soundPlayerPlaces() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qova::boundHeapArenas();
     // Meant for the window the member asked for, which may be a running client's.
     const QByteArray activationToken = qova::takeActivationToken();
     QApplication app(argc, argv);

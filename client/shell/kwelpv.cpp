@@ -57,6 +57,7 @@
 #include "client/shell/tray_controller.h"
 #include "client/shell/window_place.h"
 #include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
@@ -957,6 +958,8 @@ void kwelpv::ttray_Click() {
     ctx_.windows.close(window::kChat);
     if (tray_->available())
         tray_->showIcon(windowIcon(), text(tray::tipText(s.language.TextTable[5])));
+    // At rest from here: what start-up and the last answers left free goes back.
+    releaseFreedMemory();
 }
 
 void kwelpv::close_mirvo_Click() {
