@@ -57,7 +57,7 @@ int runUninstall(Dialogs& dialogs, const QString& folder, bool purge,
         (purge ? textOr(kTextPurgeNote,
                         "Your settings, address book and log in this folder are removed too.")
                : textOr(kTextKeepNote, "Your settings, address book and log stay in the folder."));
-    if (!dialogs.askYesNo(title, question)) return kUninstallCancelled;
+    if (!dialogs.askDestructive(title, question)) return kUninstallCancelled;
 
     const UninstallOutcome outcome = uninstall(*manifest, purge, reach);
     if (!outcome.failed.isEmpty()) {

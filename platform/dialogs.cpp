@@ -60,9 +60,16 @@ bool MessageBoxDialogs::showOkCancel(const QString& title, const QString& text, 
                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool MessageBoxDialogs::showYesNo(const QString& title, const QString& text, DialogIcon icon) {
-    return run(owner() ? owner() : parent_, title, text, icon,
-               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool MessageBoxDialogs::showYesNo(const QString& title, const QString& text, DialogIcon icon,
+                                  YesNoDefault byDefault) {
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No,
+                    owner() ? owner() : parent_);
+    const QMessageBox::StandardButton safe =
+        byDefault == YesNoDefault::No ? QMessageBox::No : QMessageBox::Yes;
+    box.setDefaultButton(safe);
+    box.setEscapeButton(QMessageBox::No);
+    fitTitle(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace qova

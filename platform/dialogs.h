@@ -10,6 +10,9 @@ namespace qova {
 
 enum class DialogIcon { None, Information, Exclamation, Critical, Question };
 
+// The answer of a Yes/No box that Enter gives.
+enum class YesNoDefault { Yes, No };
+
 // Modal message boxes. Windows receive one instance; tests install a fake that records
 // what was shown and gives the answer the test chose. Every box goes through the public
 // calls, which count the boxes open: while one is, timers that would send a request hold
@@ -34,7 +37,15 @@ class Dialogs {
     bool askYesNo(const QString& title, const QString& text, DialogIcon icon = DialogIcon::Question,
                   QWidget* owner = nullptr) {
         const Open open(*this, owner);
-        return showYesNo(title, text, icon);
+        return showYesNo(title, text, icon, YesNoDefault::Yes);
+    }
+    // A question whose Yes cannot be undone (a deletion, the end of a chat, an uninstall): No is
+    // the default and Escape answers No, so a stray Enter or a key meant for another window
+    // does no harm. True for Yes.
+    bool askDestructive(const QString& title, const QString& text,
+                        DialogIcon icon = DialogIcon::Question, QWidget* owner = nullptr) {
+        const Open open(*this, owner);
+        return showYesNo(title, text, icon, YesNoDefault::No);
     }
 
     // True while a box is open (boxes nest when one is asked for under another).
@@ -46,7 +57,8 @@ class Dialogs {
 
     virtual void showInform(const QString& title, const QString& text, DialogIcon icon) = 0;
     virtual bool showOkCancel(const QString& title, const QString& text, DialogIcon icon) = 0;
-    virtual bool showYesNo(const QString& title, const QString& text, DialogIcon icon) = 0;
+    virtual bool showYesNo(const QString& title, const QString& text, DialogIcon icon,
+                           YesNoDefault byDefault) = 0;
 
   private:
     class Open {
@@ -85,7 +97,8 @@ class MessageBoxDialogs final : public Dialogs {
   protected:
     void showInform(const QString& title, const QString& text, DialogIcon icon) override;
     bool showOkCancel(const QString& title, const QString& text, DialogIcon icon) override;
-    bool showYesNo(const QString& title, const QString& text, DialogIcon icon) override;
+    bool showYesNo(const QString& title, const QString& text, DialogIcon icon,
+                   YesNoDefault byDefault) override;
 
   private:
     QWidget* parent_;

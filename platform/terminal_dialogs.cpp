@@ -21,7 +21,8 @@ bool TerminalDialogs::showOkCancel(const QString&, const QString& text, DialogIc
     return ask(text);
 }
 
-bool TerminalDialogs::showYesNo(const QString&, const QString& text, DialogIcon) {
+// An empty line is No for every question here, as the prompt says.
+bool TerminalDialogs::showYesNo(const QString&, const QString& text, DialogIcon, YesNoDefault) {
     return ask(text);
 }
 

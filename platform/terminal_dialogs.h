@@ -21,7 +21,8 @@ class TerminalDialogs final : public Dialogs {
   protected:
     void showInform(const QString& title, const QString& text, DialogIcon icon) override;
     bool showOkCancel(const QString& title, const QString& text, DialogIcon icon) override;
-    bool showYesNo(const QString& title, const QString& text, DialogIcon icon) override;
+    bool showYesNo(const QString& title, const QString& text, DialogIcon icon,
+                   YesNoDefault byDefault) override;
 
   private:
     bool ask(const QString& text);

@@ -263,16 +263,11 @@ std::string Answers::chka(Db& db, const std::string& code, const Params& params)
         return "OK";
     }
     if (code == "09" || code == "10") {
-        if (code == "09")
-            db.run(
-                "UPDATE reactions SET offer_state = 'accepted' "
-                "WHERE id = ? AND offer_state = 'open'",
-                *reaction);
-        else
-            db.run(
-                "UPDATE reactions SET offer_state = 'deleted' "
-                "WHERE id = ? AND offer_state IN ('open', 'accepted')",
-                *reaction);
+        // An offer leaves the open state once: an accepted offer is not deleted after the
+        // supplier was told, nor a deleted one accepted, and a second acceptance is no
+        // second order.
+        db.run("UPDATE reactions SET offer_state = ? WHERE id = ? AND offer_state = 'open'",
+               std::string_view(code == "09" ? "accepted" : "deleted"), *reaction);
         if (db.changes() == 0) return {};
         touch(db, *member);
         return "OK";

@@ -19,6 +19,7 @@
 #include <optional>
 #include <regex>
 
+#include "service/admin_token.h"
 #include "service/service.h"
 #include "service/text.h"
 
@@ -322,6 +323,18 @@ std::string claimOf(const httplib::Request& req) {
     return {};
 }
 
+bool HttpFront::authorized(const httplib::Request& req) const {
+    if (adminToken_.empty() || req.get_header_value_count("Authorization") != 1) return false;
+    constexpr std::string_view kScheme = "Bearer ";
+    const std::string& given = req.get_header_value("Authorization");
+    if (given.size() < kScheme.size()) return false;
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(given[i])) !=
+            std::tolower(static_cast<unsigned char>(kScheme[i])))
+            return false;
+    return sameToken(std::string_view(given).substr(kScheme.size()), adminToken_);
+}
+
 bool HttpFront::admitted(const httplib::Request& req) {
     const std::string claim = claimOf(req);
     if (claim.empty()) return true;
@@ -363,12 +376,22 @@ void HttpFront::routeProtocol() {
     // No path here serves byte ranges: the answers are small and computed, and a list of
     // ranges would multiply a reply. cpp-httplib acts on a parsed Range header after the
     // handler; the request object is ours and not const, so the ranges are dropped here.
-    server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         const_cast<httplib::Request&>(req).ranges.clear();
-        if (req.path.rfind("/admin/", 0) == 0 && !fromLoopback(req)) {
-            res.status = 403;
-            res.set_content("forbidden\n", "text/plain");
-            return httplib::Server::HandlerResponse::Handled;
+        if (req.path.find("/admin/") != std::string::npos) {
+            if (!fromLoopback(req)) {
+                res.status = 403;
+                res.set_content("forbidden\n", "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // Loopback is every local user and whatever forwards to it: the token is the
+            // administrator's.
+            if (!authorized(req)) {
+                res.status = 401;
+                res.set_header("WWW-Authenticate", "Bearer");
+                res.set_content("unauthorized\n", "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+            }
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -707,6 +730,13 @@ bool HttpFront::advance(Connection& c) {
     if (!c.need) {
         const std::size_t from = c.scanned > 3 ? c.scanned - 3 : 0;
         const std::size_t end = c.in.find("\r\n\r\n", from);
+        // Lines end in CR LF: a bare LF would leave the head unended until the deadline.
+        for (std::size_t i = c.scanned, stop = std::min(end, c.in.size()); i < stop; ++i) {
+            if (c.in[i] == '\n' && (i == 0 || c.in[i - 1] != '\r')) {
+                refuse(c, "400 Bad Request");
+                return false;
+            }
+        }
         if (end == std::string::npos) {
             c.scanned = c.in.size();
             if (c.in.size() > limits_.headerLimit) refuse(c, "431 Request Header Fields Too Large");

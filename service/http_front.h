@@ -82,6 +82,9 @@ class HttpFront {
     // Serves on a socket from listenSocket(), which it then owns. Returns the port.
     int adopt(int listenFd);
     const std::string& error() const { return error_; }
+    // The token that /admin/ requests must carry as "Authorization: Bearer TOKEN". Until
+    // one is given, every /admin/ request is refused with 401. Call before serving.
+    void setAdminToken(std::string token) { adminToken_ = std::move(token); }
     // Serves until stop(); blocks.
     void listen();
     // Serves on a thread of its own.
@@ -105,6 +108,8 @@ class HttpFront {
     // False when the request's address has guessed too often to be told about the id or
     // login code it names.
     bool admitted(const httplib::Request& req);
+    // Whether an /admin/ request carries the administrator's token.
+    bool authorized(const httplib::Request& req) const;
     void answerProtocol(const httplib::Request& req, const std::string& script,
                         httplib::Response& res);
     void routeProtocol();
@@ -127,6 +132,7 @@ class HttpFront {
     ProbeGuard probes_;
     std::unique_ptr<Listener> server_;
     std::string error_;
+    std::string adminToken_;
     int listenFd_ = -1;
     int epollFd_ = -1;
     int wakeFds_[2] = {-1, -1};

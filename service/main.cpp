@@ -1,9 +1,9 @@
 // qova-service: the reference service for the demo and the end-to-end tests.
 //
-//   qova-service --port N --db FILE [--simulate] [--demo] [--bind ADDR]
+//   qova-service --port N --db FILE [--simulate] [--demo] [--bind ADDR] [--admin-token FILE]
 //
 // Prints one line when it serves, for scripts to read:
-//   QOVA-SERVICE port=NNNN member=ID login=CODE
+//   QOVA-SERVICE port=NNNN member=ID login=CODE admin-token=FILE
 
 #include <pthread.h>
 #include <signal.h>
@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "service/admin_token.h"
 #include "service/http_front.h"
 #include "service/service.h"
 
@@ -26,7 +28,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: qova-service --port N --db FILE [--simulate] [--demo] [--bind ADDR]\n");
+                 "usage: qova-service --port N --db FILE [--simulate] [--demo] [--bind ADDR] "
+                 "[--admin-token FILE]\n");
     return 2;
 }
 
@@ -44,6 +47,7 @@ int portNumber(const std::string& text) {
 int main(int argc, char** argv) {
     int port = -1;
     std::string db;
+    std::string tokenFile;
     std::string address = "127.0.0.1";
     bool simulate = false;
     bool demoIds = false;
@@ -55,6 +59,9 @@ int main(int argc, char** argv) {
             if (port < 0) return usage();
         } else if (arg == "--db" && hasValue) {
             db = argv[++i];
+        } else if (arg == "--admin-token" && hasValue) {
+            tokenFile = argv[++i];
+            if (tokenFile.empty()) return usage();
         } else if (arg == "--bind" && hasValue) {
             address = argv[++i];
         } else if (arg == "--simulate") {
@@ -66,6 +73,10 @@ int main(int argc, char** argv) {
         }
     }
     if (port < 0 || db.empty()) return usage();
+    // A store in memory has no folder to keep the token beside.
+    const bool dbInMemory = db == ":memory:" || db.rfind("file:", 0) == 0;
+    if (tokenFile.empty() && dbInMemory) return usage();
+    if (tokenFile.empty()) tokenFile = qova::service::adminTokenBeside(db);
 
     // Signals are taken by one thread of our own, so that the server stops cleanly.
     sigset_t stopSignals;
@@ -87,7 +98,10 @@ int main(int argc, char** argv) {
     try {
         qova::service::Service service(
             db, {}, demoIds ? qova::service::DemoIds::Fixed : qova::service::DemoIds::Random);
+        // Made after the store was taken: a refused store leaves no token file behind.
+        const std::string token = qova::service::loadOrMakeAdminToken(tokenFile);
         qova::service::HttpFront front(service);
+        front.setAdminToken(token);
         const int bound = front.adopt(listenFd);
 
         // A signal may come before the server has started listening, when a stop would
@@ -129,8 +143,12 @@ int main(int argc, char** argv) {
         }
 
         const auto demo = service.demoMember();
-        std::printf("QOVA-SERVICE port=%d member=%lld login=%s\n", bound,
-                    static_cast<long long>(demo.id), demo.login.c_str());
+        // The token's file, not the token: output may be kept where others read it.
+        std::error_code absoluteError;
+        auto shownFile = std::filesystem::absolute(tokenFile, absoluteError);
+        if (absoluteError) shownFile = tokenFile;
+        std::printf("QOVA-SERVICE port=%d member=%lld login=%s admin-token=%s\n", bound,
+                    static_cast<long long>(demo.id), demo.login.c_str(), shownFile.c_str());
         std::fflush(stdout);
 
         front.listen();

@@ -8,11 +8,17 @@
 namespace qova::service {
 namespace {
 
-// One key per IPv4 address and per IPv6 /64 network, which one holder usually has whole.
+// One key per IPv4 /24 and per IPv6 /64 network, which one holder usually has whole (all
+// of 127.0.0.0/8 is one machine's, and a /24 is the smallest block commonly handed out).
 std::string keyOf(const std::string& address) {
+    const std::string v4 = address.rfind("::ffff:", 0) == 0 ? address.substr(7) : address;
+    if (in_addr a4{}; inet_pton(AF_INET, v4.c_str(), &a4) == 1) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&a4.s_addr);
+        return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) +
+               ".0/24";
+    }
     in6_addr a{};
-    if (address.rfind("::ffff:", 0) == 0 || inet_pton(AF_INET6, address.c_str(), &a) != 1)
-        return address;
+    if (inet_pton(AF_INET6, address.c_str(), &a) != 1) return address;
     std::memset(a.s6_addr + 8, 0, 8);
     char text[INET6_ADDRSTRLEN] = "";
     inet_ntop(AF_INET6, &a, text, sizeof text);

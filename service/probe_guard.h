@@ -10,9 +10,9 @@
 namespace qova::service {
 
 // The member id is the protocol's only credential, so guessing ids must not pay. Each
-// address (an IPv6 one by its /64 network) may miss, that is name an id or login code that
-// belongs to no member, a handful of times; its allowance refills slowly. Once it is spent,
-// the address is answered only for the ids and codes it has used rightly before: a member
+// address (an IPv4 one by its /24, an IPv6 one by its /64 network) may miss, that is name an id or
+// login code that belongs to no member, a handful of times; its allowance refills slowly. Once it
+// is spent, the address is answered only for the ids and codes it has used rightly before: a member
 // there goes on as usual while guesses wait for the refill.
 class ProbeGuard {
   public:

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -123,6 +126,62 @@ void keepPrivate(const std::string& path) {
     }
 }
 
+// Percent-escapes what a URI file name must not hold as it is.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+// A damaged file would be served until a request met the damage, and written further:
+// every start reads it through first. The look changes nothing: without a WAL file the
+// file is opened as unchangeable (no lock, no journal, no WAL or shared-memory file made);
+// with one, read-only, which never checkpoints.
+void refuseDamaged(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return;
+    struct stat wal {};
+    const bool hasWal = ::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+    const std::string uri = "file:" + uriPath(path) + (hasWal ? "?mode=ro" : "?immutable=1");
+    sqlite3* db = nullptr;
+    std::string verdict;
+    bool damaged = false;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* check = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(check);
+        if (rc != SQLITE_ROW) break;
+        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        std::string text = line ? line : "";
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        if (text == "ok") continue;
+        damaged = true;
+        if (verdict.size() < 300) verdict += (verdict.empty() ? "" : "; ") + text;
+    }
+    if (rc != SQLITE_DONE) {
+        const int primary = rc & 0xff;
+        damaged = damaged || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+        if (verdict.empty()) verdict = db ? sqlite3_errmsg(db) : "cannot be opened";
+    }
+    const bool failed = rc != SQLITE_DONE;
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    if (damaged)
+        throw DbError(path + " is damaged (" + verdict +
+                      "); it was left as it was: restore it from a copy, or start with another "
+                      "file");
+    if (failed) throw DbError(path + " cannot be checked (" + verdict + ")");
+}
+
 std::int64_t layoutOf(Db& db) {
     return db.integer("PRAGMA user_version").value_or(0);
 }
@@ -197,6 +256,7 @@ std::int64_t timeNow(const Clock& clock) {
 Store::Store(const std::string& path, std::int64_t now, DemoIds ids)
     : path_(path), inMemory_(path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) {
     if (!inMemory_) {
+        refuseDamaged(path);
         keepPrivate(path);
         createPrivately(path);
     }
@@ -240,7 +300,35 @@ Store::Lease::~Lease() {
 }
 
 void logStoreError(const char* what, const DbError& e) {
-    std::fprintf(stderr, "qova-service: %s: %s\n", what, e.what());
+    // A full disk fails every write: one line per kind of failure and second, with the
+    // number of failures it stands for.
+    struct Kind {
+        std::chrono::steady_clock::time_point logged;
+        long unlogged = 0;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Kind> kinds;
+    const auto now = std::chrono::steady_clock::now();
+    const std::string kind = std::string(what) + ": " + e.what();
+    long count = 0;
+    {
+        std::lock_guard lock(mutex);
+        if (kinds.size() > 256) kinds.clear();
+        const auto [it, first] = kinds.try_emplace(kind);
+        Kind& k = it->second;
+        if (!first && now - k.logged < std::chrono::seconds(1)) {
+            ++k.unlogged;
+            return;
+        }
+        count = k.unlogged + 1;
+        k.logged = now;
+        k.unlogged = 0;
+    }
+    if (count == 1)
+        std::fprintf(stderr, "qova-service: %s\n", kind.c_str());
+    else
+        std::fprintf(stderr, "qova-service: %s (%ld times since the last such line)\n",
+                     kind.c_str(), count);
 }
 
 std::optional<std::int64_t> memberKey(Db& db, std::optional<std::int64_t> clientId) {

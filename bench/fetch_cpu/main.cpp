@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     std::size_t got = 0;
     for (int r = 0; r < runs; ++r) {
         measure(client, RUSAGE_SELF, [&] { fetcher.fetchUrl(state, url, policy); });
-        got = state.request.ResponseText.size();
+        got = state.request.ResponseText.received().size();
         measure(libcurlMemory, RUSAGE_SELF, [&] {
             std::string answer;
             CURL* c = curl_easy_init();

@@ -92,4 +92,12 @@ std::optional<std::string> supplierEmailFor(std::string_view content, std::strin
     return std::string(content.substr(open + 1, close - open - 1));
 }
 
+std::size_t ownMessagesReading(const std::vector<std::string>& fields, std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = kFirstMarkerField; i + 1 < fields.size(); i += 2) {
+        if (fields[i].starts_with("vervolg") && fields[i + 1] == text) ++count;
+    }
+    return count;
+}
+
 }  // namespace qova::chat

@@ -42,6 +42,11 @@ struct Transcript {
 // message is ignored.
 Transcript buildTranscript(const std::vector<std::string>& fields);
 
+// How many of the member's own messages (those after a marker that begins with "vervolg")
+// read `text`: after a line whose answer broke off, a transcript that holds one more than
+// before shows that it arrived.
+std::size_t ownMessagesReading(const std::vector<std::string>& fields, std::string_view text);
+
 // Whether the chat status (field 2) says the service blocked the chat.
 bool isBlocked(const std::vector<std::string>& fields);
 

@@ -7,6 +7,12 @@ namespace qova::login {
 
 inline constexpr int kMaxCodeLength = 8;
 
+// The text shown when the answer to a login broke off, and its English stand-in for a
+// language file from before it.
+inline constexpr int kUnconfirmedText = 52;
+inline constexpr const char* kUnconfirmedDefault =
+    "QOVA did not confirm your login. Your login code is kept: press Enter to try again.";
+
 // The login box is pre-filled with the stored login code from its fifth character on.
 std::string prefill(std::string_view storedCode);
 

@@ -81,4 +81,35 @@ bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
     return !systemPanelShown && !urlPanelShown;
 }
 
+bool retryConnection(const CoreState& s, Link link) {
+    return !link.online || (link.connectState == 0 && !s.status.PollingSuspended);
+}
+
+Step501 planStep501(const CoreState& s, Link link) {
+    Step501 p;
+    const bool confirmed = link.confirmed();
+    p.enableHelpsAndExtra = confirmed;
+    p.enableSqova = confirmed && s.settings.ClientId != 0;
+    p.removeOldAndFetchAccount = s.settings.ClientId != 0 && confirmed && !s.scheduler.StartupDone;
+    p.changePoll = s.settings.ClientId != 0;
+    return p;
+}
+
+Step500 planStep500(const CoreState& s, Link link) {
+    Step500 p;
+    const bool confirmed = link.confirmed();
+    p.checkAndCatalogue = confirmed;
+    p.showQuestionList = confirmed && s.changes.AccountState != 2 && s.settings.ClientId != 0;
+    p.fetchQuestions = confirmed && s.settings.ClientId != 0;
+    return p;
+}
+
+bool reportNoQuestions(const CoreState& s, Link link) {
+    return link.confirmed() && s.questions.QuestionsFound == 0 && !s.questions.QuestionAnswerCut;
+}
+
+bool showQuestionListInTray(const CoreState& s, Link link) {
+    return s.changes.AccountState != 2 && s.settings.ClientId != 0 && link.confirmed();
+}
+
 }  // namespace qova::scheduler

@@ -60,6 +60,45 @@ int countQuietPollTicks(CoreState& s, int ticks);
 // found, and the last question answer came whole).
 bool hideStatusLabel(const CoreState& s);
 
+// What the decisions below read of the connection (the network's part): whether the home
+// host was reached and what the service said to the connection test.
+struct Link {
+    bool online = false;
+    int connectState = 0;  // 0 no answer, 1 the service answered, 2 member confirmed
+    bool confirmed() const { return connectState == 2; }
+};
+
+// Timer3: the connection test is tried again while the home host did not resolve, and in
+// either mode while the service has not answered it, unless the member switched polling
+// off (Disconnect), which only Test connection undoes.
+bool retryConnection(const CoreState& s, Link link);
+
+// What step 501 does besides its fixed actions.
+struct Step501 {
+    bool enableHelpsAndExtra = false;
+    bool enableSqova = false;
+    bool removeOldAndFetchAccount = false;
+    bool changePoll = false;
+};
+Step501 planStep501(const CoreState& s, Link link);
+
+// What step 500 asks for. The list and fetch decisions are taken again after the
+// identification check, which may deliver an identification in the same step.
+struct Step500 {
+    bool checkAndCatalogue = false;
+    bool showQuestionList = false;
+    bool fetchQuestions = false;
+};
+Step500 planStep500(const CoreState& s, Link link);
+
+// Step 500 shows text 36 ("No questions found") only when the connection test succeeded
+// and the fetch found none: after a failed test, or an answer that did not come whole, the
+// status keeps saying why (texts 105 and 106).
+bool reportNoQuestions(const CoreState& s, Link link);
+
+// To Tray step 1: the question list is shown so that it is there when the window returns.
+bool showQuestionListInTray(const CoreState& s, Link link);
+
 // Timer1: the logo is shown unless a panel covers it.
 bool showLogo(bool questionListShown, int questionsFound, bool systemPanelShown,
               bool urlPanelShown);

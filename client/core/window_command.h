@@ -24,6 +24,9 @@ struct CommandWords {
     int OfferCommand = 0;
     std::string MonitorRequestUrl;       // the request handed over with MonitorCommand 98
     bool MonitorRequestPending = false;  // while the request in MonitorRequestUrl waits to be sent
+    // Whether the answer to the request last handed over came whole: the monitor's tick sends
+    // it, and other requests may take the shared answer before the one who handed it looks.
+    bool MonitorAnswerWhole = false;
 };
 
 }  // namespace qova

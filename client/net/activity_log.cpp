@@ -68,8 +68,8 @@ std::string buildLogEntry(std::string_view label, std::string_view timeOfDay, st
 
 void loghandle(ClientState& state, std::string_view url, std::string_view timeOfDay,
                const std::string& fileName) {
-    state.log.LastLogEntry =
-        buildLogEntry(state.request.CurrentAction, timeOfDay, url, state.request.ResponseText);
+    state.log.LastLogEntry = buildLogEntry(state.request.CurrentAction, timeOfDay, url,
+                                           state.request.ResponseText.received());
     // The log holds the member's identification and account data: owner-only, also when
     // an older version left it readable.
     touchFile(fileName, kLogFileMode);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 
 namespace qova {
@@ -25,6 +26,8 @@ struct Connection {
     // nothing is sent) when ProxyAddress is no proxy address.
     std::optional<std::string> proxyNow() const;
     bool confirmed() const { return ConnectState == 2; }
+    // What the scheduler's decisions read of the connection.
+    scheduler::Link link() const { return {OnlineFlag, ConnectState}; }
 
     // The member's choice in the connection panel. A proxy is not known to work until the
     // connection test has gone through it.
@@ -41,42 +44,6 @@ struct Connection {
         if (UseProxy) OnlineFlag = true;
     }
 };
-
-// The timers' decisions that read the connection (see client/core/scheduler.h for the rest).
-namespace scheduler {
-
-// Timer3: the connection test is tried again while the home host did not resolve, and in
-// either mode while the service has not answered it, unless the member switched polling
-// off (Disconnect), which only Test connection undoes.
-bool retryConnection(const ClientState& s);
-
-// What step 501 does besides its fixed actions.
-struct Step501 {
-    bool enableHelpsAndExtra = false;
-    bool enableSqova = false;
-    bool removeOldAndFetchAccount = false;
-    bool changePoll = false;
-};
-Step501 planStep501(const ClientState& s);
-
-// What step 500 asks for. The list and fetch decisions are taken again after the
-// identification check, which may deliver an identification in the same step.
-struct Step500 {
-    bool checkAndCatalogue = false;
-    bool showQuestionList = false;
-    bool fetchQuestions = false;
-};
-Step500 planStep500(const ClientState& s);
-
-// Step 500 shows text 36 ("No questions found") only when the connection test succeeded
-// and the fetch found none: after a failed test, or an answer that did not come whole, the
-// status keeps saying why (texts 105 and 106).
-bool reportNoQuestions(const ClientState& s);
-
-// To Tray step 1: the question list is shown so that it is there when the window returns.
-bool showQuestionListInTray(const ClientState& s);
-
-}  // namespace scheduler
 
 namespace settings {
 

@@ -91,12 +91,12 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
         // time, so this one is not sent (nor logged) and its caller sees no answer.
         ++refused_;
         state.request.ResponseText.clear();
-        state.request.ResponseComplete = false;
         return;
     }
     // Handlers that run during the wait may set RequestUrl for themselves.
     const std::string url = requested;
-    state.request.ResponseComplete = false;
+    // Whatever the previous request left is no answer to this one.
+    state.request.ResponseText.outdate();
     if (state.connection.OnlineFlag || policy.sendWhileOffline) {
         // Only host and port reach the HTTP layer: a typed scheme or user name is no proxy
         // address, and a proxy without port goes to 80.
@@ -110,11 +110,11 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
             std::string body = transfer(state, url, *proxy, whole);
             bool large = false;
             {
-                const std::string old = std::exchange(state.request.ResponseText, std::move(body));
-                large = old.capacity() >= kLargeAnswer;
+                const Answer old =
+                    std::exchange(state.request.ResponseText, Answer(std::move(body), whole));
+                large = old.received().capacity() >= kLargeAnswer;
             }
             if (large) releaseFreeMemory();
-            state.request.ResponseComplete = whole;
             if (busy && busy_) busy_(false);
         }
     } else if (policy.emptyWhenOffline) {

@@ -33,7 +33,7 @@ std::optional<std::string> proxyEndpoint(std::string_view address);
 
 // geturl: one GET of `url`, direct or through ProxyAddress in proxy mode, into
 // ResponseText (empty, and nothing sent, when ProxyAddress is no proxy address). The change
-// poll never shows the busy pointer. ResponseComplete says whether the answer came whole.
+// poll never shows the busy pointer. The answer says whether it came whole (Answer).
 //
 // With an application object the transfer runs on a worker thread while the caller waits
 // in waitWhile, so the windows keep painting and the exits keep working. Requests stay one

@@ -133,7 +133,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     news_ = new NewsWatch(ctx_.state, *tray_, *notifier, *this, *fr_vraag);
     connect(news_, &NewsWatch::showWanted, this, [this] {
         showMainWindow();
-        if (scheduler::showQuestionListInTray(ctx_.state)) {
+        if (scheduler::showQuestionListInTray(ctx_.state, ctx_.state.connection.link())) {
             fr_vraag->show();
             fr_vraag->raise();
         }
@@ -166,7 +166,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         app->installEventFilter(this);
     }
     // Keys and clicks in every window of the client count for the idle rule.
-    new UserActivityWatch(ctx_.state.scheduler, this);
+    activity_ = new UserActivityWatch(ctx_.state.scheduler, this);
 
     distinctKeys();
     ctx_.main = this;
@@ -477,7 +477,7 @@ void kwelpv::paceTimers() {
                        ctx_.windows.isShown(window::kReactionList) ||
                        (!ltest->isHidden() && scheduler::hideStatusLabel(s)));
     // Timer3 retries only while there is no connection.
-    pace(rhythm3_, scheduler::retryConnection(s));
+    pace(rhythm3_, scheduler::retryConnection(s, s.connection.link()));
     // Timer5 sleeps through the ticks that only count, to the one that polls.
     const int quiet = scheduler::quietPollTicks(s);
     if (quiet < 0 || quiet >= 2) {
@@ -730,6 +730,33 @@ void kwelpv::showMainWindow() {
     activateWindow();
 }
 
+void kwelpv::showForNews() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && !active->isVisible()) active = nullptr;  // put away: the member left it
+    const bool workingElsewhereHere =
+        (active && active != this) || (!active && activity_ && activity_->typing());
+    if (!workingElsewhereHere) {
+        showMainWindow();
+        return;
+    }
+    // The member works in another window of ours: a key meant for it must not reach a
+    // button of this one. The window shows behind it; the tray mark and the desktop
+    // message carry the news.
+    const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (!active) return;
+    // Some platforms activate every window they map: the member's window gets it back, with
+    // its focus where it was, before any further key is read.
+    active->raise();
+    active->activateWindow();
+}
+
 void kwelpv::showForAnotherStart(const QByteArray& activationToken) {
     if (ended_) return;
     withActivationToken(activationToken, [this] { showMainWindow(); });
@@ -742,7 +769,8 @@ void kwelpv::contest() {
     ClientState& s = ctx_.state;
     const bool online = s.connection.OnlineFlag;
     sendOnly(requests::connectionTest());
-    const connection::TestAnswer answer = connection::applyTestAnswer(s, s.request.ResponseText);
+    const connection::TestAnswer answer =
+        connection::applyTestAnswer(s, s.request.ResponseText.text());
     noteCheck(online && s.connection.ConnectState >= 1);
     if (!answer.offerUpdate) return;
     if (!ctx_.dialogs.askOkCancel(text(s.language.TextTable[89]), text(s.language.TextTable[88])))
@@ -784,7 +812,7 @@ void kwelpv::getchange() {
     const bool online = s.connection.OnlineFlag;
     sendOnly(requests::changePoll(s.settings.SettingsValues[settings::kIdentificationItem]));
     const changes::ChangeAnswer answer =
-        changes::readChangeAnswer(s.request.ResponseText, s.changes.LastChangeToken);
+        changes::readChangeAnswer(s.request.ResponseText.text(), s.changes.LastChangeToken);
     noteCheck(status::pollAnswered(online, answer.hasToken, answer.hasMessage));
     if (answer.tokenChanged) s.changes.LastChangeToken = answer.token;
     if (!answer.changed()) return;
@@ -792,7 +820,7 @@ void kwelpv::getchange() {
     const bool wasInFront = news_->inFront();
     if (s.changes.FirstChangeDone && !s.status.PollingSuspended) {
         if (!wasInFront) news_->raisingByItself();
-        showMainWindow();
+        showForNews();
         s.scheduler.userActed();
         if (answer.hasMessage) {
             msghandle();
@@ -807,7 +835,8 @@ void kwelpv::getchange() {
 
 void kwelpv::msghandle() {
     ClientState& s = ctx_.state;
-    const changes::ServerMessage message = changes::readServerMessage(s.request.ResponseText);
+    const changes::ServerMessage message =
+        changes::readServerMessage(s.request.ResponseText.text());
     s.changes.AccountState = message.kind;
     ctx_.dialogs.inform(text(s.language.TextTable[89]), labelText(message.text));
     switch (message.kind) {
@@ -887,7 +916,7 @@ bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
 
 void kwelpv::Timer3_Timer() {
     if (ended_) return;
-    if (scheduler::retryConnection(ctx_.state)) recon_Click();
+    if (scheduler::retryConnection(ctx_.state, ctx_.state.connection.link())) recon_Click();
 }
 
 void kwelpv::Timer4_Timer() {
@@ -942,7 +971,7 @@ void kwelpv::discon_Click() {
 
 void kwelpv::ttray_Click() {
     ClientState& s = ctx_.state;
-    if (scheduler::showQuestionListInTray(s)) fr_vraag->show();
+    if (scheduler::showQuestionListInTray(s, s.connection.link())) fr_vraag->show();
     if (tray_->available()) {
         hide();
         // Without a task bar button, the window comes back only through the tray icon.

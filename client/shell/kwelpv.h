@@ -32,6 +32,7 @@ class NewsWatch;
 class Notifier;
 class StartupSequence;
 class TickRhythm;
+class UserActivityWatch;
 class TrayController;
 struct MenuTree;
 class LanPanel;
@@ -94,6 +95,9 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     // MainWindowHooks.
     QWidget* mainWidget() override { return this; }
     void showMainWindow() override;
+    // The change poll brought news: shows the window, in front when the member is not busy
+    // in another window of the client, else behind it without the focus.
+    void showForNews();
     // Another start of the client asks for the window, with its activation token.
     void showForAnotherStart(const QByteArray& activationToken);
     void toTray() override { ttray_Click(); }
@@ -195,6 +199,7 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     TrayController* tray_;
     std::unique_ptr<Notifier> ownNotifier_;
     NewsWatch* news_;
+    UserActivityWatch* activity_ = nullptr;
     std::unique_ptr<MenuTree> menus_;
     std::unique_ptr<StartupSequence> startup_;
     connection::BackgroundProbe probe_;

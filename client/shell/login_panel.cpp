@@ -66,8 +66,19 @@ void LoginPanel::tlogin_Enter() {
     prepare(s, requests::login(code));
     ctx_.fetcher.geturl(s);
 
-    // A cut answer may hold the first digits of the identification only.
-    const long id = s.request.ResponseComplete ? login::readAnswer(s.request.ResponseText) : 0;
+    const TextTable& texts = s.language.TextTable;
+    if (!s.request.ResponseText.whole()) {
+        // The service may have taken the login and its answer broke off: that is no failed
+        // login. The code stays for Enter again; a login stores nothing on the service.
+        ctx_.dialogs.inform(fromCp1252(" QOVA " + texts[55]),
+                            texts[login::kUnconfirmedText].empty()
+                                ? QString::fromLatin1(login::kUnconfirmedDefault)
+                                : fromCp1252(texts[login::kUnconfirmedText]),
+                            DialogIcon::Exclamation);
+        tlogin->setFocus();
+        return;
+    }
+    const long id = login::readAnswer(s.request.ResponseText.text());
     if (id == 0) {
         ctx_.dialogs.inform(fromCp1252(" QOVA " + s.language.TextTable[55]),
                             fromCp1252(s.language.TextTable[178]), DialogIcon::Information);

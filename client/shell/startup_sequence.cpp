@@ -69,7 +69,7 @@ void StartupSequence::step501() {
     MenuTree& m = *w_.menus_;
     m.enableControl();
     m.setup->menuAction()->setEnabled(true);
-    const scheduler::Step501 plan = scheduler::planStep501(s);
+    const scheduler::Step501 plan = scheduler::planStep501(s, s.connection.link());
     if (plan.enableHelpsAndExtra) {
         m.helps->menuAction()->setEnabled(true);
         m.extra->menuAction()->setEnabled(true);
@@ -97,14 +97,14 @@ void StartupSequence::step501() {
 
 void StartupSequence::step500() {
     ClientState& s = w_.ctx_.state;
-    if (scheduler::planStep500(s).checkAndCatalogue) {
+    if (scheduler::planStep500(s, s.connection.link()).checkAndCatalogue) {
         w_.getcheck();
         w_.getbranche();
         // The check may have delivered an identification: decide again.
-        if (scheduler::planStep500(s).showQuestionList) w_.fr_vraag->show();
+        if (scheduler::planStep500(s, s.connection.link()).showQuestionList) w_.fr_vraag->show();
     }
-    if (scheduler::planStep500(s).fetchQuestions) w_.getvraag();
-    if (scheduler::reportNoQuestions(s)) {
+    if (scheduler::planStep500(s, s.connection.link()).fetchQuestions) w_.getvraag();
+    if (scheduler::reportNoQuestions(s, s.connection.link())) {
         w_.setLtest(s.language.TextTable[36]);
         w_.ltest->show();
     }

@@ -178,7 +178,8 @@ class ClientProcess : public ::testing::Test {
             root.path(), std::map<std::string, std::string>{}, root.path() + "/service.out");
         std::string out;
         std::smatch m;
-        const std::regex announced(R"(QOVA-SERVICE port=(\d+) member=(\d+) login=\S+\n)");
+        const std::regex announced(
+            R"(QOVA-SERVICE port=(\d+) member=(\d+) login=\S+ admin-token=([^\n]+)\n)");
         waitFor([&] {
             out = readFile(root.path() + "/service.out");
             return std::regex_search(out, m, announced) || !service_->running();
@@ -187,6 +188,9 @@ class ClientProcess : public ::testing::Test {
         port_ = std::stoi(m[1].str());
         host_ = "127.0.0.1:" + m[1].str();
         member_ = m[2].str();
+        std::string token = readFile(m[3].str());
+        while (!token.empty() && token.back() == '\n') token.pop_back();
+        adminToken_ = token;
     }
 
     void TearDown() override {
@@ -211,14 +215,17 @@ class ClientProcess : public ::testing::Test {
     // An administrative change; true when the service carried it out.
     bool admin(const std::string& path, const std::string& form) {
         httplib::Client client("127.0.0.1", port_);
+        client.set_bearer_token_auth(adminToken_);
         const auto result = client.Post(path, form, "application/x-www-form-urlencoded");
         return result && result->status == 200;
     }
 
     std::vector<Logged> requests(std::uint64_t after = 0) {
         std::vector<Logged> out;
-        const std::string list =
-            http.get("http://" + host_ + "/admin/requests?after=" + std::to_string(after), "");
+        httplib::Client client("127.0.0.1", port_);
+        client.set_bearer_token_auth(adminToken_);
+        const auto listed = client.Get("/admin/requests?after=" + std::to_string(after));
+        const std::string list = listed && listed->status == 200 ? listed->body : std::string();
         const std::regex line(R"((\d+) (\S*)\n)");
         const std::regex kind(R"(/qova_(ct[a-z]{2}|chk[a-z])\.php\?CD=(\d\d))");
         for (auto it = std::sregex_iterator(list.begin(), list.end(), line);
@@ -267,6 +274,7 @@ class ClientProcess : public ::testing::Test {
     std::unique_ptr<Child> service_;
     std::vector<std::unique_ptr<Child>> clients_;
     int port_ = 0;
+    std::string adminToken_;
     std::string host_, member_, program_, runtime_, home_;
 };
 
@@ -388,6 +396,7 @@ TEST_F(ClientProcess, ANewIdentificationLeavesTheServicesAccountAsItWas) {
     const std::string before = account(member_);
     ASSERT_NE(before.find("QLEV="), std::string::npos) << before;
     httplib::Client admin("127.0.0.1", port_);
+    admin.set_bearer_token_auth(adminToken_);
     const auto moved =
         admin.Post("/admin/new-id", "member=" + member_, "application/x-www-form-urlencoded");
     ASSERT_TRUE(moved && moved->status == 200);

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <httplib.h>
+
 #include "client/net/requests.h"
 #include "platform/http_client.h"
 #include "tests/support/temp_folder.h"
@@ -95,11 +97,13 @@ TEST(ServiceProgram, AnnouncesPortAndDemoMemberAndServesThem) {
         const Running r = start({"--port", "0", "--db", db, "--simulate"});
         ASSERT_GT(r.pid, 0);
         ASSERT_TRUE(std::regex_match(
-            r.line, m, std::regex(R"(QOVA-SERVICE port=(\d+) member=(\d+) login=(\S+))")))
+            r.line, m,
+            std::regex(R"(QOVA-SERVICE port=(\d+) member=(\d+) login=(\S+) admin-token=(.+))")))
             << r.line;
         port = m[1];
         member = m[2];
         login = m[3];
+        EXPECT_EQ(m[4].str(), db + ".admin-token");
         QtHttpClient http;
         const std::string host = "127.0.0.1:" + port;
         EXPECT_EQ(http.get(requestUrl(host, requests::login(login)), ""), "ID_AV=" + member);
@@ -236,6 +240,92 @@ TEST(ServiceProgram, RefusesADatabaseOfAnotherUserThatOthersCanRead) {
     ASSERT_EQ(::stat(db.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_TRUE(folder.read("service.db") == before);
+}
+
+// The status of an /admin/ request to the service at `port`, with `token` when given.
+int adminStatus(int port, const std::string& path, const std::string& token) {
+    httplib::Client client("127.0.0.1", port);
+    if (!token.empty()) client.set_bearer_token_auth(token);
+    const auto res = client.Get(path);
+    return res ? res->status : -1;
+}
+
+int announcedPort(const Running& r) {
+    std::smatch m;
+    return std::regex_search(r.line, m, std::regex(R"(port=(\d+))")) ? std::stoi(m[1].str()) : -1;
+}
+
+TEST(ServiceProgram, TheAdministrationTakesOnlyTheTokenMadeBesideTheDatabase) {
+    TempProgramFolder folder;
+    const std::string db = folder.path() + "/service.db";
+    std::string token;
+    for (int round = 0; round < 2; ++round) {
+        const Running r = start({"--port", "0", "--db", db, "--demo"});
+        ASSERT_GT(r.pid, 0);
+        const int port = announcedPort(r);
+        ASSERT_GT(port, 0) << r.line;
+        struct stat st {};
+        ASSERT_EQ(::lstat((db + ".admin-token").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        std::string made = folder.read("service.db.admin-token");
+        EXPECT_TRUE(std::regex_match(made, std::regex("[0-9a-f]{64}\n"))) << made;
+        made.pop_back();
+        // Made once, kept at the next start; never in what the service prints.
+        if (round == 1) {
+            EXPECT_EQ(made, token);
+        }
+        token = made;
+        EXPECT_EQ(r.line.find(token), std::string::npos);
+        EXPECT_EQ(adminStatus(port, "/admin/requests", ""), 401);
+        EXPECT_EQ(adminStatus(port, "/admin/requests", token.substr(1) + "0"), 401);
+        EXPECT_EQ(adminStatus(port, "/admin/requests", token), 200);
+        EXPECT_EQ(stop(r.pid), 0);
+    }
+
+    // Another file by name; a link where the file would be is never followed.
+    const std::string other = folder.path() + "/elsewhere.token";
+    const Running named = start({"--port", "0", "--db", db, "--admin-token", other});
+    EXPECT_NE(named.line.find(" admin-token=" + other), std::string::npos) << named.line;
+    EXPECT_EQ(adminStatus(announcedPort(named), "/admin/requests", token), 401);
+    EXPECT_EQ(adminStatus(announcedPort(named), "/admin/requests",
+                          folder.read("elsewhere.token").substr(0, 64)),
+              200);
+    EXPECT_EQ(stop(named.pid), 0);
+
+    folder.write("target", "");
+    const std::string link = folder.path() + "/linked.token";
+    ASSERT_EQ(::symlink((folder.path() + "/target").c_str(), link.c_str()), 0);
+    folder.write("open.token", std::string(64, 'a'));
+    ASSERT_EQ(::chmod((folder.path() + "/open.token").c_str(), 0644), 0);
+    for (const std::string& refused : {link, folder.path() + "/open.token"}) {
+        const Running r = start({"--port", "0", "--db", db, "--admin-token", refused});
+        int status = 0;
+        waitpid(r.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << refused << r.line;
+    }
+    EXPECT_EQ(folder.read("target"), "");
+}
+
+TEST(ServiceProgram, RefusesADamagedDatabaseBeforeItServesAndLeavesItAsItWas) {
+    TempProgramFolder folder;
+    const std::string db = folder.path() + "/service.db";
+    ASSERT_EQ(stop(start({"--port", "0", "--db", db}).pid), 0);
+    ASSERT_EQ(::unlink((db + ".admin-token").c_str()), 0);
+    // The first table page after the schema: zeroed.
+    std::string bytes = folder.read("service.db");
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    bytes.replace(2 * 4096, 4096, std::string(4096, '\0'));
+    folder.write("service.db", bytes);
+    ASSERT_EQ(::chmod(db.c_str(), 0600), 0);
+    const Running r = start({"--port", "0", "--db", db});
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << r.line;
+    EXPECT_EQ(r.line, "");
+    EXPECT_TRUE(folder.read("service.db") == bytes);
+    for (const char* left : {"service.db-wal", "service.db-shm", "service.db.admin-token"})
+        EXPECT_FALSE(folder.exists(left)) << left;
 }
 
 TEST(ServiceProgram, RefusesAnIncompleteCommandLine) {

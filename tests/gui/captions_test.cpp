@@ -1,3 +1,5 @@
+// Captions::apply: every kind of control takes its text only once a language is loaded.
+
 #include <gtest/gtest.h>
 
 #include <QAction>

@@ -1,3 +1,6 @@
+// kwelpchat: Form_Load, the supplier list, getchat on Timer2, Send, contact, disconnect and the
+// draft.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 
 #include "client/chat/ui/kwelpchat.h"
 #include "client/diag/ui/diag_windows.h"
+#include "tests/gui/main_window_fixture.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_folder.h"
@@ -174,6 +178,7 @@ TEST_F(ChatWindowTest, ContactDuringAChatAsksFirst) {
         ASSERT_EQ(client.dialogs.shown.size(), 1u);
         EXPECT_EQ(client.dialogs.shown[0].kind, "yesno");
         EXPECT_EQ(client.dialogs.shown[0].title, "    QOVA CHAT");
+        EXPECT_TRUE(client.dialogs.shown[0].defaultNo);  // Yes ends the chat
         EXPECT_EQ(client.dialogs.shown[0].text, "End the current chat?");
         EXPECT_EQ(client.dialogs.shown[0].owner, w);  // over the chat, not the main window
         const std::vector<std::string> expected =
@@ -193,6 +198,7 @@ TEST_F(ChatWindowTest, CloseDuringAChatOffersToDisconnect) {
         w->cexit_Click();
         ASSERT_EQ(client.dialogs.shown.size(), 1u);
         EXPECT_EQ(client.dialogs.shown[0].title, " QOVA DIRECT CHAT");
+        EXPECT_TRUE(client.dialogs.shown[0].defaultNo);
         EXPECT_EQ(client.dialogs.shown[0].text, "Disconnect ?");
         EXPECT_EQ(client.dialogs.shown[0].owner, w);
         if (yes) {
@@ -322,6 +328,43 @@ TEST_F(ChatWindowTest, TypingAMessageResetsTheIdleCounter) {
     QApplication::sendEvent(w->tchat, &key);
     EXPECT_EQ(client.state.scheduler.IdleTicks, 0);
     EXPECT_EQ(w->tchat->toPlainText(), "a");
+}
+
+// The chat draft under the main window's idle rule.
+using test::MainWindowTest;
+// Text typed in the chat and not sent: the idle rule leaves the chat and the main window
+// open; the chat closed any other way shows the text again when it is opened again.
+TEST_F(MainWindowTest, IdleRuleKeepsAChatDraft) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    s().settings.SettingsExtras[0] = "10";
+    const auto idleMove = [this, &win] {
+        s().scheduler.CycleCountdown = 1;
+        s().scheduler.IdleTicks = 29;
+        win.Timer5_Timer();
+    };
+    kwelpchat* chat = showChatWindow(client->context);
+    ASSERT_NE(chat, nullptr);
+    chat->tchat->show();  // a contact is open
+    chat->tchat->setPlainText(QStringLiteral("Kunt u morgen leveren?"));
+
+    idleMove();
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_FALSE(win.isMinimized());
+
+    win.ttray_Click();  // the member's own To Tray closes the chat
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(client->windows.existing(window::kChat), nullptr);
+    win.showMainWindow();
+    chat = showChatWindow(client->context);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->tchat->toPlainText(), QStringLiteral("Kunt u morgen leveren?"));
+
+    chat->tchat->clear();  // nothing unsent: the idle rule goes on as before
+    idleMove();
+    EXPECT_TRUE(win.isMinimized());
+    EXPECT_FALSE(client->windows.isShown(window::kChat));
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// The reaction windows act on the reaction shown (by ReactionId) across question fetches: Send,
+// Confirm, Delete, Transfer.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>

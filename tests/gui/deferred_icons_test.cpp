@@ -1,3 +1,5 @@
+// The style that draws its own icons and group box frames without the platform theme.
+
 #include "shared/ui/deferred_icons.h"
 
 #include <gtest/gtest.h>

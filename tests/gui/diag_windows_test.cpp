@@ -1,3 +1,6 @@
+// fr_url (direct URL mode), kwelpsvv (server connection window) and kwelplog (log viewer) in test
+// mode.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -104,7 +107,7 @@ TEST_F(DirectUrlTest, GetUrlClosesTheChatAndSendsLikeEnter) {
 TEST_F(DirectUrlTest, OfflineTheEchoShowsThePreviousAnswerAndTheLogGetsAnEntry) {
     client.state.connection.OnlineFlag = false;
     client.state.log.LogToFile = true;
-    client.state.request.ResponseText = "previous";
+    client.state.request.ResponseText = Answer("previous", true);
     panel.t_url->setText("http://www.example.invalid/qova_ctra.php?CD=13&LOGINA=secret");
     panel.c_geturl_Click();
     EXPECT_TRUE(server.received().empty());

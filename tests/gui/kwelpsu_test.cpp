@@ -1,3 +1,5 @@
+// kwelpsu, the installer's window: languages, padcheck, checkini, transf and the uninstall.
+
 #include "installer/kwelpsu.h"
 
 #include <gtest/gtest.h>
@@ -850,6 +852,7 @@ TEST_F(Uninstall, LeavesTheHomeAsItWasApartFromTheMembersFiles) {
         EXPECT_EQ(uninstall(answers, purge, target), install::kUninstallDone);
         ASSERT_EQ(answers.shown.size(), 2u);
         EXPECT_EQ(answers.shown[0].kind, "yesno");
+        EXPECT_TRUE(answers.shown[0].defaultNo);
         EXPECT_TRUE(answers.shown[0].text.startsWith("Remove? 1"));
         EXPECT_TRUE(answers.shown[0].text.endsWith(purge ? "Purge 1" : "Keep 1"));
         EXPECT_EQ(answers.shown[1].text, "Removed 1");

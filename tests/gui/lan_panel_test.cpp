@@ -1,3 +1,5 @@
+// frlan: the proposed proxy and a record that cannot be written.
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

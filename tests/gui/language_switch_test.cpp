@@ -1,3 +1,6 @@
+// taalhandle and makelang: captions in every language, sections that are not loaded, panels made
+// after a switch, the help window's caption.
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>

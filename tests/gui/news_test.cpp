@@ -1,3 +1,6 @@
+// News for the member: the desktop notifier over D-Bus, the tray's news mark and the road from the
+// change poll to the notification.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,8 +12,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
@@ -18,6 +21,7 @@
 #include <mutex>
 
 #include "client/core/settings_record.h"
+#include "client/core/ui/window_registry.h"
 #include "client/questions/ui/new_question_panel.h"
 #include "client/questions/ui/question_list_panel.h"
 #include "client/shell/kwelpv.h"
@@ -27,11 +31,13 @@
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/temp_folder.h"
 
 namespace qova {
 namespace {
 
+using test::PrivateBus;
 using test::waitFor;
 
 // A desktop with a notification area that records its balloon messages.
@@ -62,38 +68,6 @@ bool hasNewsMark(const QIcon& icon) {
 }
 
 // --- The freedesktop notification service on a private session bus. ---
-
-// A dbus-daemon of the test's own; nothing of the desktop's session is touched.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address")});
-        if (!process_.waitForStarted()) return;
-        while (address_.isEmpty() && process_.state() == QProcess::Running &&
-               process_.waitForReadyRead(20000)) {
-            address_ = QString::fromUtf8(process_.readLine()).trimmed();
-        }
-    }
-    ~PrivateBus() {
-        for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished();
-    }
-    bool running() const { return !address_.isEmpty(); }
-    QDBusConnection connect(const QString& name) {
-        names_.push_back(name);
-        return QDBusConnection::connectToBus(address_, name);
-    }
-
-  private:
-    QProcess process_;
-    QString address_;
-    std::vector<QString> names_;
-};
 
 // Records the calls a notification service receives and answers them.
 class FakeNotificationService final : public QDBusVirtualObject {
@@ -464,6 +438,76 @@ TEST_F(NewsFlowTest, NewReactionsWhileHiddenNotifyOnceAndMarkTheTray) {
         EXPECT_TRUE(win.isVisible());  // the poll brings the window back, as before
     }
     EXPECT_TRUE(tray.messages.empty());  // the notifier alone speaks
+}
+
+// News while the member writes in the response monitor: the main window shows behind it,
+// and every key goes on into the reply box; the message and the tray mark tell the news.
+// With no window of the client active, the window comes forward as before.
+TEST_F(NewsFlowTest, NewsNeverTakeTheKeyboardFromAnotherWindowOfTheClient) {
+    FakeNotifier notifier;
+    kwelpv& win = start(notifier);
+    toTray();
+    poll({{"11", "Bike", {}}});  // the run's first poll
+
+    struct Case {
+        const char* name;
+        bool mainShownBefore;
+        bool monitorActive;
+    } const cases[] = {
+        // First: a key typed a moment before counts as working in the client.
+        {"no window of the client active", false, false},
+        {"main window in the tray", false, true},
+        {"main window behind the monitor", true, true},
+    };
+    QWidget elsewhere;
+    int reaction = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mainShownBefore) {
+            win.showMainWindow();
+            ASSERT_TRUE(waitFor([&] { return win.isActiveWindow(); }));
+        } else {
+            toTray();
+        }
+        auto* monitor = client.windows.get(window::kResponseMonitor);
+        ASSERT_NE(monitor, nullptr);
+        auto* reply = test::control<QPlainTextEdit>(*monitor, QStringLiteral("treact"));
+        reply->clear();
+        if (c.monitorActive) {
+            monitor->show();
+            QApplication::setActiveWindow(monitor);
+            ASSERT_TRUE(waitFor([&] { return monitor->isActiveWindow(); }));
+            reply->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tha"));
+        } else {
+            monitor->hide();
+            // The member works in another program.
+            elsewhere.show();
+            QApplication::setActiveWindow(&elsewhere);
+            ASSERT_TRUE(waitFor([&] { return elsewhere.isActiveWindow(); }));
+            elsewhere.hide();
+        }
+        const std::size_t messagesBefore = notifier.shown.size();
+
+        std::vector<std::string> reactions;
+        for (int i = 0; i <= reaction; ++i) reactions.push_back("r" + std::to_string(i));
+        ++reaction;
+        poll({{"11", "Bike", reactions}});
+
+        EXPECT_TRUE(win.isVisible());
+        EXPECT_TRUE(trayMarked());
+        EXPECT_EQ(notifier.shown.size(), messagesBefore + 1);
+        if (!c.monitorActive) {
+            EXPECT_TRUE(waitFor([&] { return win.isActiveWindow(); }));
+            continue;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(monitor->isActiveWindow());
+        EXPECT_FALSE(win.isActiveWindow());
+        EXPECT_EQ(QApplication::focusWidget(), reply);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nks"));
+        EXPECT_EQ(reply->toPlainText(), QStringLiteral("Thanks"));
+    }
 }
 
 TEST_F(NewsFlowTest, AClickOnTheMessageBringsBackTheWindowWithTheQuestionList) {

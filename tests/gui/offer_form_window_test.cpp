@@ -1,3 +1,5 @@
+// kwelpofv: filling the offer and the contact data, Confirm's conditions, the keys between fields.
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -191,6 +193,7 @@ TEST_F(OfferFormWindow, DeleteAsksNamingTheSupplierAndTheTotalFirst) {
         del->click();
         ASSERT_EQ(client.dialogs.shown.size(), 1u);
         EXPECT_EQ(client.dialogs.shown[0].kind, QStringLiteral("yesno"));
+        EXPECT_TRUE(client.dialogs.shown[0].defaultNo);  // a deleted offer is gone for good
         EXPECT_EQ(client.dialogs.shown[0].text,
                   QStringLiteral("Deze offerte verwijderen?\n\nAcme  1200"));
         if (!yes) {

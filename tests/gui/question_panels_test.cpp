@@ -1,3 +1,6 @@
+// fr_vraag and frnieuw: placing a question, deleting one, paging past the total, flagged rows and
+// the row click.
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -283,6 +286,7 @@ TEST_F(QuestionPanelsTest, DeleteAsksFirstAndEmptiesTheNumberAfterwards) {
         if (c.asked) {
             ASSERT_EQ(client.dialogs.shown.size(), 1u) << c.name;
             EXPECT_EQ(client.dialogs.shown[0].kind, QStringLiteral("yesno")) << c.name;
+            EXPECT_TRUE(client.dialogs.shown[0].defaultNo) << c.name;
             EXPECT_EQ(client.dialogs.shown[0].title, QStringLiteral("QOVA mededeling"));
             EXPECT_EQ(client.dialogs.shown[0].text.toStdString(), c.asked) << c.name;
         } else {

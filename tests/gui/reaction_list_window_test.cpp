@@ -1,3 +1,5 @@
+// kwelprea: makereac's rows, scrolling, the row click that opens the monitor, its command word.
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>

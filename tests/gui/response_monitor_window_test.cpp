@@ -1,3 +1,5 @@
+// kwelprpv: the rebuild (conversation, offer fields, supplier details), Send and the command words.
+
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -114,9 +114,9 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
         if (fired == 1) {
             // A handler that runs during the wait and would send: refused, empty answer.
             client.state.request.RequestUrl = "http://" + peer.hostPort() + "/other";
-            client.state.request.ResponseText = "old";
+            client.state.request.ResponseText = Answer("old", true);
             client.fetcher.geturl(client.state);
-            nestedAnswerEmpty = client.state.request.ResponseText.empty();
+            nestedAnswerEmpty = client.state.request.ResponseText.received().empty();
             click(&button);
             click(&trayIcon);
         }
@@ -134,7 +134,7 @@ TEST_F(ResponsiveFetch, WhileARequestHangsEventsRunButNoSecondRequestOrSendingTi
     EXPECT_EQ(client.fetcher.refused(), 1);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_FALSE(client.fetcher.inFlight());
-    EXPECT_EQ(client.state.request.ResponseText, "");
+    EXPECT_EQ(client.state.request.ResponseText.received(), "");
     // The request state is the first request's again.
     EXPECT_EQ(client.state.request.RequestUrl, url);
 
@@ -158,7 +158,7 @@ TEST_F(ResponsiveFetch, ALimitEndsATricklingRequestWhileTheLoopRuns) {
 
     EXPECT_GT(test.fired, 0);
     EXPECT_EQ(peer.connections(), 1);
-    const std::string& body = client.state.request.ResponseText;
+    const std::string& body = client.state.request.ResponseText.received();
     EXPECT_FALSE(body.empty());
     for (std::size_t i = 0; i < body.size(); ++i) ASSERT_EQ(body[i], StallingServer::bodyByte(i));
 }

@@ -1,3 +1,5 @@
+// The sound player program: where it is found, how it is ended, and a player that fails.
+
 #include "platform/sound.h"
 
 #include <gtest/gtest.h>

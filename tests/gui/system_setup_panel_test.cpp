@@ -1,3 +1,5 @@
+// frsystem: getlev, Timer4's clean-up, the keys that offer Update, makesys and getcheck.
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,3 +1,6 @@
+// The window registry and setCommand: windows made on first use, their timers, command words handed
+// to windows not yet made.
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>

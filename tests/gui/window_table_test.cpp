@@ -1,3 +1,6 @@
+// Every window and panel in every language: texts whole, panels on top, windows on the screen,
+// message boxes, and the keyboard on the lists.
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

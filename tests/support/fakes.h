@@ -37,7 +37,8 @@ class FakeDialogs final : public Dialogs {
         QString title;
         QString text;
         DialogIcon icon;
-        QWidget* owner;  // the window the box asks about; null for the main window
+        QWidget* owner;          // the window the box asks about; null for the main window
+        bool defaultNo = false;  // a Yes/No box whose Enter and Escape answer No
     };
     std::vector<Shown> shown;
     std::deque<bool> answers;
@@ -53,8 +54,9 @@ class FakeDialogs final : public Dialogs {
         runWhileOpen();
         return next();
     }
-    bool showYesNo(const QString& title, const QString& text, DialogIcon icon) override {
-        shown.push_back({"yesno", title, text, icon, owner()});
+    bool showYesNo(const QString& title, const QString& text, DialogIcon icon,
+                   YesNoDefault byDefault) override {
+        shown.push_back({"yesno", title, text, icon, owner(), byDefault == YesNoDefault::No});
         runWhileOpen();
         return next();
     }

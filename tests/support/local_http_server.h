@@ -44,9 +44,18 @@ class LocalHttpServer {
     void setHandler(Handler handler);
     // Answers every request with the same body.
     void setBody(std::string body);
-    // While set, every answer announces its whole length, sends the first half of its body
-    // and breaks off, as a connection reset halfway does.
-    void cutAnswers(bool cut);
+    // How an answer breaks off. In every kind the request reaches the handler first, so it
+    // counts as received (stored, for a service).
+    enum class Cut {
+        None,
+        Half,            // the whole length announced, half the body, then a normal close
+        StoreThenClose,  // the connection closes without a byte of answer
+        StoreThenReset,  // the connection is reset without a byte of answer
+        HalfThenReset,   // the whole length announced, half the body, then a reset
+    };
+    void cutAnswers(Cut cut);
+    // true is Cut::Half.
+    void cutAnswers(bool cut) { cutAnswers(cut ? Cut::Half : Cut::None); }
     // Requests for `path` are answered "302 Found" to `location` (empty: no longer).
     void setRedirect(const std::string& path, std::string location);
     // Every answer, redirects included, carries this header line too.
@@ -61,7 +70,7 @@ class LocalHttpServer {
     int port_ = 0;
     mutable std::mutex mutex_;
     Handler handler_;
-    bool cut_ = false;
+    Cut cut_ = Cut::None;
     std::map<std::string, std::string> redirects_;
     std::pair<std::string, std::string> answerHeader_;
     std::vector<Received> received_;

@@ -4,8 +4,10 @@
 
 namespace qova::test {
 
-// Defaults QT_QPA_PLATFORM to offscreen and gives the process a private runtime folder
-// (mode 0700), so that tests never meet the user's lock files or desktop.
+// Defaults QT_QPA_PLATFORM to offscreen and gives the process private home, config, data,
+// cache and runtime folders (mode 0700), the C locale, UTC and no desktop session, theme,
+// scale or proxy of the user's, so that tests never meet the user's files or desktop and
+// pass alike on every machine.
 void prepareTestEnvironment();
 
 // A fresh folder that becomes the current folder (the program folder, where the client

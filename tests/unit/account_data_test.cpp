@@ -1,3 +1,6 @@
+// The account data (getlev's answer, makesys's upload items, the poll cycle's range, getcheck's new
+// identification) read and built without windows.
+
 #include <gtest/gtest.h>
 
 #include "client/account/account_data.h"

@@ -1,3 +1,6 @@
+// getbranche and getplaats on their answers: categories, subcategories, places, option marks and
+// the codes a new question sends.
+
 #include <gtest/gtest.h>
 
 #include <string>

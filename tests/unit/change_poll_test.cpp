@@ -1,3 +1,5 @@
+// readChangeAnswer: the change token, the message marker and the server message's kind.
+
 #include <gtest/gtest.h>
 
 #include "client/core/change_poll.h"

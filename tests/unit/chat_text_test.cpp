@@ -1,3 +1,6 @@
+// getchat's reading of the chat transcript: its fields, lines and colours, the blocked status and
+// the contact answer.
+
 #include <gtest/gtest.h>
 
 #include "client/chat/chat_text.h"

@@ -1,3 +1,5 @@
+// The reaction chosen in the windows, found again by its ReactionId after a question fetch.
+
 #include <gtest/gtest.h>
 
 #include "client/net/client_state.h"

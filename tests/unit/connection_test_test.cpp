@@ -1,3 +1,5 @@
+// contest's answer, pingst, getproxy's proposal and the test mode's access code.
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>

@@ -1,3 +1,6 @@
+// DesktopRegistration on XDG: entry text and quoting, the menu folder and entry, the desktop
+// shortcut and the launcher.
+
 #include "platform/desktop_registration.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// geturl and the HTTP client over real HTTP on 127.0.0.1: headers, whole and cut answers, refused
+// connections, each caller's offline rule, proxy mode.
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -37,7 +40,7 @@ struct FetchTest : ::testing::Test {
 TEST_F(FetchTest, SendsAGetWithTheOldUserAgentAndNoCache) {
     server.setBody("cnt=12");
     fetcher.geturl(s);
-    EXPECT_EQ(s.request.ResponseText, "cnt=12");
+    EXPECT_EQ(s.request.ResponseText.text(), "cnt=12");
     const auto got = server.received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].target, "/qova_ctra.php?CD=01&AV=1");
@@ -51,27 +54,29 @@ TEST_F(FetchTest, ReadsTheWholeBodyOfAnySize) {
         for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>('a' + i % 26);
         server.setBody(body);
         fetcher.geturl(s);
-        EXPECT_EQ(s.request.ResponseText, body) << size;
-        EXPECT_TRUE(s.request.ResponseComplete) << size;
+        EXPECT_EQ(s.request.ResponseText.text(), body) << size;
+        EXPECT_TRUE(s.request.ResponseText.whole()) << size;
     }
 }
 
 TEST_F(FetchTest, AnAnswerCutHalfwayIsNotComplete) {
     server.setBody("QXS<br>[1][2][3][4][5][6]QXA<br>1<br>");
     fetcher.geturl(s);
-    ASSERT_TRUE(s.request.ResponseComplete);
+    ASSERT_TRUE(s.request.ResponseText.whole());
     server.cutAnswers(true);
     fetcher.geturl(s);
-    EXPECT_EQ(s.request.ResponseText, "QXS<br>[1][2][3][4");
-    EXPECT_FALSE(s.request.ResponseComplete);
+    EXPECT_EQ(s.request.ResponseText.received(), "QXS<br>[1][2][3][4");
+    // Part of an answer reads as none.
+    EXPECT_EQ(s.request.ResponseText.text(), "");
+    EXPECT_FALSE(s.request.ResponseText.whole());
 }
 
 TEST_F(FetchTest, ARefusedConnectionGivesAnEmptyAnswer) {
-    s.request.ResponseText = "old";
+    s.request.ResponseText = Answer("old", true);
     s.settings.ServerHost = "127.0.0.1:1";
     prepare(s, requests::connectionTest());
     fetcher.geturl(s);
-    EXPECT_EQ(s.request.ResponseText, "");
+    EXPECT_EQ(s.request.ResponseText.text(), "");
 }
 
 TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
@@ -89,13 +94,12 @@ TEST_F(FetchTest, OfflineBehaviourOfEachCaller) {
     for (const auto& c : cases) {
         server.clearReceived();
         s.connection.OnlineFlag = false;
-        s.request.ResponseText = "previous";
-        s.request.ResponseComplete = true;
+        s.request.ResponseText = Answer("previous", true);
         fetcher.geturl(s, c.policy);
         EXPECT_EQ(server.received().size(), c.sends ? 1u : 0u) << c.caller;
-        EXPECT_EQ(s.request.ResponseText, c.answer) << c.caller;
+        EXPECT_EQ(s.request.ResponseText.received(), c.answer) << c.caller;
         // An answer kept from before, or none, is no answer to this request.
-        EXPECT_EQ(s.request.ResponseComplete, c.sends) << c.caller;
+        EXPECT_EQ(s.request.ResponseText.whole(), c.sends) << c.caller;
     }
 }
 
@@ -106,7 +110,7 @@ TEST_F(FetchTest, ProxyModeSendsTheAbsoluteFormToTheProxy) {
     s.connection.UseProxy = true;
     s.connection.ProxyAddress = server.hostPort();
     fetcher.geturl(s);
-    EXPECT_EQ(s.request.ResponseText, "via proxy");
+    EXPECT_EQ(s.request.ResponseText.text(), "via proxy");
     const auto got = server.received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].target, "http://www.qova.invalid/qova_chka.php?CD=03&ID_AV=12");
@@ -140,8 +144,8 @@ TEST_F(FetchTest, TheAnswerIsKeptAsSentAndNoCookieGoesBack) {
     server.setBody(gzipped);
     server.setAnswerHeader("Content-Encoding", "gzip");
     fetcher.geturl(s);
-    EXPECT_EQ(s.request.ResponseText, gzipped);
-    EXPECT_TRUE(s.request.ResponseComplete);
+    EXPECT_EQ(s.request.ResponseText.text(), gzipped);
+    EXPECT_TRUE(s.request.ResponseText.whole());
 
     // A cookie is neither sent back after a redirect nor on the next request.
     server.setBody("cnt=12");
@@ -149,7 +153,7 @@ TEST_F(FetchTest, TheAnswerIsKeptAsSentAndNoCookieGoesBack) {
     server.setRedirect("/qova_ctra.php", "/qova_chka.php");
     fetcher.geturl(s);
     fetcher.geturl(s);
-    EXPECT_EQ(s.request.ResponseText, "cnt=12");
+    EXPECT_EQ(s.request.ResponseText.text(), "cnt=12");
     const auto got = server.received();
     ASSERT_EQ(got.size(), 5u);
     for (const auto& r : got) {
@@ -172,19 +176,19 @@ TEST_F(FetchTest, TheEnvironmentsProxyIsNotUsed) {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
         unsetenv(name);
     }
-    EXPECT_EQ(s.request.ResponseText, "");
+    EXPECT_EQ(s.request.ResponseText.text(), "");
     EXPECT_TRUE(proxy.received().empty());
 }
 
 TEST_F(FetchTest, OnlyTheMainWindowLogsAndAlsoWhenNothingWasSent) {
     s.log.LogToFile = true;
     s.connection.OnlineFlag = false;
-    s.request.ResponseText = "previous";
+    s.request.ResponseText = Answer("previous", true);
     fetcher.geturl(s, kMonitorFetch);
     fetcher.geturl(s, kChatFetch);
     EXPECT_FALSE(folder.exists(kLogFileName));
 
-    s.request.ResponseText = "previous";
+    s.request.ResponseText = Answer("previous", true);
     fetcher.geturl(s, kMainWindowFetch);
     EXPECT_TRUE(s.log.LogEntryPending);
     EXPECT_EQ(folder.read(kLogFileName), s.log.LastLogEntry);
@@ -229,10 +233,10 @@ TEST_F(FetchTest, NothingIsSentThroughAnAddressThatIsNotHostAndPort) {
                                      "proxy not found" + server.hostPort()}) {
         s.connection.UseProxy = true;
         s.connection.ProxyAddress = typed;
-        s.request.ResponseText = "older answer";
+        s.request.ResponseText = Answer("older answer", true);
         fetcher.geturl(s, kMainWindowFetch);
         EXPECT_TRUE(server.received().empty()) << typed;
-        EXPECT_EQ(s.request.ResponseText, "") << typed;
+        EXPECT_EQ(s.request.ResponseText.text(), "") << typed;
     }
 }
 
@@ -372,9 +376,9 @@ TEST(ActivityLog, EntriesAreAppended) {
     test::TempProgramFolder folder;
     ClientState s;
     s.request.CurrentAction = " GETVRAAG ";
-    s.request.ResponseText = "one";
+    s.request.ResponseText = Answer("one", true);
     loghandle(s, "u1", "10:00:00");
-    s.request.ResponseText = "two";
+    s.request.ResponseText = Answer("two", true);
     loghandle(s, "u2", "10:00:00");
     EXPECT_EQ(folder.read(kLogFileName), buildLogEntry(" GETVRAAG ", "10:00:00", "u1", "one") +
                                              buildLogEntry(" GETVRAAG ", "10:00:00", "u2", "two"));

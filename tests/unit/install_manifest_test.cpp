@@ -1,3 +1,6 @@
+// The installer's manifest of what it wrote (qovainst.lst) and the uninstall that removes exactly
+// that.
+
 #include "installer/install_manifest.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The installer's logic: the start language from position 39, the language list, the folder
+// proposal and padcheck.
+
 #include "installer/install_plan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The news book (which flagged reactions were reported) and the texts of the desktop message.
+
 #include <gtest/gtest.h>
 
 #include <string>

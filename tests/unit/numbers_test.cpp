@@ -1,3 +1,5 @@
+// The one number reader and the Windows-1252 conversion at the widget boundary.
+
 #include <gtest/gtest.h>
 
 #include "shared/cp1252.h"

@@ -1,3 +1,6 @@
+// The offer form's logic: delivery time texts, when Confirm is allowed, the keys that move between
+// contact fields.
+
 #include <gtest/gtest.h>
 
 #include "client/reactions/offer_form_model.h"

@@ -1,3 +1,6 @@
+// The choice of the program folder (the start folder or $XDG_DATA_HOME/qova), its making and its
+// seeding with the shipped data.
+
 #include "client/core/program_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// readQuestionAnswer: the question store filled from getvraag's answer, its limits and broken
+// answers.
+
 #include <gtest/gtest.h>
 
 #include <memory>

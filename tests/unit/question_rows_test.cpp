@@ -1,3 +1,6 @@
+// getvraag's rows: numbering, paging, markers, the sound rule, and the delete lookup of a row's
+// question.
+
 #include <gtest/gtest.h>
 
 #include <string>

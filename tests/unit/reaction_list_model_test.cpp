@@ -1,3 +1,5 @@
+// makereac's rows: numbering, scrolling and the first reaction of an opened question.
+
 #include <gtest/gtest.h>
 
 #include "client/net/client_state.h"

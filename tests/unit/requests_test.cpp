@@ -1,3 +1,6 @@
+// The request envelope: percent encoding, every request of the index, and typed text that cannot
+// add parameters.
+
 #include <gtest/gtest.h>
 
 #include "client/net/client_state.h"

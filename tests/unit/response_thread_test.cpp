@@ -1,3 +1,6 @@
+// The response monitor's thread: split, kept lines, overwrite start and the rendering with
+// highlighted headers.
+
 #include <gtest/gtest.h>
 
 #include "client/core/question_store.h"

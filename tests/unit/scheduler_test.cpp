@@ -1,3 +1,5 @@
+// The scheduler: pollTick's countdown, the retry timer and the start-up step table.
+
 #include <gtest/gtest.h>
 
 #include "client/core/scheduler.h"
@@ -147,7 +149,7 @@ TEST(RetryTimer, RetriesWhileOfflineOrUnansweredUnlessDisconnected) {
         s.connection.OnlineFlag = c.online;
         s.connection.ConnectState = c.connectState;
         s.status.PollingSuspended = c.suspended;
-        EXPECT_EQ(scheduler::retryConnection(s), c.retry) << c.name;
+        EXPECT_EQ(scheduler::retryConnection(s, s.connection.link()), c.retry) << c.name;
     }
 }
 
@@ -178,12 +180,12 @@ TEST(StepTable, DecisionsFollowMembershipIdentificationAndFirstPass) {
         s.settings.ClientId = c.clientId;
         s.scheduler.StartupDone = c.startupDone;
         s.changes.AccountState = c.accountState;
-        const auto p1 = scheduler::planStep501(s);
+        const auto p1 = scheduler::planStep501(s, s.connection.link());
         EXPECT_EQ(p1.enableHelpsAndExtra, c.helpsAndExtra) << c.name;
         EXPECT_EQ(p1.enableSqova, c.sqova) << c.name;
         EXPECT_EQ(p1.removeOldAndFetchAccount, c.removeOld) << c.name;
         EXPECT_EQ(p1.changePoll, c.changePoll) << c.name;
-        const auto p0 = scheduler::planStep500(s);
+        const auto p0 = scheduler::planStep500(s, s.connection.link());
         EXPECT_EQ(p0.checkAndCatalogue, c.catalogue) << c.name;
         EXPECT_EQ(p0.showQuestionList, c.showList) << c.name;
         EXPECT_EQ(p0.fetchQuestions, c.fetch) << c.name;
@@ -200,7 +202,7 @@ TEST(StepTable, NoQuestionsFoundOnlyAfterASuccessfulConnectionTest) {
         ClientState s;
         s.connection.ConnectState = c.connectState;
         s.questions.QuestionsFound = c.questionsFound;
-        EXPECT_EQ(scheduler::reportNoQuestions(s), c.text36) << c.connectState;
+        EXPECT_EQ(scheduler::reportNoQuestions(s, s.connection.link()), c.text36) << c.connectState;
     }
 }
 

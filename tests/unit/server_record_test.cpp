@@ -1,3 +1,5 @@
+// The server connection window's writes to the settings record: Close and Clear ID.
+
 #include <gtest/gtest.h>
 
 #include "client/core/settings_record.h"

@@ -325,12 +325,25 @@ TEST_F(ServiceContract, AFollowUpJoinsTheThreadAndTheOfferCanBeAcceptedOrDeleted
     const Offer open = offer(id(kDemo), "1", "1");
     EXPECT_EQ(open[2], "EUR 789,00");
     EXPECT_TRUE(transferEnabled(open));
+    // An offer leaves the open state once: accepted, it is neither accepted again nor
+    // deleted, and stays readable.
     EXPECT_EQ(get(acceptOffer(id(kDemo), "1")), "OK");
-    EXPECT_EQ(get(acceptOffer(id(kDemo), "1")), "");  // only an open offer is accepted
-    EXPECT_EQ(offer(id(kDemo), "1", "1"), open);      // the accepted offer stays readable
-    EXPECT_EQ(get(deleteOffer(id(kDemo), "1")), "OK");
-    EXPECT_EQ(offer(id(kDemo), "1", "1"), Offer{});
-    EXPECT_EQ(thread(id(kDemo), "1", "1"), lines);  // deleting the offer keeps the thread
+    EXPECT_EQ(get(acceptOffer(id(kDemo), "1")), "");
+    EXPECT_EQ(get(deleteOffer(id(kDemo), "1")), "");
+    EXPECT_EQ(offer(id(kDemo), "1", "1"), open);
+
+    // Deleted, it is gone and cannot be accepted; the thread stays.
+    service::Offer second;
+    second.total = "EUR 5,00";
+    const auto reaction =
+        service->addReaction(kDemo, std::nullopt, std::nullopt, "Nog een", second);
+    ASSERT_TRUE(reaction);
+    const std::string other = std::to_string(*reaction);
+    EXPECT_EQ(get(deleteOffer(id(kDemo), other)), "OK");
+    EXPECT_EQ(get(deleteOffer(id(kDemo), other)), "");
+    EXPECT_EQ(get(acceptOffer(id(kDemo), other)), "");
+    EXPECT_EQ(get(deleteOffer(id(kDemo), "3")), "");  // a reaction without an offer
+    EXPECT_EQ(thread(id(kDemo), "1", "1"), lines);
 }
 
 TEST_F(ServiceContract, TheChangeTokenMovesWithEveryChangeAndMessagesKeepTheirKinds) {

@@ -39,6 +39,24 @@ int connectTo(int port) {
     return fd;
 }
 
+// From a loopback address of our choice, such as 127.0.1.7.
+int connectFrom(const char* source, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &local.sin_addr);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool sendAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -118,6 +136,7 @@ class ServiceHardening : public ServiceFixture {
         limits.probes.misses = 3;
         limits.probes.refill = 1h;
         strict = std::make_unique<service::HttpFront>(*service, limits);
+        strict->setAdminToken(kAdminToken);
         strictPort = strict->bind("127.0.0.1", 0);
         ASSERT_GT(strictPort, 0);
         strict->start();
@@ -387,6 +406,172 @@ TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
                  EXPECT_EQ(body(reply), "") << target;
              }
              EXPECT_TRUE(body(roundTrip(strictPort, rawGet(kQuestions))).ends_with("QXA<br>3"));
+         }},
+        {"an offer accepted, then deleted or accepted again, stays accepted",
+         [this] {
+             const std::string accept = "/qova_chka.php?CD=09&ID_AV=1001&VNR=1";
+             const std::string remove = "/qova_chka.php?CD=10&ID_AV=1001&VNR=1";
+             ASSERT_EQ(body(roundTrip(port, rawGet(accept))), "OK");
+             const std::string accepted = service->dump();
+             for (const std::string& again : {remove, accept}) {
+                 const std::string reply = roundTrip(port, rawGet(again));
+                 EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 200") << again;
+                 EXPECT_EQ(body(reply), "") << again;
+             }
+             EXPECT_EQ(service->dump(), accepted);
+         }},
+        {"the administration answers only with the administrator's token, in full",
+         [this] {
+             const std::string before = service->dump();
+             const std::string form = "member=1001";
+             const auto post = [&](const std::string& path, const std::string& headers) {
+                 return roundTrip(port, "POST " + path +
+                                            " HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                                            "application/x-www-form-urlencoded\r\n"
+                                            "Content-Length: " +
+                                            std::to_string(form.size()) + "\r\n" + headers +
+                                            "\r\n" + form);
+             };
+             const std::string token = kAdminToken;
+             for (const std::string& headers :
+                  {std::string(), std::string("Authorization: Bearer\r\n"),
+                   "Authorization: Bearer " + token.substr(0, 63) + "\r\n",
+                   "Authorization: Bearer " + token + "0\r\n",
+                   "Authorization: Bearer " + token.substr(0, 63) + "A\r\n",
+                   "Authorization: Basic " + token + "\r\n",
+                   "Authorization: Bearer " + token + "\r\nAuthorization: Bearer x\r\n"}) {
+                 for (const char* path :
+                      {"/admin/new-id", "/%61dmin/new-id", "/admin/block-chat"}) {
+                     const std::string reply = post(path, headers);
+                     EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 401") << path << " " << headers;
+                     EXPECT_NE(reply.find("WWW-Authenticate: Bearer"), std::string::npos);
+                 }
+                 const std::string listed = roundTrip(port, rawGet("/admin/requests", headers));
+                 EXPECT_EQ(listed.substr(0, 12), "HTTP/1.1 401") << headers;
+                 EXPECT_EQ(body(listed), "unauthorized\n") << headers;
+             }
+             EXPECT_EQ(service->dump(), before);
+             // A front given no token opens the door to nobody.
+             service::HttpFront locked(*service);
+             const int lockedPort = locked.bind("127.0.0.1", 0);
+             ASSERT_GT(lockedPort, 0);
+             locked.start();
+             EXPECT_EQ(
+                 roundTrip(lockedPort, rawGet("/admin/requests", "Authorization: Bearer \r\n"))
+                     .substr(0, 12),
+                 "HTTP/1.1 401");
+             locked.stop();
+             EXPECT_EQ(service->dump(), before);
+
+             const std::string listed = roundTrip(
+                 port, rawGet("/admin/requests", "Authorization: bearer " + token + "\r\n"));
+             EXPECT_EQ(listed.substr(0, 12), "HTTP/1.1 200") << listed;
+             const std::string moved =
+                 post("/admin/new-id", "Authorization: Bearer " + token + "\r\n");
+             EXPECT_EQ(moved.substr(0, 12), "HTTP/1.1 200") << moved;
+             EXPECT_NE(body(moved).find("member="), std::string::npos) << moved;
+         }},
+        {"a damaged page is refused at the start and the file left byte for byte",
+         [this] {
+             const std::string file = folder.path() + "/damaged.db";
+             std::int64_t page = 0, pageSize = 0;
+             {
+                 service::Service made(file);
+                 service::Db db(file);
+                 page = db.integer("SELECT rootpage FROM sqlite_master WHERE name = 'reactions'")
+                            .value_or(0);
+                 pageSize = db.integer("PRAGMA page_size").value_or(0);
+             }
+             ASSERT_GT(page, 1);
+             ASSERT_GT(pageSize, 0);
+             const std::string whole = folder.read("damaged.db");
+             const auto at = static_cast<std::size_t>((page - 1) * pageSize);
+             ASSERT_GE(whole.size(), at + static_cast<std::size_t>(pageSize));
+             std::string zeroed = whole, scribbled = whole;
+             zeroed.replace(at, static_cast<std::size_t>(pageSize),
+                            std::string(static_cast<std::size_t>(pageSize), '\0'));
+             for (std::size_t i = 0; i < static_cast<std::size_t>(pageSize); i += 7)
+                 scribbled[at + i] = static_cast<char>(0xA5 ^ i);
+             for (const std::string& damaged : {zeroed, scribbled}) {
+                 folder.write("damaged.db", damaged);
+                 ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+                 std::string message;
+                 try {
+                     service::Service refused(file);
+                 } catch (const service::DbError& e) {
+                     message = e.what();
+                 }
+                 EXPECT_NE(message.find(file + " is damaged"), std::string::npos) << message;
+                 EXPECT_TRUE(folder.read("damaged.db") == damaged);
+                 EXPECT_FALSE(folder.exists("damaged.db-wal"));
+                 EXPECT_FALSE(folder.exists("damaged.db-shm"));
+                 EXPECT_FALSE(folder.exists("damaged.db-journal"));
+             }
+             // Whole again, it is served.
+             folder.write("damaged.db", whole);
+             EXPECT_NO_THROW(service::Service{file});
+         }},
+        {"the addresses of one IPv4 /24 guess as one",
+         [this] {
+             // Three misses allowed: spread over three addresses of 127.0.1.0/24, the
+             // fourth address of it is refused, while another /24 may still ask.
+             const auto guess = [this](const char* from, int id) {
+                 const int fd = connectFrom(from, strictPort);
+                 if (fd < 0) return std::string("no connection");
+                 sendAll(fd, rawGet("/qova_ctra.php?CD=02&ID_AV=" + std::to_string(id)));
+                 const std::string reply = readReply(fd);
+                 ::close(fd);
+                 return reply.substr(0, 12);
+             };
+             EXPECT_EQ(guess("127.0.1.1", 6001), "HTTP/1.1 200");
+             EXPECT_EQ(guess("127.0.1.2", 6002), "HTTP/1.1 200");
+             EXPECT_EQ(guess("127.0.1.3", 6003), "HTTP/1.1 200");
+             EXPECT_EQ(guess("127.0.1.200", 6004), "HTTP/1.1 429");
+             EXPECT_EQ(guess("127.0.2.1", 6005), "HTTP/1.1 200");
+         }},
+        {"a request line ending in a bare line feed is refused at once",
+         [this] {
+             for (const std::string& request :
+                  {std::string("GET /qova_ctra.php?CD=01 HTTP/1.1\nHost: x\r\n\r\n"),
+                   std::string("GET /qova_ctra.php?CD=01 HTTP/1.1\n\n"),
+                   std::string("GET /qova_ctra.php?CD=01 HTTP/1.1\r\nHost: x\n\r\n")}) {
+                 const int fd = connectTo(strictPort);
+                 ASSERT_GE(fd, 0);
+                 ASSERT_TRUE(sendAll(fd, request));
+                 // Refused before the request's deadline (1 s here) would cut it off.
+                 pollfd p{fd, POLLIN, 0};
+                 ASSERT_EQ(::poll(&p, 1, 500), 1) << request;
+                 EXPECT_EQ(readReply(fd).substr(0, 12), "HTTP/1.1 400") << request;
+                 ::close(fd);
+             }
+         }},
+        {"beyond 100 pipelined requests the 100th says it closes, and every answer arrives",
+         [this] {
+             const int fd = connectTo(port);
+             ASSERT_GE(fd, 0);
+             std::string pipelined;
+             for (int i = 0; i < 101; ++i) pipelined += rawGet("/qova_ctra.php?CD=01");
+             ASSERT_TRUE(sendAll(fd, pipelined));
+             std::string in;
+             char buf[65536];
+             while (true) {
+                 pollfd p{fd, POLLIN, 0};
+                 if (::poll(&p, 1, 20000) <= 0) break;
+                 const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                 if (n < 0) in += "<reset>";
+                 if (n <= 0) break;
+                 in.append(buf, static_cast<std::size_t>(n));
+             }
+             ::close(fd);
+             std::vector<std::string> replies;
+             for (std::size_t at = in.find("HTTP/1.1 "); at != std::string::npos;
+                  at = in.find("HTTP/1.1 ", at + 1))
+                 replies.push_back(
+                     in.substr(at, std::min<std::size_t>(in.find("\r\n\r\n", at), in.size()) - at));
+             ASSERT_EQ(replies.size(), 100u);
+             EXPECT_EQ(replies[98].find("Connection: close"), std::string::npos);
+             EXPECT_NE(replies[99].find("Connection: close"), std::string::npos);
+             EXPECT_TRUE(in.ends_with("<br>VERSIE=1.06")) << in.substr(in.size() - 60);
          }},
     };
     for (const Case& c : cases) {

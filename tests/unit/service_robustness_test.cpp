@@ -120,6 +120,7 @@ TEST_F(ServiceRobustness, RequestsInAbsoluteFormAreRoutedLikeOriginForm) {
 
 TEST_F(ServiceRobustness, AdministrationPathsDriveTheStore) {
     httplib::Client admin("127.0.0.1", port);
+    admin.set_bearer_token_auth(kAdminToken);
     auto post = [&admin](const char* path, httplib::Params params) {
         const auto res = admin.Post(path, params);
         return res ? std::to_string(res->status) + " " + res->body : std::string("no answer");

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -209,6 +213,46 @@ TEST_F(ServiceStore, ReadsGoOnWhileOthersReadAndOneWrites) {
         held.get();
         EXPECT_EQ(members, 2) << writer;
     }
+}
+
+}  // namespace
+}  // namespace qova::test
+
+namespace qova::test {
+namespace {
+
+// What `f` writes to stderr.
+template <typename F>
+std::string stderrOf(F&& f) {
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    f();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string out;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) out += static_cast<char>(c);
+    std::fclose(capture);
+    return out;
+}
+
+TEST(ServiceStoreLog, AFailureKindIsLoggedOncePerSecondWithItsCount) {
+    const DbError full("database or disk is full");
+    const DbError other("disk I/O error");
+    const std::string burst = stderrOf([&] {
+        for (int i = 0; i < 500; ++i) service::logStoreError("answer", full);
+        service::logStoreError("answer", other);
+    });
+    EXPECT_EQ(burst,
+              "qova-service: answer: database or disk is full\n"
+              "qova-service: answer: disk I/O error\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(stderrOf([&] { service::logStoreError("answer", full); }),
+              "qova-service: answer: database or disk is full (500 times since the last such "
+              "line)\n");
 }
 
 }  // namespace

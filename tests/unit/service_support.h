@@ -24,6 +24,9 @@ class ServiceFixture : public ::testing::Test {
     static constexpr std::int64_t kStart = 1700000000;
     static constexpr std::int64_t kDemo = 1001;
     static constexpr std::int64_t kOther = 1002;
+    // The administrator's token of the fronts the tests start.
+    static constexpr const char* kAdminToken =
+        "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
     static void SetUpTestSuite() {
         setenv("TZ", "UTC", 1);
@@ -34,6 +37,7 @@ class ServiceFixture : public ::testing::Test {
         service = std::make_unique<service::Service>(folder.path() + "/service.db",
                                                      [this] { return clock.load(); });
         front = std::make_unique<service::HttpFront>(*service);
+        front->setAdminToken(kAdminToken);
         port = front->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         front->start();

@@ -1,3 +1,6 @@
+// The service's text helpers: option marks, packed lists, ids, fields that cannot imitate a marker,
+// the admin text's encoding.
+
 #include <gtest/gtest.h>
 
 #include "service/text.h"

@@ -1,3 +1,6 @@
+// loaddat and savedat on the settings record: defaults, the host rule, position 39, the lists,
+// proxy mode and check number.
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

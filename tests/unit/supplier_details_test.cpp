@@ -1,3 +1,5 @@
+// The supplier details' answer and the supplier address book (qovalev2.dat).
+
 #include <gtest/gtest.h>
 
 #include "client/reactions/supplier_details.h"

@@ -1,3 +1,5 @@
+// The tray's click policy and tip, the status line's texts, and the login answer.
+
 #include <gtest/gtest.h>
 
 #include "client/core/login.h"

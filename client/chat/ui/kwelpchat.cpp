@@ -26,6 +26,7 @@
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/net/ui/sending_timer.h"
+#include "client/net/ui/unconfirmed_send.h"
 #include "platform/dialogs.h"
 #include "shared/byte_file.h"
 #include "shared/cp1252.h"
@@ -180,15 +181,15 @@ void kwelpchat::ccontact_Click() {
     s.scheduler.userActed();
     if (chatActive()) {
         QPointer<kwelpchat> alive(this);
-        const bool yes = ctx_.dialogs.askYesNo(QStringLiteral("    QOVA CHAT"),
-                                               fromCp1252(s.language.TextTable[179]),
-                                               DialogIcon::Question, this);
+        const bool yes = ctx_.dialogs.askDestructive(QStringLiteral("    QOVA CHAT"),
+                                                     fromCp1252(s.language.TextTable[179]),
+                                                     DialogIcon::Question, this);
         // The question lets events run; the main window may have closed us meanwhile.
         if (!alive || !yes) return;
     }
     send(requests::chatContact(s.settings.SettingsValues[settings::kIdentificationItem],
                                toCp1252(temail->text())));
-    if (const auto found = chat::contactFoundLine(s.request.ResponseText)) {
+    if (const auto found = chat::contactFoundLine(s.request.ResponseText.text())) {
         lmessage->setText(fromCp1252(*found));
         tchat->show();
         lchat->show();
@@ -205,11 +206,21 @@ void kwelpchat::ccontact_Click() {
 }
 
 void kwelpchat::csend_Click() {
-    send(requests::chatLine(ctx_.state.settings.SettingsValues[settings::kIdentificationItem],
-                            typedText(tchat->toPlainText())));
-    getchat();
-    tchat->clear();
+    ClientState& s = ctx_.state;
+    const std::string text = typedText(tchat->toPlainText());
+    const std::size_t before = chat::ownMessagesReading(s.chat.ChatFields, text);
+    send(requests::chatLine(s.settings.SettingsValues[settings::kIdentificationItem], text));
+    const bool confirmed = s.request.ResponseText.whole();
+    const bool read = getchat();
+    // Without the service's word the transcript read again tells whether the line is in
+    // it; until it does, the line stays in the box.
+    const Arrival arrival =
+        confirmed
+            ? Arrival::Confirmed
+            : checkedArrival(read, chat::ownMessagesReading(s.chat.ChatFields, text) > before);
+    if (stored(arrival)) tchat->clear();
     tchat->setFocus();
+    tellArrival(ctx_, arrival, this);
 }
 
 void kwelpchat::cexit_Click() {
@@ -218,8 +229,8 @@ void kwelpchat::cexit_Click() {
         question.remove(QLatin1Char('&'));
         question += QStringLiteral(" ?");
         QPointer<kwelpchat> alive(this);
-        const bool yes = ctx_.dialogs.askYesNo(QStringLiteral(" QOVA DIRECT CHAT"), question,
-                                               DialogIcon::Question, this);
+        const bool yes = ctx_.dialogs.askDestructive(QStringLiteral(" QOVA DIRECT CHAT"), question,
+                                                     DialogIcon::Question, this);
         if (!alive) return;
         if (yes) {
             // Contact with an empty address ends the contact on the service.
@@ -247,12 +258,11 @@ void kwelpchat::tchat_KeyPress() {
     ctx_.state.scheduler.userActed();
 }
 
-void kwelpchat::getchat() {
+bool kwelpchat::getchat() {
     ClientState& s = ctx_.state;
     send(requests::chatTranscript(s.settings.SettingsValues[settings::kIdentificationItem]));
     // A cut transcript would replace the whole one shown.
-    std::vector<std::string> fields;
-    if (s.request.ResponseComplete) fields = chat::splitChatFields(s.request.ResponseText);
+    std::vector<std::string> fields = chat::splitChatFields(s.request.ResponseText.text());
     if (!fields.empty()) {
         tchat->show();
         lchat->show();
@@ -262,6 +272,7 @@ void kwelpchat::getchat() {
         showTranscript();
     }
     if (chat::isBlocked(s.chat.ChatFields)) showBlockedNotice();
+    return s.request.ResponseText.whole();
 }
 
 void kwelpchat::showTranscript() {

@@ -54,7 +54,8 @@ class kwelpchat : public QWidget {
     void tchat_KeyPress();
 
     // Asks for the transcript and shows it.
-    void getchat();
+    // True when the transcript came whole.
+    bool getchat();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -19,6 +19,9 @@ UserActivityWatch::~UserActivityWatch() {
 bool UserActivityWatch::eventFilter(QObject* receiver, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
+            lastKey_.start();
+            scheduler_.userActed();
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             scheduler_.userActed();

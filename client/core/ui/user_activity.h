@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
 namespace qova {
@@ -15,8 +16,14 @@ class UserActivityWatch final : public QObject {
     ~UserActivityWatch() override;
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
+    // Whether the member pressed a key in a window of the client within the last
+    // `kTypingMs`: a window that comes forward by itself then must not take the keys.
+    static constexpr int kTypingMs = 2000;
+    bool typing() const { return lastKey_.isValid() && lastKey_.elapsed() < kTypingMs; }
+
   private:
     Scheduler& scheduler_;
+    QElapsedTimer lastKey_;
 };
 
 }  // namespace qova

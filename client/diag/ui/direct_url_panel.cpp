@@ -70,7 +70,8 @@ void DirectUrlPanel::c_geturl_Click() {
     s.request.RequestUrl = toCp1252(t_url->text());
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     t_echo->setFocus();
-    t_echo->setPlainText(fromCp1252(s.request.ResponseText));
+    // The raw view shows whatever came, a cut answer too.
+    t_echo->setPlainText(fromCp1252(s.request.ResponseText.received()));
 }
 
 void DirectUrlPanel::cvraag5_Click() {

@@ -16,6 +16,8 @@
 #include "client/net/client_state.h"
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
+#include "client/net/ui/unconfirmed_send.h"
+#include "client/questions/arrival_check.h"
 #include "client/questions/catalogue.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
@@ -109,8 +111,8 @@ bool fetchCategories(ClientContext& ctx) {
     ClientState& s = ctx.state;
     prepare(s, requests::categories(s.language.LanguageNumber));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) return false;
-    const std::vector<CategoryEntry> entries = readCategoryAnswer(s.request.ResponseText);
+    if (!s.request.ResponseText.whole()) return false;
+    const std::vector<CategoryEntry> entries = readCategoryAnswer(s.request.ResponseText.text());
     s.catalogue.CategoryNames.assign(1, s.language.TextTable[70]);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         s.catalogue.CategoryNames.push_back(entries[k].name);
@@ -125,9 +127,9 @@ bool fetchSubcategories(ClientContext& ctx, int category) {
     const std::string categoryName = entry.size() > 4 ? entry.substr(4) : std::string();
     prepare(s, requests::subcategories(firstChars(entry, 1), s.language.LanguageNumber));
     ctx.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) return false;
+    if (!s.request.ResponseText.whole()) return false;
     const std::vector<SubcategoryEntry> entries =
-        readSubcategoryAnswer(s.request.ResponseText, categoryName);
+        readSubcategoryAnswer(s.request.ResponseText.text(), categoryName);
     s.catalogue.SubcategoryNames.assign(1, s.language.TextTable[71]);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         s.catalogue.SubcategoryNames.push_back(entries[k].item);
@@ -183,8 +185,8 @@ void NewQuestionPanel::getplaats() {
     ClientState& s = ctx_.state;
     prepare(s, requests::places(firstChars(toCp1252(cat->currentText()), 3)));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) return;
-    const std::vector<std::string> places = readPlaceAnswer(s.request.ResponseText);
+    if (!s.request.ResponseText.whole()) return;
+    const std::vector<std::string> places = readPlaceAnswer(s.request.ResponseText.text());
     const QSignalBlocker blocker(plaats);
     plaats->clear();
     plaats->addItem(fromCp1252(s.language.TextTable[73]));
@@ -206,14 +208,25 @@ void NewQuestionPanel::csend_Click() {
         typedText(tdetails->toPlainText()) +
         optionMarks(s.language.LanguageNumber, chkplaats->isChecked(), plaats->currentIndex(),
                     toCp1252(plaats->currentText()), chkvac->isChecked());
-    prepare(s,
-            requests::newQuestion(
-                s.settings.SettingsValues[settings::kIdentificationItem], toCp1252(tvraag->text()),
-                details, firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
-                firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
+    const std::string question = toCp1252(tvraag->text());
+    prepare(s, requests::newQuestion(
+                   s.settings.SettingsValues[settings::kIdentificationItem], question, details,
+                   firstChars(codeOf(s.catalogue.CategoryCodes, cat->currentIndex()), 3),
+                   firstChars(codeOf(s.catalogue.SubcategoryCodes, subc->currentIndex()), 3)));
+    const std::vector<std::string> before =
+        questionNumbersWithText(s.questions.QuestionStore, s.questions.QuestionTotal, question);
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    const bool confirmed = s.request.ResponseText.whole();
     if (ctx_.main) ctx_.main->getvraag();
-    hide();
+    // Without the service's word the list read again tells whether the question is there;
+    // until it does, the panel keeps what the member typed and chose.
+    const Arrival arrival =
+        confirmed ? Arrival::Confirmed
+                  : checkedArrival(!s.questions.QuestionAnswerCut,
+                                   newQuestionListed(s.questions.QuestionStore,
+                                                     s.questions.QuestionTotal, question, before));
+    if (stored(arrival)) hide();
+    tellArrival(ctx_, arrival);
 }
 
 void NewQuestionPanel::ccancel_Click() {

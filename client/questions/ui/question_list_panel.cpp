@@ -21,6 +21,8 @@
 #include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/net/ui/command_words.h"
+#include "client/net/ui/unconfirmed_send.h"
+#include "client/questions/arrival_check.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/questions/question_answer.h"
 #include "client/questions/ui/new_question_panel.h"
@@ -156,7 +158,7 @@ void QuestionListPanel::getvraag() {
     s.request.CurrentAction = " GETVRAAG ";
     prepare(s, requests::questions(s.settings.SettingsValues[settings::kIdentificationItem]));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
-    if (!s.request.ResponseComplete) {
+    if (!s.request.ResponseText.whole()) {
         // Part of an answer would read as fewer questions, or none: the list and the store
         // keep what the member saw, and the status says why nothing new came.
         s.questions.QuestionAnswerCut = true;
@@ -170,12 +172,12 @@ void QuestionListPanel::getvraag() {
     // Records are written from store entry 0, so that the pages beyond the first show the
     // later questions: the request carries no page.
     const QuestionAnswerSummary answer =
-        readQuestionAnswer(s.request.ResponseText, s.questions.QuestionStore, 0);
+        readQuestionAnswer(s.request.ResponseText.text(), s.questions.QuestionStore, 0);
     s.questions.QuestionTotal = answer.QuestionTotal;
     // A deletion elsewhere can leave the page past the end; an answer that never came says
     // nothing about the total, and the page stays.
     const bool answered =
-        answer.hasRecords || s.request.ResponseText.find("QXA<br>") != std::string::npos;
+        answer.hasRecords || s.request.ResponseText.text().find("QXA<br>") != std::string::npos;
     if (answered)
         s.questions.PageOffset =
             pageOffsetInRange(s.questions.PageOffset, s.questions.QuestionTotal);
@@ -389,7 +391,7 @@ void QuestionListPanel::cdelete_Click() {
     if (target.kind == DeleteTarget::Kind::Nothing) return;
     // A deletion cannot be undone and a question may hold an offer: ask first.
     const TextTable& texts = s.language.TextTable;
-    if (!ctx_.dialogs.askYesNo(
+    if (!ctx_.dialogs.askDestructive(
             fromCp1252(texts[89]),
             fromCp1252(deleteQuestion(target, s.questions.QuestionStore, texts[kDeleteQuestionText],
                                       texts[kDeleteAllText])),
@@ -407,18 +409,35 @@ void QuestionListPanel::cdelete_Click() {
             prepare(s, requests::deleteQuestion(id, target.questionNumber));
             break;
     }
+    // What the deletion is to remove, for the check when its answer breaks off.
+    const std::vector<std::string> doomed =
+        target.kind == DeleteTarget::Kind::All
+            ? listedNumbers(s.questions.QuestionStore, s.questions.QuestionTotal)
+            : std::vector<std::string>{target.questionNumber};
     ctx_.fetcher.geturl(s, kMainWindowFetch);
+    const bool confirmed = s.request.ResponseText.whole();
     // The member deleted the question whose windows are open: they close now, and the
     // fetch below has no reason to say that it is gone.
-    if (target.kind == DeleteTarget::Kind::All ||
-        target.questionNumber == s.selection.ChosenQuestionNumber) {
+    if (confirmed && (target.kind == DeleteTarget::Kind::All ||
+                      target.questionNumber == s.selection.ChosenQuestionNumber)) {
         ctx_.windows.close(window::kOfferForm);
         ctx_.windows.close(window::kResponseMonitor);
         ctx_.windows.close(window::kReactionList);
     }
-    // A second press must not delete the question that moved up into the same row.
-    tdel->clear();
     getvraag();
+    // Without the service's word the list just read tells whether the deletion was made.
+    const Arrival arrival =
+        confirmed ? Arrival::Confirmed
+                  : checkedArrival(
+                        !s.questions.QuestionAnswerCut,
+                        std::none_of(doomed.begin(), doomed.end(), [&s](const std::string& number) {
+                            return questionListed(s.questions.QuestionStore,
+                                                  s.questions.QuestionTotal, number);
+                        }));
+    // A second press must not delete the question that moved up into the same row; a
+    // deletion not made keeps the number for the member to try again.
+    if (stored(arrival)) tdel->clear();
+    tellArrival(ctx_, arrival);
 }
 
 void QuestionListPanel::applyCaptions(const TextTable& texts) {

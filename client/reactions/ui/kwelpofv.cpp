@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,10 +19,13 @@
 #include "client/core/ui/window_registry.h"
 #include "client/core/window_command.h"
 #include "client/net/client_state.h"
+#include "client/net/fetch.h"
 #include "client/net/requests.h"
 #include "client/net/ui/command_words.h"
 #include "client/net/ui/sending_timer.h"
+#include "client/net/ui/unconfirmed_send.h"
 #include "client/reactions/offer_form_model.h"
+#include "client/reactions/response_thread.h"
 #include "client/reactions/ui/monitor_channel.h"
 #include "client/reactions/ui/reaction_windows.h"
 #include "platform/dialogs.h"
@@ -166,6 +170,7 @@ void kwelpofv::Timer1_Timer() {
             ttrans[i]->setText(fromCp1252(s.settings.SettingsValues[i]));
         for (int i = 0; i < 6; ++i) llev[i]->setText(fromCp1252(s.responses.OfferFields[i + 1]));
         offerReactionId_ = s.responses.OfferReactionId;
+        offerQuestionNumber_ = s.selection.ChosenQuestionNumber;
         offerSupplier_ = s.supplier.SupplierName;
         setCommand(ctx_, CommandWord::Offer, kCommandNone);
     }
@@ -205,13 +210,22 @@ void kwelpofv::cconfirm_Click() {
     ClientState& s = ctx.state;
     const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
     const std::string reactionId = offerReactionId_;
+    const QPointer<kwelpofv> alive(this);
+    bool confirmed = true;
     if (s.responses.OfferEdited) {
         const auto typed = contacts();
         for (int i = 0; i < kContactInputs; ++i) s.settings.SettingsValues[i] = typed[i];
         const std::vector<std::string> record(typed.begin(), typed.end());
-        sendThroughMonitor(ctx, requests::offerContact(id, record));
+        confirmed = sendThroughMonitor(ctx, requests::offerContact(id, record));
     }
-    sendThroughMonitor(ctx, requests::acceptOffer(id, reactionId));
+    confirmed = sendThroughMonitor(ctx, requests::acceptOffer(id, reactionId)) && confirmed;
+    if (!confirmed) {
+        // The conversation shows an accepted offer as it shows an open one, so without the
+        // service's word nothing tells whether it arrived: the form stays as it was, and
+        // Confirm sends it again, which the service takes once only.
+        tellArrival(ctx, Arrival::Unknown, alive, kAcceptanceUnconfirmedText);
+        return;
+    }
     s.scheduler.askRefresh();
     closeReactionFlow(ctx.windows);
 }
@@ -226,15 +240,30 @@ void kwelpofv::cdelete_Click() {
     // A deleted offer is gone for good: ask first, naming it as the form shows it.
     const std::string ask = deleteOfferQuestion(s.language.TextTable[kDeleteOfferText],
                                                 offerSupplier_, toCp1252(llev[1]->text()));
-    if (!ctx.dialogs.askYesNo(fromCp1252(s.language.TextTable[89]), fromCp1252(ask),
-                              DialogIcon::Question)) {
+    if (!ctx.dialogs.askDestructive(fromCp1252(s.language.TextTable[89]), fromCp1252(ask),
+                                    DialogIcon::Question)) {
         return;
     }
-    sendThroughMonitor(
-        ctx, requests::deleteOffer(s.settings.SettingsValues[settings::kIdentificationItem],
-                                   reactionId));
+    const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
+    const std::string questionNumber = offerQuestionNumber_;
+    const QPointer<kwelpofv> alive(this);
+    Arrival arrival = Arrival::Confirmed;
+    if (!sendThroughMonitor(ctx, requests::deleteOffer(id, reactionId))) {
+        // Without the service's word the conversation read again tells whether the offer
+        // is gone: a deleted offer has no fields left.
+        prepare(s, requests::conversation(id, questionNumber, reactionId));
+        ctx.fetcher.geturl(s, kMonitorFetch);
+        const auto section = offerSection(s.request.ResponseText.text());
+        arrival = checkedArrival(s.request.ResponseText.whole() && section,
+                                 section && !transferEnabled(readOfferFields(*section)));
+    }
+    if (!stored(arrival)) {
+        tellArrival(ctx, arrival, alive);
+        return;
+    }
     s.scheduler.askRefresh();
     closeReactionFlow(ctx.windows);
+    tellArrival(ctx, arrival);
 }
 
 void kwelpofv::cexit_Click() {

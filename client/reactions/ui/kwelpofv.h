@@ -52,9 +52,10 @@ class kwelpofv : public QWidget {
     std::array<std::string, 7> contacts() const;
 
     ClientContext& ctx_;
-    Captions captions_;            // which control shows which language text
-    std::string offerReactionId_;  // the reaction whose offer the form shows
-    std::string offerSupplier_;    // the supplier who made it
+    Captions captions_;                // which control shows which language text
+    std::string offerReactionId_;      // the reaction whose offer the form shows
+    std::string offerQuestionNumber_;  // and its question
+    std::string offerSupplier_;        // the supplier who made it
 };
 
 }  // namespace qova

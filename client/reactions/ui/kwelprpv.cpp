@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
@@ -25,6 +26,7 @@
 #include "client/net/requests.h"
 #include "client/net/ui/command_words.h"
 #include "client/net/ui/sending_timer.h"
+#include "client/net/ui/unconfirmed_send.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/response_thread.h"
 #include "client/reactions/supplier_details.h"
@@ -162,7 +164,11 @@ void kwelprpv::sendHandedRequest() {
     if (s.commands.MonitorCommand != kCommandSendHandedOver && !s.commands.MonitorRequestPending)
         return;
     const std::string url = s.commands.MonitorRequestUrl;
-    if (!url.empty()) ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
+    s.commands.MonitorAnswerWhole = false;
+    if (!url.empty()) {
+        ctx_.fetcher.fetchUrl(s, url, kMonitorFetch);
+        s.commands.MonitorAnswerWhole = s.request.ResponseText.whole();
+    }
     s.commands.MonitorRequestUrl.clear();
     s.commands.MonitorRequestPending = false;
     if (s.commands.MonitorCommand == kCommandSendHandedOver)
@@ -197,7 +203,7 @@ void kwelprpv::rebuildList() {
                                       shownQuestionNumber_, shownReactionId_));
     ctx_.fetcher.geturl(s, kMonitorFetch);
     cbestel->show();
-    if (!s.request.ResponseComplete) {
+    if (!s.request.ResponseText.whole()) {
         // Part of a conversation would show as all of it and lose the offer at its end:
         // this reaction's conversation stays as shown, another's is not shown at all, and
         // Transfer takes only the offer read for this reaction.
@@ -211,14 +217,14 @@ void kwelprpv::rebuildList() {
         return;
     }
 
-    s.responses.ResponseLines = splitThread(s.request.ResponseText);
+    s.responses.ResponseLines = splitThread(s.request.ResponseText.text());
     showThread(renderThread(s.responses.ResponseLines, texts[98], texts[99], "\n"));
 
     ldetails->setText(fromCp1252(question.QuestionTime + " Details: " + question.QuestionDetails));
 
     // An answer without a complete offer section keeps the one read before for this
     // reaction; a reaction with none read has no offer to transfer.
-    if (auto section = offerSection(s.request.ResponseText)) {
+    if (auto section = offerSection(s.request.ResponseText.text())) {
         s.responses.OfferSections[shownReactionId_] = std::move(*section);
     }
     const auto stored = s.responses.OfferSections.find(shownReactionId_);
@@ -274,9 +280,9 @@ void kwelprpv::getlev() {
     s.supplier.SupplierEmail.clear();
     llev->clear();
     // Part of the details is not the supplier's address.
-    if (!s.request.ResponseComplete) return;
+    if (!s.request.ResponseText.whole()) return;
 
-    const SupplierDetails details = readSupplierDetails(s.request.ResponseText);
+    const SupplierDetails details = readSupplierDetails(s.request.ResponseText.text());
     llev->setText(fromCp1252(supplierPanelText(details, "\n")));
     s.supplier.SupplierName = details.name();
     s.supplier.SupplierEmail = details.email();
@@ -325,9 +331,30 @@ void kwelprpv::csend_Click() {
     s.scheduler.userActed();
     // The reaction goes to the conversation on screen, whatever was clicked since.
     if (shownReactionId_.empty()) return;
-    prepare(s, requests::followUp(s.settings.SettingsValues[settings::kIdentificationItem],
-                                  shownReactionId_, typedText(treact->toPlainText())));
+    const std::string id = s.settings.SettingsValues[settings::kIdentificationItem];
+    const std::string text = typedText(treact->toPlainText());
+    const auto sameText = [&text](const std::vector<std::string>& lines) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    const auto before = sameText(s.responses.ResponseLines);
+    prepare(s, requests::followUp(id, shownReactionId_, text));
     ctx.fetcher.geturl(s, kMonitorFetch);
+    Arrival arrival = Arrival::Confirmed;
+    if (!s.request.ResponseText.whole()) {
+        // Without the service's word the conversation read again tells whether the
+        // reaction is in it; sending it again could store it twice.
+        prepare(s, requests::conversation(id, shownQuestionNumber_, shownReactionId_));
+        ctx.fetcher.geturl(s, kMonitorFetch);
+        arrival = checkedArrival(s.request.ResponseText.whole(),
+                                 sameText(splitThread(s.request.ResponseText.text())) > before);
+    }
+    if (!stored(arrival)) {
+        // The reaction stays in its box for the member to send again.
+        const QPointer<kwelprpv> alive(this);
+        tellArrival(ctx, arrival, this);
+        if (alive) treact->setFocus();
+        return;
+    }
     setCommand(ctx, CommandWord::Monitor, kCommandRebuild);
     treact->clear();
     treact->setFocus();
@@ -337,6 +364,7 @@ void kwelprpv::csend_Click() {
     s.scheduler.askRefresh();
     QWidget* list = ctx.windows.existing(window::kReactionList);
     if (list && list->isVisible()) ctx.windows.close(window::kReactionList);
+    tellArrival(ctx, arrival, ctx.windows.existing(window::kResponseMonitor));
 }
 
 void kwelprpv::cbestel_Click() {

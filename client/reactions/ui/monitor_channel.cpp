@@ -23,11 +23,12 @@ void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy) {
     });
 }
 
-void sendThroughMonitor(ClientContext& ctx, const Request& request) {
+bool sendThroughMonitor(ClientContext& ctx, const Request& request) {
     ClientState& state = ctx.state;
     prepare(state, request);
     handToMonitor(ctx, state.request.RequestUrl);
     waitForMonitor(ctx, [&state] { return state.commands.MonitorRequestPending; });
+    return state.commands.MonitorAnswerWhole;
 }
 
 }  // namespace qova

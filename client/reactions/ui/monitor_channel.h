@@ -19,7 +19,7 @@ void handToMonitor(ClientContext& ctx, const std::string& url);
 void waitForMonitor(ClientContext& ctx, const std::function<bool()>& busy);
 
 // Prepares `request`, hands it to the response monitor with command 98 and waits until the
-// monitor's tick has sent it.
-void sendThroughMonitor(ClientContext& ctx, const Request& request);
+// monitor's tick has sent it. True when its answer came whole.
+bool sendThroughMonitor(ClientContext& ctx, const Request& request);
 
 }  // namespace qova
