@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     qova::useDesignFonts();
 
     qova::ClientState state;
-    qova::QtHttpClient http;
+    qova::SocketHttpClient http;
     qova::Fetcher fetcher(http);
     qova::MessageBoxDialogs dialogs;
     if (!enterProgramFolder(dialogs)) return 1;

@@ -3,11 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <mutex>
 #include <string>
-#include <vector>
-
-class QEventLoop;
 
 namespace qova {
 
@@ -43,25 +39,31 @@ struct HttpLimits {
     std::size_t largestAnswer = 64u << 20;
 };
 
-// Qt Network, which the program maps anyway: user agent "Wininet Test", "Cache-Control:
-// no-cache", one access manager per request, no cookies, the body as sent (never
-// decompressed). It needs the application object; without one every get is empty. It
-// runs on the calling thread, which waits in an event loop of its own until the answer
-// is in.
-class QtHttpClient final : public HttpClient {
+// HTTP/1.1 on a socket of its own, one connection per request ("Connection: close"): user
+// agent "Wininet Test", "Cache-Control: no-cache", identity encoding, no cookies, the URL's
+// bytes as built (only blanks, controls and bytes above 0x7E are percent-encoded), the
+// absolute form through a proxy. A request is written once and never again: a connection
+// that ends without an answer is a failed request, whatever was stored meanwhile. The
+// answer is read with HttpResponseReader's bounds. It runs on the calling thread, which it
+// blocks, and needs no application object.
+class SocketHttpClient final : public HttpClient {
   public:
     static constexpr std::chrono::seconds kConnectTimeout{60};
     static constexpr std::chrono::seconds kIdleTimeout{30};
     static constexpr std::chrono::seconds kRequestTimeout{120};
     static constexpr long kMinimumRate = 256;                 // bytes a second
     static constexpr std::size_t kLargestAnswer = 64u << 20;  // bytes
-    // How far Qt reads ahead of the answer: the same few buffers carry a large answer
-    // instead of fresh memory for every chunk, and an endless answer waits in no queue.
-    static constexpr long kReceiveBufferSize = 256 * 1024;
+    // The bytes one read takes from the socket.
+    static constexpr std::size_t kReadSize = 64 * 1024;
     static constexpr const char* kUserAgent = "Wininet Test";
-    // Redirects are followed only on the host asked for, over http and https, this many
-    // times at most; any other is a failed transfer.
+    // Redirects are followed only on the host asked for, over http, this many times at
+    // most; any other is a failed transfer.
     static constexpr int kMaxRedirects = 5;
+
+    SocketHttpClient();
+    ~SocketHttpClient() override;
+    SocketHttpClient(const SocketHttpClient&) = delete;
+    SocketHttpClient& operator=(const SocketHttpClient&) = delete;
 
     std::string get(const std::string& url, const std::string& proxy,
                     bool* whole = nullptr) override;
@@ -75,8 +77,9 @@ class QtHttpClient final : public HttpClient {
     HttpLimits limits_{kConnectTimeout, kRequestTimeout, kMinimumRate, kIdleTimeout,
                        kLargestAnswer};
     std::atomic<bool> aborted_{false};
-    std::mutex mutex_;                  // guards `waiting_`
-    std::vector<QEventLoop*> waiting_;  // the loops of the transfers in progress
+    // Readable once abortAll ran: every transfer waits on it beside its socket.
+    int abortRead_ = -1;
+    int abortWrite_ = -1;
 };
 
 // Hands freed memory of a large answer back to the system (the allocator keeps it

@@ -9,6 +9,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -219,13 +220,18 @@ namespace {
 // to the socket within the reply's deadline.
 class BufferedRequest : public httplib::Stream {
   public:
-    BufferedRequest(HttpFront::Connection& c, const FrontLimits& limits)
-        : c_(c), limits_(limits), until_(SteadyClock::now() + limits.replyDeadline) {}
+    BufferedRequest(HttpFront::Connection& c, const FrontLimits& limits,
+                    const HttpFront::LocalAddress& local)
+        : c_(c),
+          limits_(limits),
+          local_(local),
+          until_(SteadyClock::now() + limits.replyDeadline) {}
 
     std::size_t consumed() const { return pos_; }
 
     bool is_readable() const override { return pos_ < c_.in.size(); }
-    bool is_writable() const override { return waitFor(c_.fd, POLLOUT, left()); }
+    // write() waits for room itself, within the reply's deadline.
+    bool is_writable() const override { return true; }
 
     ssize_t read(char* ptr, size_t size) override {
         if (pos_ >= c_.in.size()) return -1;
@@ -254,6 +260,11 @@ class BufferedRequest : public httplib::Stream {
         port = c_.peerPort;
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override {
+        if (local_.known) {
+            ip = local_.ip;
+            port = local_.port;
+            return;
+        }
         sockaddr_storage a{};
         socklen_t len = sizeof a;
         if (::getsockname(c_.fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
@@ -269,6 +280,7 @@ class BufferedRequest : public httplib::Stream {
 
     HttpFront::Connection& c_;
     const FrontLimits& limits_;
+    const HttpFront::LocalAddress& local_;
     SteadyClock::time_point until_;
     std::size_t pos_ = 0;
 };
@@ -524,7 +536,11 @@ int HttpFront::adopt(int listenFd) {
     socklen_t len = sizeof bound;
     int boundPort = -1;
     ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&bound), &len);
-    endpoint(bound, boundPort);
+    const std::string ip = endpoint(bound, boundPort);
+    // Every connection has the listener's address unless it listens on all of them.
+    local_.known = !ip.empty() && ip != "0.0.0.0" && ip != "::";
+    local_.ip = ip;
+    local_.port = boundPort;
     if (listenFd_ >= 0) ::close(listenFd_);
     listenFd_ = listenFd;
     return boundPort;
@@ -534,40 +550,69 @@ int defaultWorkers() {
     return 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int defaultAcceptors() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 16);
+}
+
 void HttpFront::listen() {
     if (listenFd_ < 0) return;
     epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
     if (epollFd_ < 0) return;
-    // Accepted until none is waiting, without blocking the reading thread.
-    ::fcntl(listenFd_, F_SETFL, ::fcntl(listenFd_, F_GETFL) | O_NONBLOCK);
-    for (int fd : {listenFd_, wakeFds_[0]}) {
-        if (fd < 0) continue;
+    // The acceptors wait in accept() itself; the reading thread never accepts.
+    ::fcntl(listenFd_, F_SETFL, ::fcntl(listenFd_, F_GETFL) & ~O_NONBLOCK);
+    // A connection is taken once its first bytes are in, so that the acceptor finds its
+    // request at once; one that says nothing waits in the kernel, not here, and is taken
+    // after a few seconds all the same.
+    const int deferSeconds = 1;
+    ::setsockopt(listenFd_, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
+    if (wakeFds_[0] >= 0) {
         epoll_event e{};
         e.events = EPOLLIN;
-        e.data.fd = fd;
-        ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &e);
+        e.data.fd = wakeFds_[0];
+        ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFds_[0], &e);
     }
-    for (int i = 0; i < std::max(1, limits_.workers); ++i)
-        workers_.emplace_back([this] { work(); });
+    const int workers = std::max(1, limits_.workers);
+    const int acceptors = std::max(1, limits_.acceptors);
+    running_ = workers + acceptors;
+    for (int i = 0; i < workers; ++i)
+        threads_.emplace_back([this] {
+            work();
+            leave();
+        });
+    for (int i = 0; i < acceptors; ++i)
+        threads_.emplace_back([this] {
+            acceptLoop();
+            leave();
+        });
     serving_ = true;
     react();
-    {
-        std::lock_guard lock(queueMutex_);
-        stopping_ = true;
-        for (int fd : active_) ::shutdown(fd, SHUT_RDWR);
-    }
-    queueReady_.notify_all();
-    for (auto& w : workers_) w.join();
-    workers_.clear();
-    for (auto& c : queue_) ::close(c->fd);
-    queue_.clear();
-    for (auto& c : returned_) ::close(c->fd);
-    returned_.clear();
-    for (auto& [fd, c] : reading_) ::close(fd);
+
+    // Stopping: no new connection is taken (a listening socket shut for reading wakes
+    // every accept() and refuses what comes), connections not yet whole are closed, and
+    // every request already read is served and answered, for a bounded time.
+    ::shutdown(listenFd_, SHUT_RD);
+    for (auto& [fd, c] : reading_) closeFd(fd);
     reading_.clear();
+    {
+        std::unique_lock lock(queueMutex_);
+        queueReady_.notify_all();
+        if (!allLeft_.wait_for(lock, limits_.stopGrace, [this] { return running_ == 0; }))
+            for (int fd : active_) ::shutdown(fd, SHUT_RDWR);
+    }
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    for (auto& c : queue_) closeFd(c->fd);
+    queue_.clear();
+    for (auto& c : returned_) closeFd(c->fd);
+    returned_.clear();
     ::close(epollFd_);
     epollFd_ = -1;
     serving_ = false;
+}
+
+void HttpFront::leave() {
+    std::lock_guard lock(queueMutex_);
+    if (--running_ == 0) allLeft_.notify_all();
 }
 
 void HttpFront::start() {
@@ -579,7 +624,6 @@ void HttpFront::stop() {
     {
         std::lock_guard lock(queueMutex_);
         stopping_ = true;
-        for (int fd : active_) ::shutdown(fd, SHUT_RDWR);
     }
     queueReady_.notify_all();
     if (wakeFds_[1] >= 0) [[maybe_unused]]
@@ -599,11 +643,9 @@ void HttpFront::react() {
         const int n = ::epoll_wait(epollFd_, events, 64,
                                    static_cast<int>(std::max<long long>(0, wait.count())));
         if (n < 0 && errno != EINTR) break;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && !stopping_; ++i) {
             const int fd = events[i].data.fd;
-            if (fd == listenFd_) {
-                acceptAll();
-            } else if (fd == wakeFds_[0]) {
+            if (fd == wakeFds_[0]) {
                 char drain[64];
                 while (::read(fd, drain, sizeof drain) > 0) {
                 }
@@ -625,22 +667,25 @@ void HttpFront::react() {
     }
 }
 
-void HttpFront::acceptAll() {
-    while (true) {
-        if (static_cast<int>(reading_.size()) >= limits_.maxConnections) {
+void HttpFront::acceptLoop() {
+    while (!stopping_) {
+        if (open_.load(std::memory_order_relaxed) >= limits_.maxConnections) {
             // Full: the rest wait in the listen queue while deadlines free places.
             std::this_thread::sleep_for(milliseconds(10));
-            return;
+            continue;
         }
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
         const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len,
                                  SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            // Out of descriptors: let the workers close some.
+            // Out of descriptors: let the others close some.
             if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(milliseconds(10));
-            return;
+            // Shut for reading when stopping; else a connection that went away meanwhile.
+            if (errno == EINVAL || errno == EBADF) break;
+            continue;
         }
+        open_.fetch_add(1, std::memory_order_relaxed);
         // Replies go out at once instead of waiting for the client's acknowledgement.
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -651,13 +696,106 @@ void HttpFront::acceptAll() {
         c->started = true;
         c->begun = SteadyClock::now();
         c->deadline = c->begun + limits_.requestDeadline;
-        watch(std::move(c));
+        if (stopping_) {
+            closeFd(fd);
+            break;
+        }
+        // A request usually comes with its connection: read at once and serve it here,
+        // without a hand-over. Anything slower goes to the reading thread.
+        if (!readAtOnce(*c)) {
+            if (c->fd < 0) continue;  // closed by the peer
+            handBack(std::move(c));
+            continue;
+        }
+        {
+            std::lock_guard lock(queueMutex_);
+            active_.insert(fd);
+        }
+        const bool keep = serve(*c);
+        finish(std::move(c), keep);
     }
+}
+
+bool HttpFront::readAtOnce(Connection& c) {
+    // A short look only, so that a connection that sends nothing holds no acceptor.
+    constexpr milliseconds kLook(2);
+    const auto until = SteadyClock::now() + kLook;
+    char buffer[16384];
+    while (true) {
+        const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            c.in.append(buffer, static_cast<std::size_t>(n));
+            switch (parse(c)) {
+                case Progress::Whole:
+                    return true;
+                case Progress::Refused:
+                    return false;
+                case Progress::Partial:
+                    continue;
+            }
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left = std::chrono::duration_cast<milliseconds>(until - SteadyClock::now());
+            if (left.count() > 0 && waitFor(c.fd, POLLIN, left)) continue;
+            return false;
+        }
+        // Closed or failed before a whole request.
+        closeFd(c.fd);
+        c.fd = -1;
+        return false;
+    }
+}
+
+void HttpFront::handBack(ConnectionPtr c) {
+    {
+        std::lock_guard lock(queueMutex_);
+        returned_.push_back(std::move(c));
+    }
+    if (wakeFds_[1] >= 0) [[maybe_unused]]
+        auto n = ::write(wakeFds_[1], "x", 1);
+}
+
+void HttpFront::closeFd(int fd) {
+    ::close(fd);
+    open_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void HttpFront::finish(ConnectionPtr c, bool keep) {
+    {
+        std::lock_guard lock(queueMutex_);
+        active_.erase(c->fd);
+    }
+    if (keep && !stopping_) return handBack(std::move(c));
+    // A close with bytes unread resets the connection, and a reset throws away the reply
+    // still on its way: the peer is told the end first, and what it still sends is read
+    // away until it closes too.
+    int unread = 0;
+    if (c->in.empty() && (::ioctl(c->fd, FIONREAD, &unread) != 0 || unread == 0))
+        return closeFd(c->fd);
+    ::shutdown(c->fd, SHUT_WR);
+    c->in.clear();
+    c->closing = true;
+    c->started = true;
+    c->deadline = SteadyClock::now() + milliseconds(500);
+    if (!stopping_) return handBack(std::move(c));
+    // Stopping: the reading thread is gone; read away here, briefly.
+    char buffer[16384];
+    while (SteadyClock::now() < c->deadline) {
+        const ssize_t n = ::recv(c->fd, buffer, sizeof buffer, 0);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            waitFor(c->fd, POLLIN, milliseconds(50)))
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        break;
+    }
+    closeFd(c->fd);
 }
 
 void HttpFront::watch(ConnectionPtr c) {
     if (stopping_) {
-        ::close(c->fd);
+        closeFd(c->fd);
         return;
     }
     if (!c->started) {
@@ -681,7 +819,7 @@ void HttpFront::watch(ConnectionPtr c) {
 
 void HttpFront::drop(int fd) {
     ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
-    ::close(fd);
+    closeFd(fd);
     reading_.erase(fd);
 }
 
@@ -726,7 +864,7 @@ void HttpFront::refuse(Connection& c, const char* status) {
     c.deadline = SteadyClock::now() + milliseconds(500);
 }
 
-bool HttpFront::advance(Connection& c) {
+HttpFront::Progress HttpFront::parse(Connection& c) {
     if (!c.need) {
         const std::size_t from = c.scanned > 3 ? c.scanned - 3 : 0;
         const std::size_t end = c.in.find("\r\n\r\n", from);
@@ -734,13 +872,16 @@ bool HttpFront::advance(Connection& c) {
         for (std::size_t i = c.scanned, stop = std::min(end, c.in.size()); i < stop; ++i) {
             if (c.in[i] == '\n' && (i == 0 || c.in[i - 1] != '\r')) {
                 refuse(c, "400 Bad Request");
-                return false;
+                return Progress::Refused;
             }
         }
         if (end == std::string::npos) {
             c.scanned = c.in.size();
-            if (c.in.size() > limits_.headerLimit) refuse(c, "431 Request Header Fields Too Large");
-            return false;
+            if (c.in.size() > limits_.headerLimit) {
+                refuse(c, "431 Request Header Fields Too Large");
+                return Progress::Refused;
+            }
+            return Progress::Partial;
         }
         const Head head = readHead(std::string_view(c.in).substr(0, end));
         // Bodies come only with a length and within the limit: a chunked body, or one
@@ -753,7 +894,7 @@ bool HttpFront::advance(Connection& c) {
                                                                          : nullptr;
         if (refusal) {
             refuse(c, refusal);
-            return false;
+            return Progress::Refused;
         }
         c.need = end + 4 + (body ? *head.length : 0);
         if (body && head.method == "POST" && head.target.rfind("/admin/", 0) == 0)
@@ -769,7 +910,11 @@ bool HttpFront::advance(Connection& c) {
             }
         }
     }
-    if (c.in.size() < c.need) return false;
+    return c.in.size() < c.need ? Progress::Partial : Progress::Whole;
+}
+
+bool HttpFront::advance(Connection& c) {
+    if (parse(c) != Progress::Whole) return false;
     // Whole: to a worker.
     ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
     auto it = reading_.find(c.fd);
@@ -790,34 +935,21 @@ void HttpFront::work() {
         {
             std::unique_lock lock(queueMutex_);
             queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
+            // Stopping, requests already read are served all the same.
+            if (queue_.empty()) return;
             c = std::move(queue_.front());
             queue_.pop_front();
         }
         const bool keep = serve(*c);
-        bool handedBack = false;
-        {
-            std::lock_guard lock(queueMutex_);
-            active_.erase(c->fd);
-            if (keep && !stopping_) {
-                returned_.push_back(std::move(c));
-                handedBack = true;
-            }
-        }
-        if (handedBack) {
-            if (wakeFds_[1] >= 0) [[maybe_unused]]
-                auto n = ::write(wakeFds_[1], "x", 1);
-        } else {
-            ::shutdown(c->fd, SHUT_RDWR);
-            ::close(c->fd);
-        }
+        finish(std::move(c), keep);
     }
 }
 
 bool HttpFront::serve(Connection& c) {
-    BufferedRequest request(c, limits_);
+    BufferedRequest request(c, limits_, local_);
     bool closed = false;
-    const bool last = ++c.served >= limits_.maxRequestsPerConnection;
+    // The last on its connection says so: the limit reached, or the service stopping.
+    const bool last = ++c.served >= limits_.maxRequestsPerConnection || stopping_;
     const bool ok = server_->serveOne(request, last, closed);
     // What follows the request (pipelined) waits for the reading thread.
     c.in.erase(0, request.consumed());

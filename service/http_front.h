@@ -37,6 +37,8 @@ void keepFreedMemoryForReuse();
 
 // About two workers per core: the answers are computed, not waited for.
 int defaultWorkers();
+// One acceptor per core, at least two and at most sixteen.
+int defaultAcceptors();
 
 // How the front treats connections, as a web server would.
 struct FrontLimits {
@@ -54,6 +56,11 @@ struct FrontLimits {
     // Requests served at once. Connections are read by one thread and handed to a worker
     // only when their request is whole, so slow senders hold no worker.
     int workers = defaultWorkers();
+    // Threads that wait in accept() and serve a request that came with its connection at
+    // once, without a hand-over; slower ones go to the reading thread.
+    int acceptors = defaultAcceptors();
+    // On stop, requests already read are served and answered within this time.
+    std::chrono::milliseconds stopGrace{10000};
     int backlog = 1024;
     // Open connections at most; beyond, new ones wait in the listen queue.
     int maxConnections = 4096;
@@ -101,6 +108,11 @@ class HttpFront {
     std::vector<Received> received(std::uint64_t after = 0) const;
 
     struct Connection;
+    struct LocalAddress {
+        bool known = false;
+        std::string ip;
+        int port = 0;
+    };
 
   private:
     using ConnectionPtr = std::unique_ptr<Connection>;
@@ -116,15 +128,27 @@ class HttpFront {
     void routeAdmin();
     // The reading thread: accepts, reads requests until whole, hands them to workers.
     void react();
-    void acceptAll();
+    void acceptLoop();
+    // Reads a new connection for a moment; true when its request is whole.
+    bool readAtOnce(Connection& c);
     void readFrom(Connection& c);
-    // Reads the request's head once it is in; true when the request was whole and went to
-    // a worker (the connection is then no longer the reading thread's).
+    enum class Progress { Partial, Whole, Refused };
+    // Reads the request's head once it is in: whether the request is whole, or refused
+    // (the connection is then closing).
+    Progress parse(Connection& c);
+    // parse(), and a whole request to a worker (the connection is then no longer the
+    // reading thread's); true when it went.
     bool advance(Connection& c);
     void refuse(Connection& c, const char* status);
     void watch(ConnectionPtr c);
+    // To the reading thread: kept alive, not yet whole, or closing.
+    void handBack(ConnectionPtr c);
+    // After a request was served: kept, or closed without losing the reply.
+    void finish(ConnectionPtr c, bool keep);
+    void closeFd(int fd);
     void drop(int fd);
     void work();
+    void leave();
     bool serve(Connection& c);
 
     Service& service_;
@@ -138,6 +162,8 @@ class HttpFront {
     int wakeFds_[2] = {-1, -1};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> serving_{false};
+    std::atomic<int> open_{0};
+    LocalAddress local_;
     std::thread thread_;
 
     // Connections being read, by descriptor: the reading thread's alone.
@@ -149,7 +175,10 @@ class HttpFront {
     std::deque<ConnectionPtr> queue_;
     std::set<int> active_;
     std::vector<ConnectionPtr> returned_;
-    std::vector<std::thread> workers_;
+    // Workers and acceptors, and how many of them are still running.
+    std::vector<std::thread> threads_;
+    int running_ = 0;
+    std::condition_variable allLeft_;
 
     mutable std::mutex mutex_;
     std::deque<Received> received_;

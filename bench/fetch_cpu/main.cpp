@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     // The client's fetch with its application object, so the transfer runs on the worker
     // thread and the answer is allocated where the running client allocates it.
     QCoreApplication app(argc, argv);
-    qova::QtHttpClient http;
+    qova::SocketHttpClient http;
     qova::Fetcher fetcher(http);
     qova::ClientState state;
     state.connection.OnlineFlag = true;

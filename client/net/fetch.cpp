@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cctype>
 #include <ctime>
-#include <thread>
 #include <utility>
 
 #include "client/net/activity_log.h"
@@ -136,14 +135,13 @@ std::string Fetcher::transfer(ClientState& state, const std::string& url, const 
                       action = state.request.CurrentAction;
     std::string body;
     std::atomic<bool> done{false};
-    std::thread worker([&] {
+    worker_.post([&] {
         body = http_.get(url, proxy, &whole);
-        done = true;
+        done = true;  // nothing of this call is touched after this
         wakeWaiter();
     });
     // The transfer's own limits end it; the wait has none of its own.
     waitWhile([&done] { return !done; }, std::chrono::milliseconds::max());
-    worker.join();
     state.request.RequestQuery = query;
     state.request.RequestUrl = requestUrl;
     state.request.CurrentAction = action;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/net/fetch_worker.h"
+
 namespace qova {
 
 class HttpClient;
@@ -80,6 +82,7 @@ class Fetcher {
     bool inFlight_ = false;
     bool ended_ = false;
     int refused_ = 0;
+    FetchWorker worker_;  // last: it ends before what its jobs use
 };
 
 // There is no local web cache on this platform, so nothing of the service's answers can

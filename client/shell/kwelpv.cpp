@@ -27,6 +27,7 @@
 #include "client/core/scheduler.h"
 #include "client/core/settings_record.h"
 #include "client/core/tray_policy.h"
+#include "client/core/ui/click_guard.h"
 #include "client/core/ui/placement.h"
 #include "client/core/ui/tick_rhythm.h"
 #include "client/core/ui/twips.h"
@@ -329,6 +330,7 @@ void kwelpv::settleNewPanel(QWidget* panel, std::initializer_list<QWidget*> over
     // the one on top hides those under it.
     panel->setAutoFillBackground(true);
     panel->setGeometry(panelArea_);
+    guardWhatPanelUncovers(panel);
     for (QWidget* above : over) {
         if (!above) continue;
         panel->stackUnder(above);

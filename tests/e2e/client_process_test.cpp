@@ -270,7 +270,7 @@ class ClientProcess : public ::testing::Test {
                                                              "ctrl 05", "ctrl 05", "chka 02"};
 
     TempProgramFolder root;
-    QtHttpClient http;
+    SocketHttpClient http;
     std::unique_ptr<Child> service_;
     std::vector<std::unique_ptr<Child>> clients_;
     int port_ = 0;

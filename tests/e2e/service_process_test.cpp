@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -104,7 +105,7 @@ TEST(ServiceProgram, AnnouncesPortAndDemoMemberAndServesThem) {
         member = m[2];
         login = m[3];
         EXPECT_EQ(m[4].str(), db + ".admin-token");
-        QtHttpClient http;
+        SocketHttpClient http;
         const std::string host = "127.0.0.1:" + port;
         EXPECT_EQ(http.get(requestUrl(host, requests::login(login)), ""), "ID_AV=" + member);
         EXPECT_EQ(http.get(requestUrl(host, requests::questions(member)), "").substr(0, 7),
@@ -163,7 +164,7 @@ TEST(ServiceProgram, AKillDuringABurstOfWritesLosesNoAcknowledgedWrite) {
         std::vector<std::thread> writers;
         for (int w = 0; w < 4; ++w)
             writers.emplace_back([&, w] {
-                QtHttpClient http;
+                SocketHttpClient http;
                 for (int i = 0; !killed; ++i) {
                     const std::string text = "r" + std::to_string(round) + "w" + std::to_string(w) +
                                              "n" + std::to_string(i);
@@ -188,6 +189,51 @@ TEST(ServiceProgram, AKillDuringABurstOfWritesLosesNoAcknowledgedWrite) {
         for (const auto& [text, count] : left.lines) EXPECT_EQ(count, 1) << text;
     }
     EXPECT_GT(acknowledged.size(), 40u);
+}
+
+TEST(ServiceProgram, SigtermUnderWritersAnswersEveryWriteItCommitted) {
+    TempProgramFolder folder;
+    const std::string db = folder.path() + "/service.db";
+    const Running r = start({"--port", "0", "--db", db});
+    ASSERT_GT(r.pid, 0);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.line, m, std::regex(R"(port=(\d+) member=(\d+))"))) << r.line;
+    const std::string host = "127.0.0.1:" + m[1].str();
+    const std::string member = m[2].str();
+    std::mutex mutex;
+    std::vector<std::string> answered;
+    std::atomic<int> sent = 0;
+    std::atomic<bool> stopped = false;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 64; ++w)
+        writers.emplace_back([&, w] {
+            QtHttpClient http;
+            // Until the service has gone and a few more, so that requests meet the stop.
+            for (int i = 0, after = 0; after < 3; ++i) {
+                after += stopped ? 1 : 0;
+                const std::string text = "w" + std::to_string(w) + "n" + std::to_string(i);
+                ++sent;
+                if (http.get(requestUrl(host, requests::followUp(member, "2", text)), "") == "OK") {
+                    std::lock_guard lock(mutex);
+                    answered.push_back(text);
+                }
+            }
+        });
+    while (sent < 500) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(stop(r.pid), 0);
+    stopped = true;
+    for (auto& t : writers) t.join();
+
+    const Left left = readLeft(db);
+    EXPECT_EQ(left.integrity, "ok");
+    std::map<std::string, int> expected;
+    for (const auto& text : answered) expected[text] = 1;
+    std::map<std::string, int> stored;
+    for (const auto& [text, count] : left.lines)
+        if (text.size() > 1 && text[0] == 'w' && std::isdigit(static_cast<unsigned char>(text[1])))
+            stored[text] = count;
+    EXPECT_GT(stored.size(), 100u);
+    EXPECT_EQ(stored, expected);
 }
 
 TEST(ServiceProgram, DemoMembersHaveFixedIdsOnlyForADemonstration) {

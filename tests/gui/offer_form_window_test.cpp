@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "client/core/ui/window_registry.h"
 #include "client/reactions/ui/kwelpofv.h"
@@ -169,6 +171,34 @@ TEST_F(OfferFormWindow, ConfirmAfterEditsSendsTheContactRecordFirst) {
     EXPECT_EQ(state.settings.SettingsValues[1], "Dijk <3> & co");
     expectFlowClosed();
     settle();
+}
+
+// A disabled button must look it: its caption is drawn in the palette's disabled colour,
+// so Confirm before "I agree" does not look as if it could be pressed.
+TEST_F(OfferFormWindow, DisabledButtonsLookDisabled) {
+    kwelpofv* w = filled();
+    w->show();
+    for (const char* name : {"cconfirm", "cdelete", "cexit"}) {
+        SCOPED_TRACE(name);
+        auto* b = w->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr);
+        b->setText(QStringLiteral("MMMM"));  // a caption of solid strokes
+        // The caption's darkest pixel: the text colour where the glyphs are solid.
+        const auto darkest = [b] {
+            const QImage image = b->grab().toImage();
+            int least = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    least = std::min(least, image.pixelColor(x, y).lightness());
+            return least;
+        };
+        b->setEnabled(true);
+        const int enabled = darkest();
+        b->setEnabled(false);
+        const int disabled = darkest();
+        EXPECT_GT(disabled, enabled + 40);
+        b->setEnabled(true);
+    }
 }
 
 TEST_F(OfferFormWindow, ConfirmIsRefusedWithoutAgreement) {

@@ -157,7 +157,7 @@ class FakeSystemProxy final : public SystemProxy {
 // The state, a real fetch and fake platform operations, wired into one context.
 struct TestClient {
     ClientState state;
-    QtHttpClient http;
+    SocketHttpClient http;
     Fetcher fetcher{http};
     FakeDialogs dialogs;
     FakeShell shell;

@@ -78,6 +78,27 @@ void StallingServer::serve(int c) {
                 std::this_thread::sleep_for(pause_);
             }
             break;
+        case Mode::EndlessStatusLine:
+        case Mode::EndlessHeaderLine:
+        case Mode::EndlessHeaderLines:
+        case Mode::EndlessInterim: {
+            const std::string start = mode_ == Mode::EndlessStatusLine    ? "HTTP/1.1 200 "
+                                      : mode_ == Mode::EndlessHeaderLine  ? "HTTP/1.1 200 OK\r\nX: "
+                                      : mode_ == Mode::EndlessHeaderLines ? "HTTP/1.1 200 OK\r\n"
+                                                                          : "";
+            std::string piece;
+            while (piece.size() < 4096) {
+                piece += mode_ == Mode::EndlessHeaderLines ? "X-Line: v\r\n"
+                         : mode_ == Mode::EndlessInterim   ? "HTTP/1.1 100 Continue\r\n\r\n"
+                                                           : "a";
+            }
+            ok = sendAll(start);
+            while (ok && !stopping_) {
+                ok = sendAll(piece);
+                std::this_thread::sleep_for(pause_);
+            }
+            break;
+        }
         case Mode::HangUp:
             close(c);
             return;

@@ -19,6 +19,11 @@ class StallingServer {
         Stream,   // headers, then 4 KB every `pause`, forever
         Answer,   // `body` with its Content-Length, then closes
         HangUp,   // reads the request and closes without a word
+        // Header blocks that never end, 4 KB every `pause`:
+        EndlessStatusLine,   // one status line
+        EndlessHeaderLine,   // a status line, then one header line
+        EndlessHeaderLines,  // a status line, then short header lines
+        EndlessInterim,      // "100 Continue" answers, one after another
     };
 
     explicit StallingServer(Mode mode,

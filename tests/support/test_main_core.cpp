@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
     qova::test::prepareTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
-    // The HTTP client runs on Qt Network, which needs the application object.
+    // With an application object the fetch runs its transfers on its worker thread and
+    // waits in the event loop, as in the client.
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -25,7 +25,7 @@ namespace {
 struct FetchTest : ::testing::Test {
     test::TempProgramFolder folder;
     test::LocalHttpServer server;
-    QtHttpClient http;
+    SocketHttpClient http;
     Fetcher fetcher{http};
     ClientState s;
 
@@ -258,7 +258,7 @@ TEST(Fetch, AnAnswerThatBreaksOffKeepsWhatWasRead) {
         (void)send(c, reply, sizeof reply - 1, 0);
         close(c);
     });
-    QtHttpClient http;
+    SocketHttpClient http;
     bool whole = true;
     const std::string body =
         http.get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x", "", &whole);
@@ -280,7 +280,7 @@ TEST(Fetch, RedirectsAreFollowedOnlyOnTheHostAskedForAndOnlyAFewTimes) {
     asked.setRedirect("/ftp", "ftp://" + asked.hostPort() + "/there");
     asked.setRedirect("/loop-a", "/loop-b");
     asked.setRedirect("/loop-b", "/loop-a");
-    const long most = QtHttpClient::kMaxRedirects;
+    const long most = SocketHttpClient::kMaxRedirects;
     for (int i = 0; i < most; ++i) {
         asked.setRedirect("/chain" + std::to_string(i), "/chain" + std::to_string(i + 1));
     }
@@ -300,7 +300,7 @@ TEST(Fetch, RedirectsAreFollowedOnlyOnTheHostAskedForAndOnlyAFewTimes) {
         {"/ftp", "", 1},
         {"/loop-a", "", static_cast<std::size_t>(most) + 1},
     };
-    QtHttpClient http;
+    SocketHttpClient http;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         asked.clearReceived();
@@ -313,7 +313,7 @@ TEST(Fetch, RedirectsAreFollowedOnlyOnTheHostAskedForAndOnlyAFewTimes) {
 TEST(Fetch, OnlyWebAddressesAreFetched) {
     test::TempProgramFolder folder;
     folder.write("secret.txt", "local file");
-    QtHttpClient http;
+    SocketHttpClient http;
     EXPECT_EQ(http.get("file://" + folder.path() + "/secret.txt", ""), "");
 }
 

@@ -60,7 +60,7 @@ TEST(HttpLimits, EachLimitEndsTheRequestAndKeepsWhatWasRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StallingServer peer(c.mode, c.pause);
-        QtHttpClient http;
+        SocketHttpClient http;
         HttpLimits limits = generous();
         c.limit(limits);
         http.setLimits(limits);
@@ -81,7 +81,7 @@ TEST(HttpLimits, AnAnswerLargerThanTheLargestIsCutAtItsContentLengthToo) {
     std::string big(300000, 'x');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = StallingServer::bodyByte(i);
     StallingServer peer(StallingServer::Mode::Answer, 50ms, big);
-    QtHttpClient http;
+    SocketHttpClient http;
     HttpLimits limits = generous();
     limits.largestAnswer = 65536;
     http.setLimits(limits);
@@ -97,20 +97,20 @@ TEST(HttpLimits, AnAnswerLargerThanTheLargestIsCutAtItsContentLengthToo) {
 }
 
 TEST(HttpLimits, TheDefaultsAreNamedAndLeaveRoomForTheBiggestAnswer) {
-    QtHttpClient http;
-    EXPECT_EQ(http.limits().connect, QtHttpClient::kConnectTimeout);
-    EXPECT_EQ(http.limits().overall, QtHttpClient::kRequestTimeout);
-    EXPECT_EQ(http.limits().slowTime, QtHttpClient::kIdleTimeout);
-    EXPECT_EQ(http.limits().minimumRate, QtHttpClient::kMinimumRate);
-    EXPECT_EQ(http.limits().largestAnswer, QtHttpClient::kLargestAnswer);
+    SocketHttpClient http;
+    EXPECT_EQ(http.limits().connect, SocketHttpClient::kConnectTimeout);
+    EXPECT_EQ(http.limits().overall, SocketHttpClient::kRequestTimeout);
+    EXPECT_EQ(http.limits().slowTime, SocketHttpClient::kIdleTimeout);
+    EXPECT_EQ(http.limits().minimumRate, SocketHttpClient::kMinimumRate);
+    EXPECT_EQ(http.limits().largestAnswer, SocketHttpClient::kLargestAnswer);
     // 257 questions of 257 reactions come to about 13.4 MB.
-    EXPECT_GE(QtHttpClient::kLargestAnswer, 4u * 13400000u);
-    EXPECT_GT(QtHttpClient::kReceiveBufferSize, 16 * 1024);
+    EXPECT_GE(SocketHttpClient::kLargestAnswer, 4u * 13400000u);
+    EXPECT_GT(SocketHttpClient::kReadSize, 16 * 1024);
 }
 
 TEST(HttpLimits, AServiceThatHangsUpWithoutAWordGivesNoAnswer) {
     StallingServer peer(StallingServer::Mode::HangUp);
-    QtHttpClient http;
+    SocketHttpClient http;
     http.setLimits(generous());
     bool whole = true;
     EXPECT_EQ(http.get(peer.url(), "", &whole), "");
@@ -120,7 +120,7 @@ TEST(HttpLimits, AServiceThatHangsUpWithoutAWordGivesNoAnswer) {
 
 TEST(HttpLimits, AbortAllEndsAHangingRequestAndRefusesLaterOnes) {
     StallingServer peer(StallingServer::Mode::Silent);
-    QtHttpClient http;
+    SocketHttpClient http;
     http.setLimits(generous());
     std::string body = "not yet";
     std::thread worker([&] { body = http.get(peer.url(), ""); });

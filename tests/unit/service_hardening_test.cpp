@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -159,6 +160,56 @@ const std::string kQuestions = "/qova_chka.php?CD=02&ID_AV=1001";
 
 TEST_F(ServiceHardening, ListenerHoldsAgainstWhatWebServersMeet) {
     const Case cases[] = {
+        {"a stop under many writers answers every write it committed",
+         [this] {
+             service::HttpFront stopping(*service);
+             const int stoppingPort = stopping.bind("127.0.0.1", 0);
+             ASSERT_GT(stoppingPort, 0);
+             stopping.start();
+             std::mutex mutex;
+             std::set<std::string> answered;
+             std::atomic<int> sent = 0;
+             std::vector<std::thread> writers;
+             for (int w = 0; w < 48; ++w)
+                 writers.emplace_back([&, w] {
+                     // Kept alive, as a client does, with a new connection after a close.
+                     int fd = -1;
+                     for (int i = 0;; ++i) {
+                         if (fd < 0) fd = connectTo(stoppingPort);
+                         if (fd < 0) return;  // no longer listening
+                         const std::string text =
+                             "stop" + std::to_string(w) + "n" + std::to_string(i);
+                         if (!sendAll(
+                                 fd, rawGet("/qova_chka.php?CD=05&ID_AV=1001&VNR=2&TXT=" + text))) {
+                             ::close(fd);
+                             fd = -1;
+                             continue;
+                         }
+                         ++sent;
+                         const std::string reply = readReply(fd);
+                         if (body(reply) == "OK") {
+                             std::lock_guard lock(mutex);
+                             answered.insert(text);
+                         }
+                         if (reply.empty() ||
+                             reply.find("Connection: close") != std::string::npos) {
+                             ::close(fd);
+                             fd = -1;
+                         }
+                     }
+                 });
+             while (sent < 400) std::this_thread::sleep_for(1ms);
+             stopping.stop();
+             for (auto& t : writers) t.join();
+             // What the store holds is what was answered "OK", and nothing more.
+             std::set<std::string> committed;
+             const std::string dump = service->dump();
+             for (std::size_t at = dump.find("|stop"); at != std::string::npos;
+                  at = dump.find("|stop", at + 1))
+                 committed.insert(dump.substr(at + 1, dump.find('|', at + 1) - at - 1));
+             EXPECT_GT(committed.size(), 100u);
+             EXPECT_EQ(committed, answered);
+         }},
         {"slow senders are cut off at the header deadline and others are served",
          [this] {
              // Twice as many slow senders as workers, one byte every 100 ms.

@@ -170,7 +170,7 @@ TEST_F(ServiceRobustness, ABurstOfParallelRequestsIsServedWhole) {
     std::vector<std::string> failures[kThreads];
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([this, t, &failures] {
-            QtHttpClient client;
+            SocketHttpClient client;
             for (int i = 0; i < kEach; ++i) {
                 const std::string text = "burst " + std::to_string(t) + "-" + std::to_string(i);
                 if (client.get(requestUrl(host(), followUp("1001", "2", text)), "") != "OK")

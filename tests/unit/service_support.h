@@ -56,7 +56,7 @@ class ServiceFixture : public ::testing::Test {
     std::atomic<std::int64_t> clock{kStart};
     std::unique_ptr<service::Service> service;
     std::unique_ptr<service::HttpFront> front;
-    QtHttpClient http;
+    SocketHttpClient http;
     int port = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
 #include "shared/ui/keys.h"
+#include "shared/ui/named.h"
 
 namespace qova {
 namespace {
@@ -51,42 +52,41 @@ NewQuestionPanel::NewQuestionPanel(ClientContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frnieuw"));
     setMinimumSize(twips(kFrameWidth), twips(kFrameHeight));
 
-    cat = new QComboBox(this);
+    cat = named(new QComboBox(this), "cat");
     cat->setPlaceholderText(QStringLiteral("Kies een categorie"));
     cat->setGeometry(twipsRect(120, 300, 2400, 330));
     cat->installEventFilter(this);
     connect(cat, &QComboBox::activated, this, [this] { cat_Click(); });
 
-    subc = new QComboBox(this);
+    subc = named(new QComboBox(this), "subc");
     subc->setGeometry(twipsRect(2640, 300, 2400, 330));
 
     llab7 = new QLabel(QStringLiteral("Question"), this);
     llab7->setGeometry(twipsRect(120, 720, 2400, 240));
-    tvraag = new QLineEdit(this);
+    tvraag = named(new QLineEdit(this), "tvraag");
     tvraag->setGeometry(twipsRect(120, 960, 4920, 330));
 
     llab8 = new QLabel(QStringLiteral("Details"), this);
     llab8->setGeometry(twipsRect(120, 1380, 2400, 240));
-    tdetails = new QPlainTextEdit(this);
-    tdetails->setObjectName(QStringLiteral("tdetails"));
+    tdetails = named(new QPlainTextEdit(this), "tdetails");
     tabMovesFocus(tdetails);
     tdetails->setGeometry(twipsRect(120, 1620, 4920, 1170));
 
-    chkplaats = new QCheckBox(QStringLiteral("Plaatsfilter"), this);
+    chkplaats = named(new QCheckBox(QStringLiteral("Plaatsfilter"), this), "chkplaats");
     chkplaats->setGeometry(twipsRect(120, 2880, 1800, 300));
     connect(chkplaats, &QCheckBox::toggled, this, [this] { chkplaats_Click(); });
-    plaats = new QComboBox(this);
+    plaats = named(new QComboBox(this), "plaats");
     plaats->setGeometry(twipsRect(1980, 2865, 3060, 330));
     plaats->hide();
     fitPlaceFilter();
 
-    chkvac = new QCheckBox(QStringLiteral("vakature"), this);
+    chkvac = named(new QCheckBox(QStringLiteral("vakature"), this), "chkvac");
     chkvac->setGeometry(twipsRect(120, 3240, 1800, 300));
 
-    csend = new QPushButton(QStringLiteral("&Verzend"), this);
+    csend = named(new QPushButton(QStringLiteral("&Verzend"), this), "csend");
     csend->setGeometry(twipsRect(2640, 3600, 1200, 375));
     connect(csend, &QPushButton::clicked, this, [this] { csend_Click(); });
-    ccancel = new QPushButton(QStringLiteral("&Annuleer"), this);
+    ccancel = named(new QPushButton(QStringLiteral("&Annuleer"), this), "ccancel");
     ccancel->setGeometry(twipsRect(3900, 3600, 1140, 375));
     connect(ccancel, &QPushButton::clicked, this, [this] { ccancel_Click(); });
 

@@ -30,6 +30,7 @@
 #include "platform/sound.h"
 #include "shared/cp1252.h"
 #include "shared/text_table.h"
+#include "shared/ui/named.h"
 
 namespace qova {
 namespace {
@@ -81,18 +82,21 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
         lnr[i] = new RowLabel(RowColumn::Number, this);
         ltime[i] = new RowLabel(RowColumn::Time, this);
         lvraag[i] = new RowLabel(RowColumn::Text, this);
-        lnr[i]->setObjectName(QStringLiteral("lnr(%1)").arg(i));
-        ltime[i]->setObjectName(QStringLiteral("ltime(%1)").arg(i));
-        lvraag[i]->setObjectName(QStringLiteral("lvraag(%1)").arg(i));
+        named(lnr[i], "lnr", i);
+        named(ltime[i], "ltime", i);
+        named(lvraag[i], "lvraag", i);
         for (RowLabel* cell : {lnr[i], ltime[i], lvraag[i]}) cell->setFont(designFont());
         lnr[i]->setMouseTracking(true);
         connect(lnr[i], &RowLabel::clicked, this, [this, i] { lnr_Click(i); });
         connect(lnr[i], &RowLabel::hovered, this, [this, i] { lnr_MouseMove(i); });
         connect(ltime[i], &RowLabel::clicked, this, [this, i] { ltime_Click(i); });
         connect(lvraag[i], &RowLabel::clicked, this, [this, i] { lvraag_Click(i); });
-        cvink[i] = makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); });
-        chand[i] = makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); });
-        cnew[i] = makeMarker(this, MarkerPicture::New, [this, i] { cnew_Click(i); });
+        cvink[i] =
+            named(makeMarker(this, MarkerPicture::Tick, [this, i] { cvink_Click(i); }), "cvink", i);
+        chand[i] =
+            named(makeMarker(this, MarkerPicture::Hand, [this, i] { chand_Click(i); }), "chand", i);
+        cnew[i] =
+            named(makeMarker(this, MarkerPicture::New, [this, i] { cnew_Click(i); }), "cnew", i);
         rowStoreIndex_[i] = i;
         applyLayout(i);
     }
@@ -101,23 +105,22 @@ QuestionListPanel::QuestionListPanel(ClientContext& ctx, QWidget* parent)
 
     const char* pagingCaptions[] = {"&Forward", "B&ack", "&Begin", "&End", "&Close"};
     for (int i = 0; i < 5; ++i) {
-        cvraag[i] = new QPushButton(QString::fromLatin1(pagingCaptions[i]), this);
+        cvraag[i] =
+            named(new QPushButton(QString::fromLatin1(pagingCaptions[i]), this), "cvraag", i);
         cvraag[i]->setGeometry(twipsRect(120 + i * 990, kButtonsTop, 930, 345));
         connect(cvraag[i], &QPushButton::clicked, this, [this, i] { cvraag_Click(i); });
         if (i < 4) cvraag[i]->hide();
     }
 
-    cnieuw = new QPushButton(QStringLiteral("&New question"), this);
+    cnieuw = named(new QPushButton(QStringLiteral("&New question"), this), "cnieuw");
     cnieuw->setGeometry(twipsRect(120, kCommandsTop, 1800, 345));
     connect(cnieuw, &QPushButton::clicked, this, [this] { cnieuw_Click(); });
-    cdelete = new QPushButton(QStringLiteral("&Delete"), this);
-    cdelete->setObjectName(QStringLiteral("cdelete"));
+    cdelete = named(new QPushButton(QStringLiteral("&Delete"), this), "cdelete");
     cdelete->setGeometry(twipsRect(2400, kCommandsTop, 1140, 345));
     connect(cdelete, &QPushButton::clicked, this, [this] { cdelete_Click(); });
     ldp = new QLabel(QStringLiteral(":"), this);
     ldp->setGeometry(twipsRect(3570, kCommandsTop + 45, 90, 255));
-    tdel = new QLineEdit(QStringLiteral("1"), this);
-    tdel->setObjectName(QStringLiteral("tdel"));
+    tdel = named(new QLineEdit(QStringLiteral("1"), this), "tdel");
     tdel->setGeometry(twipsRect(3690, kCommandsTop, 450, 345));
 
     ltst = new QLabel(this);

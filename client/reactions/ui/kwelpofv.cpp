@@ -122,7 +122,11 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     cdelete->setObjectName(QStringLiteral("cdelete"));
     cexit->setObjectName(QStringLiteral("cexit"));
     for (QPushButton* b : {cconfirm, cdelete, cexit}) {
-        b->setStyleSheet(QStringLiteral("font-weight: normal; color: black;"));
+        // Normal weight against the frame's bold; the colours stay the palette's, so a disabled
+        // button looks disabled.
+        QFont normal = b->font();
+        normal.setBold(false);
+        b->setFont(normal);
         buttons->addWidget(b);
     }
     grid->addLayout(buttons, 11, 0, 1, 4);

@@ -1,0 +1,1 @@
+qova_add_fuzz_target(http_response qova_platform_core)
