@@ -207,7 +207,7 @@ TEST(ServiceProgram, SigtermUnderWritersAnswersEveryWriteItCommitted) {
     std::vector<std::thread> writers;
     for (int w = 0; w < 64; ++w)
         writers.emplace_back([&, w] {
-            QtHttpClient http;
+            SocketHttpClient http;
             // Until the service has gone and a few more, so that requests meet the stop.
             for (int i = 0, after = 0; after < 3; ++i) {
                 after += stopped ? 1 : 0;
