@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "client/core/command_line.h"
 #include "client/core/program_folder.h"
+#include "client/core/settings.h"
 #include "client/core/ui/client_context.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/window_registry.h"
@@ -22,6 +27,7 @@
 #include "platform/single_instance.h"
 #include "platform/sound.h"
 #include "platform/system_proxy.h"
+#include "platform/window_system.h"
 #include "shared/ui/deferred_icons.h"
 #include "shared/ui/logo.h"
 
@@ -72,9 +78,26 @@ QStringList soundPlayerPlaces() {
 
 int main(int argc, char** argv) {
     qova::boundHeapArenas();
+    // Answered before any window system is touched, so that they work without a display.
+    const qova::ClientCommandLine command =
+        qova::parseClientCommandLine(std::vector<std::string>(argv, argv + argc));
+    switch (command.action) {
+        case qova::ClientCommandLine::Action::Help:
+            std::fputs(qova::clientUsage().c_str(), stdout);
+            return 0;
+        case qova::ClientCommandLine::Action::Version:
+            std::fputs(qova::clientVersionLine(qova::Settings{}.ClientVersion).c_str(), stdout);
+            return 0;
+        case qova::ClientCommandLine::Action::UsageError:
+            std::fprintf(stderr, "qovaa: %s\n%s", command.error.c_str(),
+                         qova::clientUsage().c_str());
+            return qova::kClientUsageError;
+        case qova::ClientCommandLine::Action::Run:
+            break;
+    }
     // Meant for the window the member asked for, which may be a running client's.
     const QByteArray activationToken = qova::takeActivationToken();
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = qova::openWindowSystem(argc, argv, "qovaa");
     // The main window hides instead of closing; only the exits end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     // The image plugins load when an icon is first drawn, not at start.

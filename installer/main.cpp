@@ -12,6 +12,7 @@
 #include "platform/desktop_registration.h"
 #include "platform/dialogs.h"
 #include "platform/terminal_dialogs.h"
+#include "platform/window_system.h"
 
 namespace {
 
@@ -52,14 +53,14 @@ int main(int argc, char** argv) {
             return qova::install::runUninstall(dialogs, command.folder, command.purge,
                                                qova::XdgDesktopRegistration::fromEnvironment());
         }
-        QApplication app(argc, argv);
+        const auto app = qova::openWindowSystem(argc, argv, "qovainst");
         QApplication::setApplicationName(QStringLiteral("qovainst"));
         qova::MessageBoxDialogs dialogs;
         return qova::install::runUninstall(dialogs, command.folder, command.purge,
                                            qova::XdgDesktopRegistration::fromEnvironment());
     }
 
-    QApplication app(argc, argv);
+    const auto app = qova::openWindowSystem(argc, argv, "qovainst");
     QApplication::setApplicationName(QStringLiteral("qovainst"));
     // The installer reads the distribution beside it, also when started from another folder.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
@@ -68,8 +69,8 @@ int main(int argc, char** argv) {
     qova::XdgDesktopRegistration registration;
     qova::kwelpsu window(dialogs, registration);
     dialogs.setParent(&window);
-    QObject::connect(&window, &qova::kwelpsu::ended, &app, &QCoreApplication::quit,
+    QObject::connect(&window, &qova::kwelpsu::ended, app.get(), &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

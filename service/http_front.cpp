@@ -551,7 +551,7 @@ int defaultWorkers() {
 }
 
 int defaultAcceptors() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 16);
+    return std::clamp(2 * static_cast<int>(std::thread::hardware_concurrency()), 4, 32);
 }
 
 void HttpFront::listen() {

@@ -37,7 +37,8 @@ void keepFreedMemoryForReuse();
 
 // About two workers per core: the answers are computed, not waited for.
 int defaultWorkers();
-// One acceptor per core, at least two and at most sixteen.
+// Two acceptors per core, at least four and at most 32: a client waiting for a free
+// acceptor waits in the listen queue.
 int defaultAcceptors();
 
 // How the front treats connections, as a web server would.

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
             a.sin_port = htons(static_cast<uint16_t>(port));
             a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-                (void)write(s, "GET / HTTP/1.0\r\n\r\n", 18);
+                // What the first request is does not matter: only that it comes.
+                const ssize_t sent = write(s, "GET / HTTP/1.0\r\n\r\n", 18);
+                (void)sent;
             }
             close(s);
         });

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -459,6 +460,99 @@ TEST(ClientProgramFolder, StartedElsewhereTheClientUsesTheUsersDataFolder) {
     const int status = client.stop(SIGTERM);
     EXPECT_EQ(status, showing ? -SIGTERM : 1);
     EXPECT_TRUE(fs::is_empty(start));
+}
+
+// The command line is answered before any window system, so it works without a display;
+// without one (none named, or one that does not answer) the programs say so in one line and
+// end with 1, never with Qt's abort.
+TEST(ProgramCommandLine, AnsweredWithoutADisplayAndNoDisplayIsOneLine) {
+    TempProgramFolder root;
+    const std::string runtime = root.path() + "/runtime", home = root.path() + "/home";
+    for (const std::string& dir : {runtime, home}) fs::create_directory(dir);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const std::map<std::string, std::string> noDisplay = {{"DISPLAY", ""},
+                                                          {"WAYLAND_DISPLAY", ""},
+                                                          {"QT_QPA_PLATFORM", ""},
+                                                          {"XDG_RUNTIME_DIR", runtime},
+                                                          {"HOME", home}};
+    auto unreachable = noDisplay;
+    unreachable["DISPLAY"] = ":97";  // no X server listens there
+    unreachable["QT_QPA_PLATFORM"] = "xcb";
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        int status;
+        std::string output;  // the whole output starts with this
+        bool oneLine;
+    } cases[] = {
+        {"help", "qovaa", {"--help"}, noDisplay, 0, "Usage: qovaa [--help | --version]\n", false},
+        {"short help", "qovaa", {"-h"}, noDisplay, 0, "Usage: qovaa", false},
+        {"version", "qovaa", {"--version"}, noDisplay, 0, "qovaa 1.06\n", true},
+        {"unknown option",
+         "qovaa",
+         {"--bogus"},
+         noDisplay,
+         2,
+         "qovaa: unknown option '--bogus'\nUsage: qovaa",
+         false},
+        {"an argument",
+         "qovaa",
+         {"notes.txt"},
+         noDisplay,
+         2,
+         "qovaa: unexpected argument 'notes.txt'\nUsage: qovaa",
+         false},
+        {"Qt's option without its value",
+         "qovaa",
+         {"-style"},
+         noDisplay,
+         2,
+         "qovaa: option '-style' needs a value",
+         false},
+        {"no display", "qovaa", {}, noDisplay, 1, "qovaa: cannot open a window", true},
+        {"Qt's options, no display",
+         "qovaa",
+         {"-style", "Fusion", "--reverse"},
+         noDisplay,
+         1,
+         "qovaa: cannot open a window",
+         true},
+        {"a display that does not answer",
+         "qovaa",
+         {},
+         unreachable,
+         1,
+         "qovaa: cannot open a window",
+         true},
+        {"the installer, no display",
+         "qovainst",
+         {},
+         noDisplay,
+         1,
+         "qovainst: cannot open a window",
+         true},
+        {"the installer, a display that does not answer",
+         "qovainst",
+         {},
+         unreachable,
+         1,
+         "qovainst: cannot open a window",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = root.path() + "/out.txt";
+        Child child(std::string(QOVA_BIN_DIR) + "/" + c.program, c.args, root.path(), c.env, out);
+        ASSERT_TRUE(waitFor([&] { return !child.running(); })) << readFile(out);
+        EXPECT_EQ(child.stop(SIGKILL), c.status) << readFile(out);
+        const std::string text = readFile(out);
+        EXPECT_EQ(text.substr(0, c.output.size()), c.output) << text;
+        if (c.oneLine) {
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -146,21 +147,43 @@ TEST(ProcessSound, EndsThePlayerStillPlaying) {
     EXPECT_FALSE(log.ended(atExit));
 }
 
-// The shipped player: a wrong call or a file it cannot play ends it with a failure, with or
-// without an audio device.
+// The shipped player: a wrong call, a file it cannot play, or a sound and no sound server
+// to play it on end it at once with a failure, and silently.
 TEST(ProcessSound, TheShippedPlayerEndsOnAFault) {
     test::TempProgramFolder folder;
     folder.write("Broken.wav", "not a wave file");
+    QFile::copy(QStringLiteral(QOVA_BIN_DIR "/Notify.wav"),
+                QString::fromStdString(folder.path() + "/Notify.wav"));
+    ::mkdir((folder.path() + "/Folder.wav").c_str(), 0700);
     const QString shipped = QStringLiteral(QOVA_BIN_DIR "/" QOVA_SOUND_PLAYER);
-    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("Missing.wav")},
-                                         QStringList{QStringLiteral("Broken.wav")}}) {
-        SCOPED_TRACE(arguments.join(u' ').toStdString());
+    // No sound server on this machine, whatever the desktop around the test has.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"),
+                       QString::fromStdString("unix:" + folder.path() + "/no-server"));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {"no file named", {}, 2},
+        {"two files", {QStringLiteral("Notify.wav"), QStringLiteral("Notify.wav")}, 2},
+        {"a missing file", {QStringLiteral("Missing.wav")}, 1},
+        {"not a wave file", {QStringLiteral("Broken.wav")}, 1},
+        {"a folder", {QStringLiteral("Folder.wav")}, 1},
+        {"no sound server", {QStringLiteral("Notify.wav")}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(shipped, arguments);
+        run.setWorkingDirectory(QString::fromStdString(folder.path()));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(shipped, c.arguments);
         ASSERT_TRUE(run.waitForFinished(-1));
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-        EXPECT_NE(run.exitCode(), 0);
+        EXPECT_EQ(run.exitCode(), c.status);
+        const QByteArray said = run.readAll();
+        EXPECT_EQ(said.isEmpty(), c.status != 2) << said.constData();
     }
 }
 

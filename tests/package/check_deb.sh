@@ -8,7 +8,7 @@ build=$1
 version=$2
 cmake=${3:-cmake}
 
-for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian; do
+for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian hardening-check; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (bash scripts/setup installs it)"
         exit 77
@@ -90,6 +90,7 @@ done
 [[ $(dpkg-deb -f "$deb" Package) == qova ]] || fail "package name"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
+[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland"
 for lib in libqt6widgets6 libsqlite3-0; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (from the shared libraries): $depends"
 done
@@ -101,17 +102,53 @@ for p in qovaa qovainst qova-service; do
         fail "$p links libcurl"
     fi
 done
-# The audio stack is the sound player's alone: the client starts it for each sound.
-if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*Multimedia'; then
-    fail "qovaa links Qt Multimedia itself"
+# The sound goes to the desktop's sound server through the player alone, with the PulseAudio
+# client library (PipeWire serves it too): no media framework in the package.
+for p in bin/qovaa bin/qovainst bin/qova-service lib/qova/qova-sound; do
+    if readelf -d "$root/usr/$p" | grep -q 'NEEDED.*Multimedia'; then
+        fail "/usr/$p links Qt Multimedia"
+    fi
+done
+[[ "$depends" != *multimedia* ]] || fail "the package depends on Qt Multimedia: $depends"
+if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*libpulse'; then
+    fail "qovaa links the sound server's library itself"
 fi
-readelf -d "$root/usr/lib/qova/qova-sound" | grep -q 'NEEDED.*Multimedia' ||
-    fail "the sound player does not link Qt Multimedia"
+readelf -d "$root/usr/lib/qova/qova-sound" | grep -q 'NEEDED.*libpulse-simple' ||
+    fail "the sound player does not link libpulse-simple"
+[[ "$depends" == *libpulse0* ]] || fail "Depends lacks libpulse0: $depends"
+
+# Every program is built with Debian's hardening flags (cmake/build_flags.cmake). Control
+# flow integrity is not asked: the program is marked only when every object linked into it is,
+# and Debian 12's own start files (crti.o, crtbeginS.o) carry no marks; the program's own
+# code is compiled with -fcf-protection all the same.
+for p in bin/qovaa bin/qovainst bin/qova-service lib/qova/qova-sound; do
+    hardening-check --nocfprotection "$root/usr/$p" >"$build/hardening.log" 2>&1 || {
+        cat "$build/hardening.log" >&2
+        fail "/usr/$p lacks hardening"
+    }
+done
+
+# The command line is answered without a display.
+for option in --help --version; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/qovaa" "$option") ||
+        fail "qovaa $option without a display ended with $?"
+    [[ -n "$out" ]] || fail "qovaa $option printed nothing"
+done
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/qovaa" --version) == "qovaa $version" ]] ||
+    fail "qovaa --version does not name $version"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/qovaa" >/dev/null 2>&1 ||
+    status=$?
+[[ $status == 1 ]] || fail "qovaa without a display ended with $status, not 1"
 
 # The manual pages name every option their program knows (lintian reads them for groff).
 for option in --uninstall --purge --yes --help; do
     zgrep -q -- "${option//-/\\\\-}" "$root/usr/share/man/man1/qovainst.1.gz" ||
         fail "qovainst.1 does not name $option"
+done
+for option in --help --version; do
+    zgrep -q -- "${option//-/\\\\-}" "$root/usr/share/man/man1/qovaa.1.gz" ||
+        fail "qovaa.1 does not name $option"
 done
 for option in --port --db --simulate --bind; do
     zgrep -q -- "${option//-/\\\\-}" "$root/usr/share/man/man1/qova-service.1.gz" ||

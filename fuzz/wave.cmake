@@ -1,0 +1,1 @@
+qova_add_fuzz_target(wave_file qova_wave_file)
