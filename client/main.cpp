@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
     }
     // Meant for the window the member asked for, which may be a running client's.
     const QByteArray activationToken = qova::takeActivationToken();
+    // The desktop knows the client by its entry: the Wayland app id is the entry's desktop id
+    // and the X11 window class the entry's StartupWMClass, whatever the program file is called.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.qova.Qovaa"));
+    QCoreApplication::setApplicationName(QStringLiteral("qovaa"));
     const std::unique_ptr<QApplication> app = qova::openWindowSystem(argc, argv, "qovaa");
     // The main window hides instead of closing; only the exits end the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,5 +1,8 @@
 #include "installer/install_manifest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
@@ -48,6 +51,24 @@ bool hasDigest(Made kind) {
     return kind == Made::Entry || kind == Made::Menu;
 }
 
+// The shape folderMark writes.
+bool isFolderMark(const QByteArray& word) {
+    int dashes = 0, dots = 0;
+    bool digit = false;
+    for (const char c : word) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            continue;
+        }
+        if (!digit) return false;
+        digit = false;
+        if (c == '-' && dots == 0 && ++dashes <= 2) continue;
+        if (c == '.' && dashes == 2 && ++dots == 1) continue;
+        return false;
+    }
+    return digit && dashes == 2 && dots == 1;
+}
+
 // Is `path` itself there (a dangling link counts)?
 bool present(const QString& path) {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
@@ -63,9 +84,26 @@ QByteArray fileDigest(const QString& path) {
     return hash.result().toHex();
 }
 
+QByteArray folderMark(const QString& path) {
+    struct statx st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_UID | STATX_BTIME, &st) != 0)
+        return {};
+    if (!S_ISDIR(st.stx_mode) || st.stx_uid != ::geteuid()) return {};
+    // Without a birth time (some file systems keep none) the inode alone tells folders apart.
+    const bool born = (st.stx_mask & STATX_BTIME) != 0;
+    const dev_t dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+    return QByteArray::number(static_cast<qulonglong>(dev)) + '-' +
+           QByteArray::number(static_cast<qulonglong>(st.stx_ino)) + '-' +
+           QByteArray::number(born ? static_cast<qlonglong>(st.stx_btime.tv_sec) : 0) + '.' +
+           QByteArray::number(born ? st.stx_btime.tv_nsec : 0u);
+}
+
 void Manifest::add(Made kind, const QString& path) {
     ManifestItem item{kind, QDir::cleanPath(path), {}};
     if (hasDigest(kind)) item.sha256 = fileDigest(path);
+    if (kind == Made::Folder) item.sha256 = folderMark(path);
     const auto same = std::find_if(items.begin(), items.end(),
                                    [&](const ManifestItem& i) { return i.path == item.path; });
     if (same != items.end()) {
@@ -80,7 +118,11 @@ void Manifest::mergeOlder(const Manifest& older) {
     for (const ManifestItem& old : older.items) {
         const bool again = std::any_of(items.begin(), items.end(),
                                        [&](const ManifestItem& i) { return i.path == old.path; });
-        if (!again) merged.push_back(old);
+        // A folder that is no longer the one the earlier installation made (or never was)
+        // is not carried over.
+        const bool stale = old.kind == Made::Folder &&
+                           (old.sha256.isEmpty() || folderMark(old.path) != old.sha256);
+        if (!again && !stale) merged.push_back(old);
     }
     merged.insert(merged.end(), items.begin(), items.end());
     items = std::move(merged);
@@ -94,7 +136,8 @@ Reach reachOf(const QString& folder, const DesktopRegistration& registration) {
             << QString::fromStdString(step.target);
     }
     const QString group = QString::fromLatin1(kGroupName);
-    QStringList entries{registration.itemPath(QString::fromLatin1(kProgramName), group),
+    QStringList entries{registration.entryPath(QString::fromLatin1(kProgramDesktopId)),
+                        registration.itemPath(QString::fromLatin1(kProgramName), group),
                         registration.itemPath(QString::fromLatin1(kUninstallItemName), group),
                         registration.shortcutPath(QString::fromLatin1(kProgramName)),
                         registration.launcherPath(QString::fromLatin1(kUninstallLauncher))};
@@ -166,8 +209,11 @@ std::optional<Manifest> parseManifest(const QByteArray& text, const Reach& reach
         if (words.size() != 3) continue;
         const auto kind = kindOf(words[0]);
         if (!kind || (hasDigest(*kind) && words[1].size() != 64)) continue;
-        const ManifestItem item{*kind, decoded(words[2]),
-                                hasDigest(*kind) ? words[1] : QByteArray()};
+        // A folder is recorded with the mark it had when the installation made it.
+        if (*kind == Made::Folder && !isFolderMark(words[1])) continue;
+        const ManifestItem item{
+            *kind, decoded(words[2]),
+            hasDigest(*kind) || *kind == Made::Folder ? words[1] : QByteArray()};
         if (withinReach(item, reach)) manifest.items.push_back(item);
     }
     return manifest;
@@ -274,6 +320,8 @@ UninstallOutcome uninstall(const Manifest& manifest, bool purge, const Reach& re
         return a.path.size() > b.path.size();
     });
     for (const ManifestItem& item : folders) {
+        // Another folder than the one made: not ours, and forgotten.
+        if (item.sha256.isEmpty() || folderMark(item.path) != item.sha256) continue;
         if (QDir().rmdir(item.path)) {
             outcome.removed << item.path;
         } else if (QFileInfo(item.path).isDir()) {

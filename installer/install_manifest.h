@@ -32,17 +32,20 @@ enum class Made {
 struct ManifestItem {
     Made kind = Made::File;
     QString path;       // absolute
-    QByteArray sha256;  // hex digest of the contents written (Entry and Menu)
+    QByteArray sha256;  // hex digest of the contents written (Entry and Menu); for a
+                        // Folder, the folder's mark (see folderMark)
 };
 
 struct Manifest {
     std::vector<ManifestItem> items;
 
-    // Records a path; Entry and Menu take the digest of the file as it is now. A path
-    // recorded before is recorded again with the new kind and digest.
+    // Records a path; Entry and Menu take the digest of the file as it is now, a Folder
+    // (one this installation has just made) the folder's mark. A path recorded before is
+    // recorded again with the new kind and digest.
     void add(Made kind, const QString& path);
     // Keeps the items of an earlier installation into the same folder that this one did
-    // not write again (a shortcut made then and not now is still there).
+    // not write again (a shortcut made then and not now is still there). A folder of the
+    // earlier one is kept only while it is still the folder that installation made.
     void mergeOlder(const Manifest& older);
 };
 
@@ -80,6 +83,13 @@ bool writeManifest(const QString& folder, const Manifest& manifest);
 
 // The hex SHA-256 of a file's contents; empty when it cannot be read.
 QByteArray fileDigest(const QString& path);
+
+// What tells the folder at `path` from any other made there before or since: its device,
+// inode and birth time ("dev-ino-sec.nsec"). Empty when `path` is not a folder of the user's
+// own (a link to one included). An installation records the mark of each folder it made,
+// and an uninstall removes a folder only while its mark is the recorded one: a folder line
+// written by anyone else names a folder that was there before, whose mark nobody recorded.
+QByteArray folderMark(const QString& path);
 
 struct UninstallOutcome {
     QStringList removed;

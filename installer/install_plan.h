@@ -24,6 +24,13 @@ inline constexpr const char* kSoundFileName = "Notify.wav";
 // The client's sound player, started for each sound; without it the client is silent.
 inline constexpr const char* kSoundPlayerName = QOVA_SOUND_PLAYER;
 inline constexpr const char* kGroupName = "QOVA ";
+// The client's entry goes under the desktop id the client names itself by (its Wayland app
+// id, the entry its notifications name): that of the package's entry, which this one then
+// stands in for. Older installations wrote it under a name made from the group.
+inline constexpr const char* kProgramDesktopId = "org.qova.Qovaa";
+// The classes of the programs' windows (X11 WM_CLASS).
+inline constexpr const char* kClientWindowClass = "qovaa";
+inline constexpr const char* kInstallerWindowClass = "qovainst";
 // The launchers that start the installed client from the user's PATH, the one written now
 // first. It is not named like the client itself: "qovaa" on the PATH is the packaged
 // client's, and a launcher of that name in ~/.local/bin, which comes first, would take

@@ -40,6 +40,7 @@ namespace qova {
 namespace {
 
 constexpr int kFolderLabelText = 168;  // the label of the folder box
+constexpr int kTextNoShortcut = 144;   // the desktop shortcut could not be made
 
 QFont boldFont(const QFont& base) {
     QFont f = base;
@@ -527,7 +528,9 @@ void kwelpsu::transf() {
                           AppFolder + QString::fromLatin1(install::kIconFileName),
                           arguments,
                           {},
-                          {}};
+                          {},
+                          {},
+                          QString::fromLatin1(install::kInstallerWindowClass)};
     for (const auto& [code, caption] : install::kUninstallCaptions)
         uninstall.localizedCaptions.emplace_back(QString::fromLatin1(code),
                                                  QString::fromUtf8(caption));
@@ -594,7 +597,9 @@ ProgramItem kwelpsu::programItem() const {
                      AppFolder + QString::fromLatin1(install::kIconFileName),
                      {},
                      {},
-                     {}};
+                     {},
+                     QString::fromLatin1(install::kProgramDesktopId),
+                     QString::fromLatin1(install::kClientWindowClass)};
     const QString launcher = registration_.launcherPath(launcherName());
     if (QFileInfo(launcher).isExecutable()) item.launcher = launcher;
     return item;
@@ -609,7 +614,11 @@ void kwelpsu::ProgManItemAdd() {
 }
 
 void kwelpsu::cmdRegMachine() {
-    registration_.createDesktopShortcut(programItem());
+    // The member ticked it: a shortcut that could not be made is said, not passed over.
+    if (!registration_.createDesktopShortcut(programItem()))
+        dialogs_.inform(QCoreApplication::applicationName(),
+                        textOr(kTextNoShortcut, QStringLiteral("The shortcut on the desktop "
+                                                               "could not be made.")));
 }
 
 void kwelpsu::AppPathSet() {

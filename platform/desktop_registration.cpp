@@ -115,6 +115,12 @@ QString desktopEntry(const ProgramItem& item, const QString& name, const QString
     if (!item.icon.isEmpty()) e += QStringLiteral("Icon=") + xdg::escapeValue(item.icon) + u'\n';
     e += u"Terminal=false\n";
     if (!categories.isEmpty()) e += QStringLiteral("Categories=") + categories + u'\n';
+    // The desktop shows that the program starts, puts its windows under this entry, and hands
+    // it the activation token that lets its window come forward; it sends notifications.
+    e += u"StartupNotify=true\n";
+    if (!item.windowClass.isEmpty())
+        e += QStringLiteral("StartupWMClass=") + xdg::escapeValue(item.windowClass) + u'\n';
+    e += u"X-GNOME-UsesNotifications=true\n";
     return e;
 }
 
@@ -199,6 +205,13 @@ QString XdgDesktopRegistration::shortcutPath(const QString& itemName) const {
                : at_.desktop + u'/' + name + QStringLiteral(".desktop");
 }
 
+QString XdgDesktopRegistration::entryPath(const QString& desktopId) const {
+    const QString name = fileSafe(desktopId);
+    return applications().isEmpty() || name.isEmpty()
+               ? QString()
+               : applications() + u'/' + name + QStringLiteral(".desktop");
+}
+
 QStringList XdgDesktopRegistration::groupPaths(const QString& group) const {
     if (directories().isEmpty() || menus().isEmpty()) return {};
     const QString id = groupId(group);
@@ -239,15 +252,16 @@ bool XdgDesktopRegistration::createGroup(const QString& group) {
 bool XdgDesktopRegistration::addItem(const ProgramItem& item, const QString& group) {
     if (applications().isEmpty() || item.program.isEmpty()) return false;
     if (!makeFolder(applications())) return false;
-    return write(itemPath(item.name, group),
+    return write(item.desktopId.isEmpty() ? itemPath(item.name, group) : entryPath(item.desktopId),
                  desktopEntry(item, item.caption,
                               QStringLiteral("Network;X-") + groupId(group) + u';', true));
 }
 
 bool XdgDesktopRegistration::createDesktopShortcut(const ProgramItem& item) {
     const QString path = shortcutPath(item.name);
-    // A user without a desktop folder gets no shortcut rather than a new folder.
-    if (path.isEmpty() || item.program.isEmpty() || !QDir(at_.desktop).exists()) return false;
+    // The folder the desktop names as its own (user-dirs.dirs, else ~/Desktop) is made when
+    // it is missing, as a file manager would; it counts among the folders made.
+    if (path.isEmpty() || item.program.isEmpty() || !makeFolder(at_.desktop)) return false;
     // Executable, so that file managers offer to start it.
     return write(path, desktopEntry(item, item.name, {}), 0755);
 }

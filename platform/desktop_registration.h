@@ -23,6 +23,13 @@ struct ProgramItem {
     // The menu caption in other languages: a language code ("nl", "de") and its caption,
     // for desktops that show menus in the user's language.
     std::vector<std::pair<QString, QString>> localizedCaptions;
+    // The desktop id of the item's entry (reverse DNS, as the program names itself to the
+    // desktop: Wayland's app id, the notifications' entry); empty: a name made from the
+    // group and the item's name.
+    QString desktopId;
+    // The class of the program's windows (X11 WM_CLASS), so that the desktop puts them
+    // under the entry they were started from.
+    QString windowClass;
 };
 
 // Makes `path` with every missing level; `created` gets each folder that this call made,
@@ -48,7 +55,8 @@ class DesktopRegistration {
     // Adds the program as an item of the group; a second item of the same program replaces
     // the first.
     virtual bool addItem(const ProgramItem& item, const QString& group) = 0;
-    // A shortcut on the user's desktop, overwriting one of the same name.
+    // A shortcut on the user's desktop, overwriting one of the same name; the desktop folder
+    // is made when missing. False when no shortcut was made.
     virtual bool createDesktopShortcut(const ProgramItem& item) = 0;
     // Makes the program startable by its bare name, from any folder, in its own folder.
     virtual bool registerProgramPath(const QString& exeName, const QString& appFolder) = 0;
@@ -62,6 +70,8 @@ class DesktopRegistration {
     // them: the entry of item `itemName` of `group`, the shortcut of item `itemName`, the
     // group's own files, and the folders all of these lie in.
     virtual QString itemPath(const QString& itemName, const QString& group) const = 0;
+    // The entry of an item with a desktop id.
+    virtual QString entryPath(const QString& desktopId) const = 0;
     virtual QString shortcutPath(const QString& itemName) const = 0;
     virtual QStringList groupPaths(const QString& group) const = 0;
     virtual QStringList places() const = 0;
@@ -97,6 +107,7 @@ class XdgDesktopRegistration final : public DesktopRegistration {
                        const QStringList& arguments) override;
     QString launcherPath(const QString& name) const override;
     QString itemPath(const QString& itemName, const QString& group) const override;
+    QString entryPath(const QString& desktopId) const override;
     QString shortcutPath(const QString& itemName) const override;
     QStringList groupPaths(const QString& group) const override;
     QStringList places() const override;

@@ -45,6 +45,8 @@ QMessageBox::Icon toQt(DialogIcon icon) {
 int run(QWidget* parent, const QString& title, const QString& text, DialogIcon icon,
         QMessageBox::StandardButtons buttons) {
     QMessageBox box(toQt(icon), title, text, buttons, parent);
+    // A server message is the service's text: shown as it came, never as markup.
+    box.setTextFormat(Qt::PlainText);
     fitTitle(box);
     return box.exec();
 }
@@ -64,6 +66,7 @@ bool MessageBoxDialogs::showYesNo(const QString& title, const QString& text, Dia
                                   YesNoDefault byDefault) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No,
                     owner() ? owner() : parent_);
+    box.setTextFormat(Qt::PlainText);
     const QMessageBox::StandardButton safe =
         byDefault == YesNoDefault::No ? QMessageBox::No : QMessageBox::Yes;
     box.setDefaultButton(safe);

@@ -323,15 +323,61 @@ class Exchange {
         }
     }
 
+    // A name is looked up on the resolver's own thread, so that the connect limit and an
+    // abort end the wait for a resolver that does not answer. A lookup that cannot be
+    // called back is left to finish on its own, its few bytes given up.
+    addrinfo* lookUp(const std::string& host, const std::string& port, Clock::time_point end) {
+        struct Lookup {
+            std::string host, port;
+            addrinfo hints{};
+            gaicb request{};
+        };
+        addrinfo numeric{};
+        numeric.ai_family = AF_UNSPEC;
+        numeric.ai_socktype = SOCK_STREAM;
+        numeric.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(host.c_str(), port.c_str(), &numeric, &found) == 0) return found;
+        auto* lookup = new Lookup{host, port, {}, {}};
+        lookup->hints.ai_family = AF_UNSPEC;
+        lookup->hints.ai_socktype = SOCK_STREAM;
+        lookup->request.ar_name = lookup->host.c_str();
+        lookup->request.ar_service = lookup->port.c_str();
+        lookup->request.ar_request = &lookup->hints;
+        gaicb* list[] = {&lookup->request};
+        if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
+            delete lookup;
+            return nullptr;
+        }
+        for (;;) {
+            const int error = gai_error(&lookup->request);
+            if (error != EAI_INPROGRESS) {
+                found = error == 0 ? lookup->request.ar_result : nullptr;
+                delete lookup;
+                return found;
+            }
+            pollfd p{abortFd_, POLLIN, 0};
+            if (Clock::now() >= end || poll(&p, 1, 0) > 0) {
+                const int cancelled = gai_cancel(&lookup->request);
+                if (cancelled == EAI_ALLDONE) {
+                    if (lookup->request.ar_result) freeaddrinfo(lookup->request.ar_result);
+                    delete lookup;
+                } else if (cancelled == EAI_CANCELED) {
+                    delete lookup;
+                }
+                return nullptr;
+            }
+            const timespec step{0, 20 * 1000 * 1000};
+            gai_suspend(list, 1, &step);
+        }
+    }
+
     Socket connectTo(const std::string& hostText, int port) {
         std::string host = hostText;
         if (host.size() >= 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return {};
         const Clock::time_point end = std::min(end_, Clock::now() + limits_.connect);
+        addrinfo* found = lookUp(host, std::to_string(port), end);
+        if (!found) return {};
         Socket connected;
         for (const addrinfo* a = found; a && !connected; a = a->ai_next) {
             Socket s(socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));

@@ -4,7 +4,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QIcon>
 #include <QVariantMap>
+#include <algorithm>
+#include <utility>
 
 #include "platform/tray.h"
 
@@ -12,7 +16,7 @@ namespace qova {
 
 TrayMessageNotifier::TrayMessageNotifier(Tray& tray, QObject* parent)
     : Notifier(parent), tray_(tray) {
-    connect(&tray_, &Tray::messageClicked, this, &Notifier::clicked);
+    connect(&tray_, &Tray::messageClicked, this, [this] { emit clicked({}); });
 }
 
 void TrayMessageNotifier::notify(const QString& title, const QString& body) {
@@ -28,6 +32,9 @@ DesktopNotifier::DesktopNotifier(Tray& tray, QDBusConnection bus, QObject* paren
                  SLOT(onActionInvoked(uint, QString)));
     bus_.connect(kService, kPath, iface, QStringLiteral("NotificationClosed"), this,
                  SLOT(onClosed(uint, uint)));
+    // Sent just before ActionInvoked by servers that hand the click's activation on.
+    bus_.connect(kService, kPath, iface, QStringLiteral("ActivationToken"), this,
+                 SLOT(onActivationToken(uint, QString)));
 }
 
 DesktopNotifier::~DesktopNotifier() = default;
@@ -79,7 +86,7 @@ void DesktopNotifier::send(const QString& title, const QString& body) {
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
     // The package's desktop entry and icon; elsewhere the service shows its own.
     hints.insert(QStringLiteral("desktop-entry"), kDesktopId);
-    call << QStringLiteral("QOVA") << shownId_ << kDesktopId << title
+    call << QStringLiteral("QOVA") << shownId_ << appIcon() << title
          << (markup_ ? body.toHtmlEscaped() : body) << actions << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -96,13 +103,35 @@ void DesktopNotifier::send(const QString& title, const QString& body) {
             });
 }
 
+QString DesktopNotifier::appIcon() {
+    if (QIcon::hasThemeIcon(kDesktopId)) return kDesktopId;
+    // A per-user installation puts no icon into the icon theme; its entry names the icon file
+    // of the program folder, the current folder.
+    const QFileInfo file(QStringLiteral("Qova2.ico"));
+    return file.isFile() ? file.absoluteFilePath() : kDesktopId;
+}
+
 void DesktopNotifier::onActionInvoked(uint id, const QString& action) {
     if (id != shownId_ || shownId_ == 0) return;
-    if (action == QStringLiteral("default")) emit clicked();
+    if (action != QStringLiteral("default")) return;
+    const QByteArray token = std::exchange(token_, {});
+    emit clicked(token);
+}
+
+void DesktopNotifier::onActivationToken(uint id, const QString& token) {
+    if (id != shownId_ || shownId_ == 0) return;
+    // A token is a short printable word; anything else is not passed on to the platform.
+    const QByteArray bytes = token.toUtf8();
+    const bool printable =
+        bytes.size() <= 1024 &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > ' ' && c < 127; });
+    token_ = printable ? bytes : QByteArray();
 }
 
 void DesktopNotifier::onClosed(uint id, uint) {
-    if (id == shownId_) shownId_ = 0;
+    if (id != shownId_) return;
+    shownId_ = 0;
+    token_.clear();
 }
 
 }  // namespace qova

@@ -11,7 +11,9 @@ namespace qova {
 
 class Tray;
 
-// A message for the member outside the program's windows. A click on it emits `clicked`.
+// A message for the member outside the program's windows. A click on it emits `clicked`,
+// with the activation token the desktop handed over with the click (empty when none), so
+// that the window it brings back may take the focus under Wayland.
 class Notifier : public QObject {
     Q_OBJECT
   public:
@@ -20,7 +22,7 @@ class Notifier : public QObject {
     virtual void notify(const QString& title, const QString& body) = 0;
 
   signals:
-    void clicked();
+    void clicked(const QByteArray& activationToken);
 };
 
 // The tray's own balloon message; shows nothing while the icon is not in the notification
@@ -52,9 +54,13 @@ class DesktopNotifier final : public Notifier {
 
     // Whether the last message went to the notification service.
     bool usedService() const { return usedService_; }
+    // The icon a message names: the desktop id's icon in the icon theme (the package's), else
+    // the program folder's icon file.
+    static QString appIcon();
 
   private slots:
     void onActionInvoked(uint id, const QString& action);
+    void onActivationToken(uint id, const QString& token);
     void onClosed(uint id, uint reason);
 
   private:
@@ -64,6 +70,7 @@ class DesktopNotifier final : public Notifier {
     QDBusConnection bus_;
     TrayMessageNotifier fallback_;
     uint shownId_ = 0;    // the service's number of our message still shown
+    QByteArray token_;    // the activation token the service sent for that message
     bool markup_ = true;  // the service reads the body as markup, until it says otherwise
     bool capabilitiesKnown_ = false;
     bool usedService_ = false;

@@ -70,6 +70,7 @@
 #include "shared/numbers.h"
 #include "shared/ui/keys.h"
 #include "shared/ui/logo.h"
+#include "shared/ui/plain_text.h"
 #include "shared/ui/qt_texts.h"
 #include "shared/wait.h"
 
@@ -132,8 +133,9 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         notifier = ownNotifier_.get();
     }
     news_ = new NewsWatch(ctx_.state, *tray_, *notifier, *this, *fr_vraag);
-    connect(news_, &NewsWatch::showWanted, this, [this] {
-        showMainWindow();
+    connect(news_, &NewsWatch::showWanted, this, [this](const QByteArray& activationToken) {
+        // As a second start does: the token lets the window come forward under Wayland.
+        withActivationToken(activationToken, [this] { showMainWindow(); });
         if (scheduler::showQuestionListInTray(ctx_.state, ctx_.state.connection.link())) {
             fr_vraag->show();
             fr_vraag->raise();
@@ -170,6 +172,8 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     activity_ = new UserActivityWatch(ctx_.state.scheduler, this);
 
     distinctKeys();
+    // The question rows, the status line and the panels show texts as typed.
+    plainTextLabels(this);
     ctx_.main = this;
 }
 
@@ -331,6 +335,7 @@ void kwelpv::settleNewPanel(QWidget* panel, std::initializer_list<QWidget*> over
     panel->setAutoFillBackground(true);
     panel->setGeometry(panelArea_);
     guardWhatPanelUncovers(panel);
+    plainTextLabels(panel);
     for (QWidget* above : over) {
         if (!above) continue;
         panel->stackUnder(above);
@@ -1035,6 +1040,7 @@ void kwelpv::closeEvent(QCloseEvent* event) {
 // --- Setup, Extra, Help and test menus. ---
 
 void kwelpv::sqova_Click() {
+    frlogin->hide();  // one panel at a time
     setupPanel().sqova_Click();
     frsystem->raise();
 }
@@ -1054,6 +1060,8 @@ void kwelpv::directchat_Click() {
 }
 
 void kwelpv::login_Click() {
+    // One panel at a time: the login is not drawn over the system setup.
+    if (frsystem) frsystem->hide();
     frlogin->login_Click();
 }
 

@@ -46,8 +46,9 @@ class NewsWatch : public QObject {
     int unseenQuestions() const { return book_.unseenQuestions(); }
 
   signals:
-    // A click on the message: bring back the window with the question list.
-    void showWanted();
+    // A click on the message: bring back the window with the question list, using the
+    // click's activation token (empty when the desktop gave none).
+    void showWanted(const QByteArray& activationToken);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

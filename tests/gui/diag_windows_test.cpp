@@ -16,6 +16,7 @@
 #include "client/diag/ui/kwelpsvv.h"
 #include "client/net/activity_log.h"
 #include "client/net/requests.h"
+#include "shared/cp1252.h"
 #include "tests/support/fakes.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_folder.h"
@@ -88,6 +89,35 @@ TEST_F(DirectUrlTest, EnterSendsTheUrlAsTypedAndShowsTheRawAnswer) {
     EXPECT_EQ(panel.t_echo->toPlainText(), "QXS<br>raw answer");
     EXPECT_EQ(client.state.request.CurrentAction, " GETVRAAG ");
     EXPECT_EQ(panel.t_url->text(), url);
+}
+
+// What was typed reaches the service: only what cannot stand in a request line is encoded,
+// an escape typed stays as typed, and the log names the bytes that went out.
+TEST_F(DirectUrlTest, TheTypedBytesGoOutAndTheLogShowsThem) {
+    server.setBody("answer");
+    client.state.log.LogToFile = true;
+    struct Case {
+        const char* name;
+        const char* typed;  // after the script's name
+        const char* sent;
+    } const cases[] = {
+        {"plain", "?CD=03&ID_AV=7", "?CD=03&ID_AV=7"},
+        {"a blank and escapes", "?X=a b%20c%2F", "?X=a%20b%20c%2F"},
+        {"a stray percent leaves the other escapes alone", "?X=a b%zz%2F", "?X=a%20b%25zz%2F"},
+        {"a hash is sent, not dropped", "?X=1#2", "?X=1%232"},
+        {"a byte outside ASCII", "?X=caf\xe9", "?X=caf%E9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearReceived();
+        const std::string base = "http://" + server.hostPort() + "/qova_chka.php";
+        panel.t_url->setText(fromCp1252(base + c.typed));
+        pressKey(panel.t_url, Qt::Key_Return);
+        const auto got = server.received();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].target, std::string("/qova_chka.php") + c.sent);
+        EXPECT_NE(folder.read("qovalog.txt").find(base + c.sent), std::string::npos);
+    }
 }
 
 TEST_F(DirectUrlTest, GetUrlClosesTheChatAndSendsLikeEnter) {

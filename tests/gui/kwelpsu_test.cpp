@@ -345,7 +345,7 @@ TEST_P(InstallRun, CopiesTheDistributionAndRegistersTheClient) {
     EXPECT_EQ(settings[38], '\x02');
     EXPECT_EQ(fileMode(target + "/zqiniv.dat"), 0600u);
 
-    const std::string entry = installed(home, ".local/share/applications/qova-qovaa.desktop");
+    const std::string entry = installed(home, ".local/share/applications/org.qova.Qovaa.desktop");
     EXPECT_NE(entry.find("Name=QOVA Client 2\n"), std::string::npos);
     // The entries start the client through its launcher.
     EXPECT_NE(entry.find("Exec=\"" + home + "/.local/bin/qovaa-user\"\n"), std::string::npos);
@@ -712,7 +712,7 @@ TEST_F(Installer, EntriesStartTheClientWhateverTheFolderIsCalled) {
             QString path;
             QString output;  // what starting it prints
         } entries[] = {
-            {apps + "qova-qovaa.desktop", "client\n"},
+            {apps + "org.qova.Qovaa.desktop", "client\n"},
             {apps + "qova-uninstall.desktop",
              "uninstall --uninstall " + QString::fromStdString(folder) + "\n"},
             {QString::fromStdString(home + "/Desktop/Qovaa.desktop"), "client\n"},
@@ -779,7 +779,7 @@ TEST_F(Installer, ThePackageAndAPerUserInstallationEachStartTheirOwnClient) {
         } routes[] = {
             {"the package's menu entry", test::execWords(packageEntry), "packaged client\n"},
             {"the command qovaa", {"qovaa"}, "packaged client\n"},
-            {"the per-user menu entry", test::execWords(apps + "qova-qovaa.desktop"), "client\n"},
+            {"the per-user menu entry", test::execWords(apps + "org.qova.Qovaa.desktop"), "client\n"},
             {"the per-user desktop shortcut",
              test::execWords(QString::fromStdString(home + "/Desktop/Qovaa.desktop")), "client\n"},
             {"the per-user command", {"qovaa-user"}, "client\n"},
@@ -948,7 +948,7 @@ TEST_F(Uninstall, LeavesWhatALaterInstallationElsewhereRewrote) {
     // The menu, shortcut and launchers are the other installation's now.
     EXPECT_EQ(entries(), othersEntries);
     EXPECT_TRUE(test::execNamesExecutable(
-        QString::fromStdString(home + "/.local/share/applications/qova-qovaa.desktop")));
+        QString::fromStdString(home + "/.local/share/applications/org.qova.Qovaa.desktop")));
 }
 
 // From a terminal over SSH: no display, the arguments read before anything of the window

@@ -43,5 +43,23 @@ TEST_F(MainWindowTest, TheListTakesNoClickJustAfterTheNewQuestionPanelCloses) {
     EXPECT_EQ(deletes, 1);
 }
 
+// The login panel is small and the setup panel large: drawn over each other, the member
+// would see two panels at once and type into the wrong one. One is shown at a time.
+TEST_F(MainWindowTest, LoginAndSystemSetupAreNeverShownTogether) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    win.showCentred();
+    win.sqova_Click();
+    auto* setup = test::control<QWidget>(win, "frsystem");
+    auto* login = test::control<QWidget>(win, "frlogin");
+    ASSERT_TRUE(setup->isVisible());
+    win.login_Click();
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(setup->isVisible());
+    win.sqova_Click();
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_FALSE(login->isVisible());
+}
+
 }  // namespace
 }  // namespace qova

@@ -269,7 +269,9 @@ TEST_F(MainWindowTest, SecondCopyEndsWithoutTouchingAFileAndBringsTheRunningWind
         EXPECT_EQ(folder.read(settings::kFileName), record);
         EXPECT_FALSE(folder.exists("zqlngv.dat"));
 
-        ASSERT_TRUE(test::waitFor([&] { return running.isActiveWindow(); }));
+        // The request comes over the channel: under load it can take a while, and the window
+        // may be active before it arrives.
+        ASSERT_TRUE(test::waitFor([&] { return !tokens.empty() && running.isActiveWindow(); }));
         EXPECT_TRUE(running.isVisible());
         EXPECT_FALSE(running.isMinimized());
         EXPECT_EQ(tokens, std::vector<QByteArray>{"kwin-7_ab.c"});

@@ -56,7 +56,7 @@ class FakeNotifier final : public Notifier {
     void notify(const QString& title, const QString& body) override {
         shown.push_back((title + "|" + body).toStdString());
     }
-    void click() { emit clicked(); }
+    void click() { emit clicked({}); }
 };
 
 // Whether the icon's top right corner carries the red news mark.
@@ -97,6 +97,15 @@ class FakeNotificationService final : public QDBusVirtualObject {
         signal << id << QStringLiteral("default");
         bus_.send(signal);
     }
+    // The member clicks message `id` on a server that hands the click's activation on:
+    // the token comes first.
+    void click(uint id, const QString& token) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            DesktopNotifier::kPath, DesktopNotifier::kService, QStringLiteral("ActivationToken"));
+        signal << id << token;
+        bus_.send(signal);
+        click(id);
+    }
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -129,7 +138,11 @@ TEST(DesktopNotifierTest, SendsToTheServiceReplacesItsMessageAndReportsTheClick)
     RecordingTray tray;
     DesktopNotifier notifier(tray, bus.connect(QStringLiteral("qova-news-client")));
     int clicks = 0;
-    QObject::connect(&notifier, &Notifier::clicked, [&] { ++clicks; });
+    QByteArray token = "none yet";
+    QObject::connect(&notifier, &Notifier::clicked, [&](const QByteArray& t) {
+        ++clicks;
+        token = t;
+    });
 
     notifier.notify(QStringLiteral("New reactions on QOVA"),
                     QStringLiteral("Bike <red> & bell: New reactions: 1"));
@@ -148,6 +161,20 @@ TEST(DesktopNotifierTest, SendsToTheServiceReplacesItsMessageAndReportsTheClick)
     service.click(41);
     ASSERT_TRUE(waitFor([&] { return clicks > 0; }));
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(token, QByteArray()) << "a click without a token";
+
+    // The click's activation token goes with it, once; a token for another message, or one
+    // that is no token, is not taken.
+    service.click(7, QStringLiteral("other-programs-token"));
+    service.click(41, QStringLiteral("wayland-token_41"));
+    ASSERT_TRUE(waitFor([&] { return clicks == 2; }));
+    EXPECT_EQ(token, "wayland-token_41");
+    service.click(41);
+    ASSERT_TRUE(waitFor([&] { return clicks == 3; }));
+    EXPECT_EQ(token, QByteArray()) << "a token serves one click";
+    service.click(41, QStringLiteral("two words\n"));
+    ASSERT_TRUE(waitFor([&] { return clicks == 4; }));
+    EXPECT_EQ(token, QByteArray());
 
     // The next message replaces the one still shown.
     notifier.notify(QStringLiteral("t"), QStringLiteral("b"));

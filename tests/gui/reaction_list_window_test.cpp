@@ -1,14 +1,19 @@
 // kwelprea: makereac's rows, scrolling, the row click that opens the monitor, its command word.
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "client/core/ui/window_registry.h"
 #include "client/reactions/ui/kwelprea.h"
 #include "client/reactions/ui/kwelprpv.h"
 #include "tests/gui/reaction_flow_fixture.h"
+#include "tests/support/controls.h"
 
 namespace qova::test {
 namespace {
@@ -119,6 +124,41 @@ TEST_F(ReactionListWindow, RowClickOpensTheMonitorForThatReaction) {
     QWidget* monitor = client.windows.existing(window::kResponseMonitor);
     ASSERT_NE(monitor, nullptr);
     EXPECT_TRUE(monitor->isVisible());
+}
+
+// From the keyboard alone: Enter on the focused row opens the monitor, active with the focus
+// in the reply box, so the next key typed is the reaction; the supplier panel comes with the
+// focus in the response list; Escape closes the monitor, and then the reaction list.
+TEST_F(ReactionListWindow, TheFlowWorksFromTheKeyboard) {
+    addReactions(kQuestion, 3);
+    kwelprea* w = open();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }));
+    w->lvraag[1]->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    auto* monitor = qobject_cast<kwelprpv*>(client.windows.existing(window::kResponseMonitor));
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(waitFor([&] { return monitor->isActiveWindow(); }));
+    EXPECT_EQ(state.selection.CurrentReaction, 1);
+    EXPECT_EQ(QApplication::focusWidget(), monitor->treact);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("When?"));
+    EXPECT_EQ(monitor->treact->toPlainText(), QStringLiteral("When?"));
+
+    state.commands.MonitorCommand = 99;
+    monitor->Timer2_Timer();  // the supplier's details arrive
+    monitor->list1->setFocus();
+    EXPECT_TRUE(monitor->frlev->isVisible());
+    monitor->treact->setFocus();
+    EXPECT_FALSE(monitor->frlev->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(client.windows.existing(window::kResponseMonitor), nullptr);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }));
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(client.windows.existing(window::kReactionList), nullptr);
 }
 
 TEST_F(ReactionListWindow, CommandNinetyEightIsResetWithoutFilling) {

@@ -72,8 +72,21 @@ done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the entry names another icon"
+# The desktop ties the client's windows (app id $id, window class qovaa), its start-up notice
+# and its notifications to the entry.
+for line in StartupNotify=true StartupWMClass=qovaa X-GNOME-UsesNotifications=true; do
+    grep -qx "$line" "$root/usr/share/applications/$id.desktop" || fail "the entry lacks $line"
+done
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli validate"
+# What a software centre shows: screenshots, the home page and bug tracker, the release notes
+# of this version, and the content rating with the chat and the contact data sent.
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+for part in '<screenshot type="default">' '<url type="homepage">' '<url type="bugtracker">' \
+    "<release version=\"$version\"" '<content_attribute id="social-chat">intense' \
+    '<content_attribute id="social-info">intense'; do
+    grep -qF "$part" "$metainfo" || fail "the metadata lacks $part"
+done
 for lang in nl de fr; do
     grep -q "xml:lang=\"$lang\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
         fail "the metadata has no $lang text"

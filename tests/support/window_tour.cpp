@@ -1,4 +1,5 @@
 #include "tests/support/window_tour.h"
+#include "shared/ui/plain_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -442,7 +443,7 @@ QStringList cutTexts(QWidget* root) {
             // The text column of a list row holds free text of any length: it shows the start
             // and the end (an amount) with "…" between, and its whole text is the tooltip.
             if (const auto* row = qobject_cast<const RowLabel*>(l);
-                row && row->elided() && l->toolTip() == l->text().trimmed()) {
+                row && row->elided() && l->toolTip() == plainToolTip(l->text().trimmed())) {
                 continue;
             }
             check(l, l->text(), l->font(), labelRoom(l));

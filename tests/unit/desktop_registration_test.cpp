@@ -3,6 +3,8 @@
 
 #include "platform/desktop_registration.h"
 
+#include "tests/support/desktop_entry.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -83,7 +85,9 @@ TEST_F(XdgRegistration, GroupAndItemMakeAMenuFolderWithTheEntry) {
                            {{"nl", "QOVA Cliënt\nExec=evil"},
                             {"de]=x\nExec=evil", "Böse"},
                             {"fr", "Client QOVA"},
-                            {"pt_BR", " "}}};
+                            {"pt_BR", " "}},
+                           {},
+                           {}};
     ASSERT_TRUE(registration.createGroup("QOVA "));
     ASSERT_TRUE(registration.addItem(item, "QOVA "));
 
@@ -115,17 +119,49 @@ TEST_F(XdgRegistration, GroupAndItemMakeAMenuFolderWithTheEntry) {
                     .contains("Exec=\"/srv/QOVA/qovaa\"\n"));
 }
 
-TEST_F(XdgRegistration, DesktopShortcutOnlyIntoAnExistingDesktopFolder) {
-    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA Client", "", {}, {}, {}};
-    EXPECT_FALSE(registration.createDesktopShortcut(item));
-    EXPECT_FALSE(QDir(at.desktop).exists());
-
-    ASSERT_TRUE(QDir().mkpath(at.desktop));
+// The desktop folder the desktop names is made when it is missing (and counted among the
+// folders made, so that an uninstall can take it away again); where it cannot be made, no
+// shortcut is made and the caller hears so.
+TEST_F(XdgRegistration, DesktopShortcutMakesTheDesktopFolderWhenMissing) {
+    const ProgramItem item{
+        "Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA Client", "", {}, {}, {}, {}, {}};
     ASSERT_TRUE(registration.createDesktopShortcut(item));
     const QString path = at.desktop + "/Qovaa.desktop";
     EXPECT_TRUE(read(path).contains("Exec=\"/opt/QOVA/qovaa\"\n"));
     EXPECT_TRUE(read(path).contains("Name=Qovaa\n"));
     EXPECT_EQ(mode(path), 0755u);
+    EXPECT_TRUE(registration.written().folders.contains(at.desktop));
+
+    // A file where the desktop folder would be.
+    auto blocked = at;
+    blocked.desktop = at.dataHome + "/a-file/Desktop";
+    QDir().mkpath(at.dataHome);
+    QFile f(at.dataHome + "/a-file");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    XdgDesktopRegistration elsewhere(blocked);
+    EXPECT_FALSE(elsewhere.createDesktopShortcut(item));
+}
+
+// Every entry carries what a desktop needs to tie the program's windows, its start-up
+// notice and its notifications to it, and the validator finds nothing to say.
+TEST_F(XdgRegistration, EntriesTieTheProgramsWindowsToThem) {
+    ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA Client", "", {}, {}, {}, {},
+                     {}};
+    item.desktopId = "org.qova.Qovaa";
+    item.windowClass = "qovaa";
+    ASSERT_TRUE(registration.createGroup("QOVA "));
+    ASSERT_TRUE(registration.addItem(item, "QOVA "));
+    ASSERT_TRUE(registration.createDesktopShortcut(item));
+    const QString menuEntry = at.dataHome + "/applications/org.qova.Qovaa.desktop";
+    EXPECT_EQ(registration.entryPath("org.qova.Qovaa"), menuEntry);
+    for (const QString& entry : {menuEntry, at.desktop + "/Qovaa.desktop"}) {
+        SCOPED_TRACE(entry.toStdString());
+        for (const char* line :
+             {"StartupNotify=true\n", "StartupWMClass=qovaa\n", "X-GNOME-UsesNotifications=true\n"})
+            EXPECT_TRUE(read(entry).contains(line)) << line;
+        EXPECT_EQ(test::validatorComplaints(entry), QString());
+    }
 }
 
 TEST_F(XdgRegistration, LauncherStartsTheProgramInItsFolderWithItsArguments) {
@@ -186,8 +222,8 @@ TEST_F(XdgRegistration, EntriesStartTheLauncherUnlessOnlyTheProgramPathIsFreeOfP
          "\"/home/2%%/.local/bin/qovaa\""},
     };
     for (const Case& c : cases) {
-        const ProgramItem item{"Qovaa", c.program,   "/opt/",    "QOVA",
-                               "",      c.arguments, c.launcher, {}};
+        const ProgramItem item{"Qovaa",     c.program,  "/opt/", "QOVA", "",
+                               c.arguments, c.launcher, {},      {},     {}};
         ASSERT_TRUE(registration.addItem(item, "QOVA ")) << c.name;
         const QStringList lines =
             read(at.dataHome + "/applications/qova-qovaa.desktop").split('\n');
@@ -197,7 +233,8 @@ TEST_F(XdgRegistration, EntriesStartTheLauncherUnlessOnlyTheProgramPathIsFreeOfP
 
 TEST_F(XdgRegistration, RecordsWhatItWroteAndTheFoldersItMade) {
     ASSERT_TRUE(QDir().mkpath(at.desktop));
-    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA", "", {}, {}, {}};
+    const ProgramItem item{"Qovaa", "/opt/QOVA/qovaa", "/opt/QOVA/", "QOVA", "", {}, {}, {}, {},
+                           {}};
     ASSERT_TRUE(registration.createGroup("QOVA "));
     ASSERT_TRUE(registration.addItem(item, "QOVA "));
     ASSERT_TRUE(registration.createDesktopShortcut(item));

@@ -101,12 +101,15 @@ TEST_F(ManifestTest, ParsingDropsWhatCouldReachBeyondTheInstallation) {
         {"the menu", "menu " + digest + " " + r + "/share/desktop-directories/qova.directory",
          true},
         {"a menu file elsewhere", "menu " + digest + " " + o, false},
-        {"the folder", "folder - " + f, true},
-        {"a level above the folder", "folder - " + r, true},
-        {"a place of the entries", "folder - " + a, true},
-        {"a folder elsewhere", "folder - " + r + "/elsewhere", false},
-        {"a folder inside a place", "folder - " + a + "/sub", false},
-        {"the root folder", "folder - /", false},
+        {"the folder", "folder 2049-131-1765432100.123 " + f, true},
+        {"a level above the folder", "folder 2049-7-0.0 " + r, true},
+        {"a place of the entries", "folder 2049-7-0.0 " + a, true},
+        {"a folder without its mark", "folder - " + f, false},
+        {"a folder with a mark of another shape", "folder 2049-7 " + f, false},
+        {"a folder with a digest for a mark", "folder " + digest + " " + f, false},
+        {"a folder elsewhere", "folder 2049-7-0.0 " + r + "/elsewhere", false},
+        {"a folder inside a place", "folder 2049-7-0.0 " + a + "/sub", false},
+        {"the root folder", "folder 2049-7-0.0 /", false},
         {"an unknown kind", "tree - " + f, false},
         {"a short line", "file", false},
     };
@@ -212,6 +215,68 @@ TEST_F(ManifestTest, WhatWouldNotGoStaysRecordedForASecondAttempt) {
     EXPECT_EQ(left->items[0].path, folder + "/qovaa");
     EXPECT_EQ(left->items[1].kind, Made::Kept);
     EXPECT_EQ(left->items[2].path, folder);
+}
+
+// A folder goes only when it is the very folder the installation made: a folder line that
+// names a folder that was there before (planted in the record, carried over from an older
+// record, or whose folder was removed and made again since) removes nothing, also on purge.
+TEST_F(ManifestTest, OnlyFoldersTheInstallationMadeGo) {
+    const QString desktop = root + "/Desktop";
+    const QString bin = root + "/bin";
+    const QString menus = root + "/config/menus";
+    for (const QString& f : {desktop, apps, bin, menus}) QDir().mkpath(f);
+    put(folder + "/qovaa", "client");
+    const QByteArray markOfApps = folderMark(apps);
+    ASSERT_FALSE(markOfApps.isEmpty());
+    EXPECT_EQ(folderMark(apps), markOfApps) << "the mark is stable";
+    EXPECT_TRUE(folderMark(folder + "/qovaa").isEmpty()) << "a file has none";
+    EXPECT_TRUE(folderMark(root + "/missing").isEmpty());
+    ASSERT_TRUE(QFile::link(apps, root + "/link"));
+    EXPECT_TRUE(folderMark(root + "/link").isEmpty()) << "a link has none";
+
+    // Made by the installation: the folder, and the launcher's folder.
+    Manifest made;
+    made.add(Made::File, folder + "/qovaa");
+    made.add(Made::Folder, folder);
+    made.add(Made::Folder, bin);
+    // Planted: folders that were there before, with no mark, with a made-up one, or with the
+    // mark of another folder.
+    const QByteArray planted = record("file - " + QFile::encodeName(folder) +
+                                      "/qovaa\n"
+                                      "folder - " +
+                                      QFile::encodeName(desktop) +
+                                      "\n"
+                                      "folder 2049-7-0.0 " +
+                                      QFile::encodeName(root) +
+                                      "\n"
+                                      "folder " +
+                                      markOfApps + " " + QFile::encodeName(menus) + "\n");
+    const auto plantedRecord = parseManifest(planted, reach);
+    ASSERT_TRUE(plantedRecord.has_value());
+
+    // An older record with a folder of its own (the menus folder, which it made) and the
+    // planted ones: a later installation carries over only the folder still as it was made.
+    Manifest older = *plantedRecord;
+    older.add(Made::Folder, apps);
+    Manifest later = made;
+    later.mergeOlder(older);
+    QStringList carried;
+    for (const ManifestItem& item : later.items) {
+        if (item.kind == Made::Folder) carried << item.path;
+    }
+    EXPECT_EQ(carried, (QStringList{apps, folder, bin}));
+
+    // Made again since the record: another folder.
+    ASSERT_TRUE(QDir().rmdir(bin));
+    ASSERT_TRUE(QDir().mkdir(bin));
+    QFile::remove(root + "/link");
+    for (const Manifest* m : {static_cast<const Manifest*>(&later), &*plantedRecord}) {
+        const UninstallOutcome out = uninstall(*m, true, reach);
+        EXPECT_TRUE(out.failed.isEmpty()) << out.failed.join(' ').toStdString();
+    }
+    EXPECT_FALSE(there(folder));
+    EXPECT_FALSE(there(apps)) << "made by the older installation and still the same";
+    for (const QString& f : {desktop, root, menus, bin}) EXPECT_TRUE(there(f)) << f.toStdString();
 }
 
 }  // namespace

@@ -93,6 +93,18 @@ TEST(Transport, TheProxyGetsTheAbsoluteFormAndTheSameHeaders) {
     EXPECT_EQ(got[0].acceptEncoding, "identity");
 }
 
+TEST(Transport, AHostNameIsLookedUp) {
+    test::LocalHttpServer service;
+    service.setBody("cnt=12");
+    SocketHttpClient http;
+    bool whole = false;
+    EXPECT_EQ(http.get("http://localhost:" + std::to_string(service.port()) + "/x", "", &whole),
+              "cnt=12");
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(http.get("http://www.qova.invalid/x", "", &whole), "");
+    EXPECT_FALSE(whole);
+}
+
 TEST(Transport, AHeaderBlockThatNeverEndsEndsAtItsBound) {
     HttpLimits generous;
     generous.overall = 600s;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shared/ui/plain_text.h"
+
 namespace qova {
 namespace {
 
@@ -35,6 +37,7 @@ RowLabel::RowLabel(RowColumn column, QWidget* parent) : QLabel(parent), column_(
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     setAlignment(column == RowColumn::Number ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    setTextFormat(Qt::PlainText);  // the service's and the member's texts, as typed
     paintBackground(columnColour(column));
 }
 
@@ -45,7 +48,7 @@ void RowLabel::setHighlighted(bool highlighted) {
 
 void RowLabel::showText(const QString& text) {
     setText(text);
-    if (column_ != RowColumn::Number) setToolTip(text.trimmed());
+    if (column_ != RowColumn::Number) setToolTip(plainToolTip(text.trimmed()));
     show();
 }
 
@@ -58,6 +61,8 @@ int RowLabel::widthFor(const QString& sample) const {
 void RowLabel::paintBackground(const QColor& colour) {
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
+    // The cell's colours are fixed light ones: its text is dark on every desktop theme.
+    p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "shared/ui/keys.h"
+#include "shared/ui/plain_text.h"
 
 namespace qova {
 namespace {
@@ -67,6 +68,8 @@ QWidget* WindowRegistry::get(const QString& name) {
     // application's icon for windows made later.
     if (w && !QApplication::windowIcon().isNull()) w->setWindowIcon(QApplication::windowIcon());
     if (w) w->installEventFilter(new DistinctKeysOnShow(w));
+    // Its labels show the service's and the member's texts as typed, never as markup.
+    plainTextLabels(w);
     windows_[name] = w;
     return w;
 }

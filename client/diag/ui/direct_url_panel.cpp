@@ -1,4 +1,5 @@
 #include "client/diag/ui/direct_url_panel.h"
+#include "client/diag/direct_url.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -67,7 +68,7 @@ void DirectUrlPanel::directurl_Click() {
 void DirectUrlPanel::c_geturl_Click() {
     ClientState& s = ctx_.state;
     // The URL goes out as typed: no envelope, and the label of the previous request stays.
-    s.request.RequestUrl = toCp1252(t_url->text());
+    s.request.RequestUrl = diag::urlToSend(toCp1252(t_url->text()));
     ctx_.fetcher.geturl(s, kMainWindowFetch);
     t_echo->setFocus();
     // The raw view shows whatever came, a cut answer too.

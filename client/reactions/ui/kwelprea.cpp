@@ -19,6 +19,7 @@
 #include "client/net/ui/sending_timer.h"
 #include "client/questions/chosen_reaction.h"
 #include "client/reactions/reaction_list_model.h"
+#include "client/reactions/ui/kwelprpv.h"
 #include "shared/cp1252.h"
 #include "shared/ui/keys.h"
 
@@ -173,9 +174,10 @@ void kwelprea::makeresp() {
     const std::string caption =
         row >= 0 && row < kReactionRows ? toCp1252(lnr[row]->text()) : std::string();
     selectReactionRow(s, caption);
-    if (QWidget* monitor = ctx_.windows.get(window::kResponseMonitor)) {
+    if (auto* monitor = ctx_.windows.get<kwelprpv>(window::kResponseMonitor)) {
         monitor->show();
         placeMonitor(monitor);
+        monitor->comeForward();
     }
     setCommand(ctx_, CommandWord::Monitor, kCommandRebuild);
 }

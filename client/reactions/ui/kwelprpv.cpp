@@ -1,5 +1,6 @@
 #include "client/reactions/ui/kwelprpv.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -60,21 +61,26 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     bold.setBold(true);
     lvraag->setFont(bold);
     lvraag->setWordWrap(true);
-    lvraag->setStyleSheet(QStringLiteral("border: none;"));
+    lvraag->setStyleSheet(QStringLiteral("border: none; color: black;"));
     (new QHBoxLayout(lvraagc))->addWidget(lvraag);
     box->addWidget(lvraagc);
 
     ldetailsc = new QLabel(fr_rsp);
-    ldetailsc->setStyleSheet(
-        QStringLiteral("background-color: rgb(224, 224, 224); border: 1px solid gray;"));
+    ldetailsc->setStyleSheet(QStringLiteral(
+        "background-color: rgb(224, 224, 224); color: black; border: 1px solid gray;"));
     ldetails = new QLabel(ldetailsc);
     ldetails->setWordWrap(true);
-    ldetails->setStyleSheet(QStringLiteral("border: none;"));
+    ldetails->setStyleSheet(QStringLiteral("border: none; color: black;"));
     (new QHBoxLayout(ldetailsc))->addWidget(ldetails);
     box->addWidget(ldetailsc);
 
     list1 = new QTextEdit(fr_rsp);
     list1->setReadOnly(true);
+    // The thread is typed in black (and its headers in fixed colours): on a white page.
+    QPalette page = list1->palette();
+    page.setColor(QPalette::Base, Qt::white);
+    page.setColor(QPalette::Text, Qt::black);
+    list1->setPalette(page);
     // The rich-text box's own default: the design's 8 point sans font.
     list1->document()->setDefaultFont(designFont());
     box->addWidget(list1, 1);
@@ -109,6 +115,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     frlev->setAutoFillBackground(true);
     QPalette grey = frlev->palette();
     grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    grey.setColor(QPalette::WindowText, Qt::black);  // on its fixed grey, on every desktop
     frlev->setPalette(grey);
     auto* panel = new QVBoxLayout(frlev);
     llev = new QLabel(frlev);
@@ -122,6 +129,12 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     connect(cbestel, &QPushButton::clicked, this, &kwelprpv::cbestel_Click);
     connect(cexit, &QPushButton::clicked, this, &kwelprpv::cexit_Click);
     connect(chomepage, &QPushButton::clicked, this, &kwelprpv::chomepage_Click);
+
+    closeOnEscape(this, cexit);
+    // The supplier panel comes with the focus in the response list as with the pointer, so
+    // that a keyboard reaches it and its Homepage button.
+    list1->installEventFilter(this);
+    chomepage->installEventFilter(this);
 
     fr_rsp->setMouseTracking(true);
     fr_rsp->installEventFilter(this);
@@ -150,8 +163,21 @@ bool kwelprpv::eventFilter(QObject* watched, QEvent* event) {
         if (watched == treact->viewport()) treact_MouseMove();
     } else if (type == QEvent::KeyPress && watched == treact) {
         treact_KeyPress();
+    } else if (type == QEvent::FocusIn && watched == list1) {
+        list1_MouseMove();
+    } else if (type == QEvent::FocusOut && (watched == list1 || watched == chomepage)) {
+        // Tab from the list to the panel's Homepage keeps the panel.
+        QWidget* now = QApplication::focusWidget();
+        if (!now || (now != list1 && !frlev->isAncestorOf(now))) fr_rsp_MouseMove();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void kwelprpv::comeForward() {
+    show();
+    raise();
+    activateWindow();
+    treact->setFocus(Qt::OtherFocusReason);
 }
 
 void kwelprpv::Timer2_Timer() {

@@ -27,7 +27,10 @@ class kwelprpv : public QWidget {
 
     // Procedures.
     void rebuildList();  // fetches and shows the chosen reaction's conversation and offer
-    void getlev();       // fetches the supplier's details and keeps them in the supplier file
+    // Shown, active and with the focus in the reply box: opened from the reaction list, by
+    // pointer or by keyboard, the next key typed is the member's reaction.
+    void comeForward();
+    void getlev();  // fetches the supplier's details and keeps them in the supplier file
 
     // Handlers.
     void Timer2_Timer();
