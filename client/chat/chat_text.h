@@ -17,6 +17,12 @@ inline constexpr std::size_t kPartnerField = 0, kStatusLineField = 1, kChatStatu
 inline constexpr std::size_t kFirstMarkerField = 3;
 inline constexpr std::string_view kBlocked = "Blocked";
 
+// Said when a whole transcript answer shows that the chat on screen has ended; the English
+// text stands in when the language file lacks the slot.
+inline constexpr int kChatEndedText = 65;
+inline constexpr const char* kChatEndedDefault =
+    "The chat has ended. Your message has not been sent; it is kept for your next chat.";
+
 // Reads the bracketed fields of a transcript answer from its first "[" on, in order: the
 // text after each "[" up to the next "]". Text between fields is skipped. A field without
 // its "]" ends the reading, as does the 257th field.

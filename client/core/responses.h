@@ -18,6 +18,11 @@ struct Responses {
     // The raw offer section last read for each reaction, by its ReactionId: store indexes
     // pass to another reaction when the service lists a new question first.
     std::map<std::string, std::string> OfferSections;
+    // The follow-up typed in the response monitor and not sent, by the ReactionId of its
+    // conversation, for the run: a monitor closed by something other than the member (a
+    // language change, news, another window) gives it back when the conversation opens
+    // again.
+    std::map<std::string, std::string> FollowUpDrafts;
 };
 
 }  // namespace qova

@@ -62,3 +62,35 @@ bool choiceAtIndexes(const ClientState& state) {
 }
 
 }  // namespace qova
+
+namespace qova {
+
+std::vector<std::string> draftsWithoutReaction(const ClientState& state, int questionsRead) {
+    const QuestionStore& store = state.questions.QuestionStore;
+    std::vector<std::string> gone;
+    for (const auto& [reactionId, text] : state.responses.FollowUpDrafts) {
+        bool found = false;
+        for (int q = 0; q < questionsRead && q < QuestionStore::kQuestions && !found; ++q) {
+            for (int r = 0; r < QuestionStore::kReactions; ++r) {
+                const std::string& id = store.reaction(q, r).ReactionId;
+                if (id.empty()) break;
+                if (id == reactionId) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) gone.push_back(reactionId);
+    }
+    return gone;
+}
+
+std::string lostDraftMessage(const std::string& draft, const std::string& intro,
+                             const std::string& copy) {
+    return (intro.empty() ? "Your reaction could not be sent: its question or reaction is no "
+                            "longer on the QOVA server. You typed:"
+                          : intro) +
+           "\n\n" + draft + "\n\n" + (copy.empty() ? "Press OK to copy the text." : copy);
+}
+
+}  // namespace qova

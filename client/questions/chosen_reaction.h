@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "client/core/window_command.h"
 
@@ -37,6 +38,17 @@ void chooseReaction(ClientState& state);
 // forgotten. `answered` is false when no answer of the service came back (a failed fetch
 // says nothing about what is gone).
 ChoiceAfterFetch followChoice(ClientState& state, int questionsRead, bool answered);
+
+// The follow-up drafts (by ReactionId) whose reaction the fetch that wrote `questionsRead`
+// records no longer lists: their question or reaction was deleted, on another computer say,
+// and what was typed can no longer be sent.
+std::vector<std::string> draftsWithoutReaction(const ClientState& state, int questionsRead);
+
+// What is said of such a draft: text 66, the draft, and text 67 (press OK to copy); the
+// English texts stand in when the language file lacks them.
+inline constexpr int kDraftLostText = 66, kDraftCopyText = 67;
+std::string lostDraftMessage(const std::string& draft, const std::string& intro,
+                             const std::string& copy);
 
 // Whether the store still holds the chosen reaction at CurrentQuestion, CurrentReaction:
 // a rebuild of the response monitor only runs then. True when no reaction was chosen.

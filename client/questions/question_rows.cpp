@@ -1,5 +1,6 @@
 #include "client/questions/question_rows.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shared/numbers.h"
@@ -100,6 +101,51 @@ std::string deleteQuestion(const DeleteTarget& target, const QuestionStore& stor
     }
     return (askOne.empty() ? "Delete this question?" : askOne) + "\n\n" + target.rowNumber + "  " +
            store.question(target.storeIndex).QuestionText;
+}
+
+}  // namespace qova
+
+namespace qova {
+
+std::vector<std::string> listedQuestionNumbers(const QuestionStore& store, double questionTotal) {
+    std::vector<std::string> out;
+    const double bounded = std::min<double>(questionTotal, QuestionStore::kQuestions);
+    const int count = bounded > 0 ? static_cast<int>(bounded) : 0;
+    for (int q = 0; q < count; ++q) {
+        const std::string& number = store.question(q).QuestionNumber;
+        if (!number.empty()) out.push_back(number);
+    }
+    return out;
+}
+
+std::vector<int> questionsNotListedBefore(const QuestionStore& store, double questionTotal,
+                                          const std::vector<std::string>& before) {
+    std::vector<int> out;
+    const double bounded = std::min<double>(questionTotal, QuestionStore::kQuestions);
+    const int count = bounded > 0 ? static_cast<int>(bounded) : 0;
+    for (int q = 0; q < count; ++q) {
+        const std::string& number = store.question(q).QuestionNumber;
+        if (number.empty()) continue;
+        if (std::find(before.begin(), before.end(), number) == before.end()) out.push_back(q);
+    }
+    return out;
+}
+
+std::string deleteAllQuestion(int count, const std::string& askMany, const std::string& askOne) {
+    if (count == 1) return askOne.empty() ? "Delete your one question?" : askOne;
+    std::string text = askMany.empty() ? "Delete all %1 questions?" : askMany;
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
+    return text;
+}
+
+std::string unseenQuestions(const std::vector<int>& unseen, const QuestionStore& store,
+                            const std::string& intro) {
+    std::string text =
+        intro.empty() ? "The QOVA server holds questions that this list did not show:" : intro;
+    text += "\n";
+    for (int q : unseen) text += "\n" + store.question(q).QuestionText;
+    return text;
 }
 
 }  // namespace qova

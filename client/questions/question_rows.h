@@ -74,6 +74,25 @@ inline constexpr int kDeleteQuestionText = 21, kDeleteAllText = 24;
 std::string deleteQuestion(const DeleteTarget& target, const QuestionStore& store,
                            const std::string& askOne, const std::string& askAll);
 
+// The question numbers of the last fetch: store entries 0 up to the total it reported (no
+// more than the store holds).
+std::vector<std::string> listedQuestionNumbers(const QuestionStore& store, double questionTotal);
+
+// The store entries of the last fetch whose question `before` did not list: questions the
+// member has not seen in this list (placed on another computer meanwhile).
+std::vector<int> questionsNotListedBefore(const QuestionStore& store, double questionTotal,
+                                          const std::vector<std::string>& before);
+
+// The question asked before all questions are deleted, naming how many: text 58 with "%1"
+// replaced by the count, or text 59 when there is one.
+inline constexpr int kDeleteAllCountText = 58, kDeleteOnlyQuestionText = 59;
+// What is said before it when the service holds questions the list did not show; their
+// texts follow, one a line.
+inline constexpr int kUnseenQuestionsText = 60;
+std::string deleteAllQuestion(int count, const std::string& askMany, const std::string& askOne);
+std::string unseenQuestions(const std::vector<int>& unseen, const QuestionStore& store,
+                            const std::string& intro);
+
 // A row of the list as the delete lookup sees it.
 struct ShownRow {
     bool shown = false;

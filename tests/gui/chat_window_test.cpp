@@ -152,9 +152,12 @@ TEST_F(ChatWindowTest, ContactFoundOrNotFound) {
         {"no answer", "", false, "No QOVA member yet", {"13"}},
     };
     for (const auto& c : cases) {
+        answer("15", "");
         kwelpchat* w = open();
         server.clearReceived();
         answer("13", c.answer);
+        // The service holds the chat it found: its transcript has the partner and status.
+        answer("15", c.active ? "[jan@jansen.nl][Jan Jansen][Open]" : "");
         w->temail->setText("jan@jansen.nl & co");
         w->ccontact_Click();
         EXPECT_EQ(w->chatActive(), c.active) << c.name;

@@ -261,7 +261,7 @@ TEST_F(QuestionPanelsTest, DeleteAsksFirstAndEmptiesTheNumberAfterwards) {
     TextTable& t = client.state.language.TextTable;
     t.set(89, "QOVA mededeling");
     t.set(21, "Deze vraag verwijderen?");
-    t.set(24, "Al uw vragen verwijderen?");
+    t.set(58, "Alle %1 vragen verwijderen?");
     list.getvraag();
 
     struct Case {
@@ -273,7 +273,8 @@ TEST_F(QuestionPanelsTest, DeleteAsksFirstAndEmptiesTheNumberAfterwards) {
     } const cases[] = {
         {"no keeps it", "2", false, "Deze vraag verwijderen?\n\n2  A red car", nullptr},
         {"yes deletes it", "2", true, "Deze vraag verwijderen?\n\n2  A red car", "07"},
-        {"all, no", "*", false, "Al uw vragen verwijderen?", nullptr},
+        // Delete all reads the list again first and names the count.
+        {"all, no", "*", false, "Alle 2 vragen verwijderen?", nullptr},
         {"no such row asks nothing", "9", true, nullptr, nullptr},
     };
     for (const Case& c : cases) {

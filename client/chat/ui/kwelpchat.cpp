@@ -90,6 +90,11 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     csend->hide();
     ccontact = new QPushButton(QStringLiteral("C&ontact"), frchat);
     cexit = new QPushButton(QStringLiteral("&Close"), frchat);
+    lmessage->setObjectName(QStringLiteral("lmessage"));
+    temail->setObjectName(QStringLiteral("temail"));
+    csend->setObjectName(QStringLiteral("csend"));
+    ccontact->setObjectName(QStringLiteral("ccontact"));
+    cexit->setObjectName(QStringLiteral("cexit"));
 
     auto* grid = new QGridLayout(frchat);
     grid->addWidget(lmessage, 0, 0, 1, 3);
@@ -212,6 +217,9 @@ void kwelpchat::csend_Click() {
     send(requests::chatLine(s.settings.SettingsValues[settings::kIdentificationItem], text));
     const bool confirmed = s.request.ResponseText.whole();
     const bool read = getchat();
+    // The chat ended meanwhile (on the member's other computer, say): the service kept no
+    // line, so it stays typed, and the window says why.
+    if (!chatActive()) return;
     // Without the service's word the transcript read again tells whether the line is in
     // it; until it does, the line stays in the box.
     const Arrival arrival =
@@ -270,6 +278,9 @@ bool kwelpchat::getchat() {
         csend->show();
         s.chat.ChatFields = std::move(fields);
         showTranscript();
+    } else if (s.request.ResponseText.whole() && chatActive()) {
+        showChatEnded();
+        return true;
     }
     if (chat::isBlocked(s.chat.ChatFields)) showBlockedNotice();
     return s.request.ResponseText.whole();
@@ -300,6 +311,19 @@ void kwelpchat::showTranscript() {
     }
     insertPlain(t.text.size());
     lchat->moveCursor(QTextCursor::Start);
+}
+
+void kwelpchat::showChatEnded() {
+    // A whole answer without fields: the service holds no chat of the member any more. What
+    // the member typed stays in the (hidden) box and the draft for the next chat.
+    tchat->hide();
+    lchat->hide();
+    csend->hide();
+    const std::string& text = ctx_.state.language.TextTable[chat::kChatEndedText];
+    lmessage->setText(text.empty() ? QString::fromLatin1(chat::kChatEndedDefault)
+                                   : fromCp1252(text));
+    lmessage->show();
+    temail->setFocus();
 }
 
 void kwelpchat::showBlockedNotice() {

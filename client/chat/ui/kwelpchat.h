@@ -68,6 +68,7 @@ class kwelpchat : public QWidget {
     void send(const Request& request);
     void showTranscript();
     void showBlockedNotice();
+    void showChatEnded();
     void unload();
 
     ClientContext& ctx_;

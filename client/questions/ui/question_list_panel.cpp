@@ -1,5 +1,8 @@
 #include "client/questions/ui/question_list_panel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +196,7 @@ void QuestionListPanel::getvraag() {
     }
 
     followOpenReaction(followChoice(s, answer.recordsRead, answered));
+    if (answered) offerLostDrafts(answer.recordsRead);
 
     if (QWidget* monitor = ctx_.windows.existing(window::kResponseMonitor);
         monitor && monitor->isVisible()) {
@@ -265,6 +269,26 @@ void QuestionListPanel::followOpenReaction(ChoiceAfterFetch choice) {
                                                                         : kReactionGoneDefault)
                      : fromCp1252(text),
         DialogIcon::Information);
+}
+
+void QuestionListPanel::offerLostDrafts(int questionsRead) {
+    ClientState& s = ctx_.state;
+    const TextTable& texts = s.language.TextTable;
+    for (const std::string& reactionId : draftsWithoutReaction(s, questionsRead)) {
+        auto& drafts = s.responses.FollowUpDrafts;
+        const auto draft = drafts.find(reactionId);
+        if (draft == drafts.end()) continue;
+        const std::string text = draft->second;
+        // Offered once: the reaction it was for will not come back.
+        drafts.erase(draft);
+        if (ctx_.dialogs.askOkCancel(
+                fromCp1252(texts[89]),
+                fromCp1252(lostDraftMessage(text, texts[kDraftLostText], texts[kDraftCopyText])),
+                DialogIcon::Information)) {
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                clipboard->setText(fromCp1252(text));
+        }
+    }
 }
 
 void QuestionListPanel::closeResponseWindows() {
@@ -394,11 +418,13 @@ void QuestionListPanel::cdelete_Click() {
     if (target.kind == DeleteTarget::Kind::Nothing) return;
     // A deletion cannot be undone and a question may hold an offer: ask first.
     const TextTable& texts = s.language.TextTable;
-    if (!ctx_.dialogs.askDestructive(
-            fromCp1252(texts[89]),
-            fromCp1252(deleteQuestion(target, s.questions.QuestionStore, texts[kDeleteQuestionText],
-                                      texts[kDeleteAllText])),
-            DialogIcon::Question)) {
+    if (target.kind == DeleteTarget::Kind::All) {
+        if (!confirmDeleteAll()) return;
+    } else if (!ctx_.dialogs.askDestructive(
+                   fromCp1252(texts[89]),
+                   fromCp1252(deleteQuestion(target, s.questions.QuestionStore,
+                                             texts[kDeleteQuestionText], texts[kDeleteAllText])),
+                   DialogIcon::Question)) {
         return;
     }
     const std::string& id = s.settings.SettingsValues[settings::kIdentificationItem];
@@ -441,6 +467,37 @@ void QuestionListPanel::cdelete_Click() {
     // deletion not made keeps the number for the member to try again.
     if (stored(arrival)) tdel->clear();
     tellArrival(ctx_, arrival);
+}
+
+bool QuestionListPanel::confirmDeleteAll() {
+    ClientState& s = ctx_.state;
+    const TextTable& texts = s.language.TextTable;
+    // The service deletes every question it holds, also those placed on another computer
+    // since this list was drawn: the list is read again and they are shown first.
+    const std::vector<std::string> before =
+        listedQuestionNumbers(s.questions.QuestionStore, s.questions.QuestionTotal);
+    getvraag();
+    if (s.questions.QuestionAnswerCut) {
+        // What the service holds is not known: nothing is deleted unseen.
+        ctx_.dialogs.inform(fromCp1252(texts[89]), fromCp1252(texts[105]), DialogIcon::Exclamation);
+        return false;
+    }
+    const std::vector<int> unseen =
+        questionsNotListedBefore(s.questions.QuestionStore, s.questions.QuestionTotal, before);
+    if (!unseen.empty()) {
+        ctx_.dialogs.inform(fromCp1252(texts[89]),
+                            fromCp1252(unseenQuestions(unseen, s.questions.QuestionStore,
+                                                       texts[kUnseenQuestionsText])),
+                            DialogIcon::Information);
+    }
+    const int count = static_cast<int>(
+        listedQuestionNumbers(s.questions.QuestionStore, s.questions.QuestionTotal).size());
+    if (count == 0) return false;
+    return ctx_.dialogs.askDestructive(
+        fromCp1252(texts[89]),
+        fromCp1252(
+            deleteAllQuestion(count, texts[kDeleteAllCountText], texts[kDeleteOnlyQuestionText])),
+        DialogIcon::Question);
 }
 
 void QuestionListPanel::applyCaptions(const TextTable& texts) {

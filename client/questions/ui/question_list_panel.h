@@ -84,9 +84,14 @@ class QuestionListPanel : public QGroupBox {
     void applyLayout(int i);
     void drawRows(const ListDraw& draw);
     void closeResponseWindows();
+    // Before Delete all: reads the list again, shows what it did not show, and asks with
+    // the count. True when the member said Yes.
+    bool confirmDeleteAll();
     // Closes the windows of a chosen question or reaction that the fetch no longer lists,
     // and has the reaction list redrawn where its question now stands.
     void followOpenReaction(ChoiceAfterFetch choice);
+    // Offers for copying each follow-up draft whose reaction the fetch no longer lists.
+    void offerLostDrafts(int questionsRead);
 
     ClientContext& ctx_;
     Captions captions_;  // which control shows which language text

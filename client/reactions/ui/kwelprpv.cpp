@@ -125,6 +125,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     chomepage->hide();
     frlev->hide();
 
+    connect(treact, &QPlainTextEdit::textChanged, this, [this] { keepDraft(); });
     connect(csend, &QPushButton::clicked, this, &kwelprpv::csend_Click);
     connect(cbestel, &QPushButton::clicked, this, &kwelprpv::cbestel_Click);
     connect(cexit, &QPushButton::clicked, this, &kwelprpv::cexit_Click);
@@ -217,6 +218,12 @@ void kwelprpv::rebuildList() {
     const bool sameReaction = reactionId == shownReactionId_;
     shownQuestionNumber_ = question.QuestionNumber;
     shownReactionId_ = reactionId;
+    if (!sameReaction) {
+        // Another conversation: its own draft, if one was typed in this run.
+        const auto draft = s.responses.FollowUpDrafts.find(reactionId);
+        treact->setPlainText(draft == s.responses.FollowUpDrafts.end() ? QString()
+                                                                       : fromCp1252(draft->second));
+    }
 
     setWindowTitle(fromCp1252(monitorCaption(texts[28], s.selection.ReactionLabel, question)));
     cbestel->setEnabled(false);
@@ -262,6 +269,16 @@ void kwelprpv::rebuildList() {
     cbestel->setEnabled(offer);
 
     getlev();
+}
+
+void kwelprpv::keepDraft() {
+    if (shownReactionId_.empty()) return;
+    auto& drafts = ctx_.state.responses.FollowUpDrafts;
+    const std::string text = toCp1252(treact->toPlainText());
+    if (text.empty())
+        drafts.erase(shownReactionId_);
+    else
+        drafts[shownReactionId_] = text;
 }
 
 void kwelprpv::applyCaptions() {

@@ -69,6 +69,8 @@ class kwelprpv : public QWidget {
   private:
     void showThread(const RenderedThread& thread);
     void sendHandedRequest();
+    // The follow-up box's text becomes the draft of the conversation on screen.
+    void keepDraft();
 
     ClientContext& ctx_;
     Captions captions_;  // which control shows which language text
