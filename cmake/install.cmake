@@ -17,8 +17,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${QOVA_APP_ID}.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${QOVA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT desktop)
 set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${QOVA_APP_ID}.svg
-        DESTINATION ${icons}/scalable/apps COMPONENT desktop)
 foreach(size 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${QOVA_APP_ID}-${size}.png
             DESTINATION ${icons}/${size}x${size}/apps RENAME ${QOVA_APP_ID}.png COMPONENT desktop)

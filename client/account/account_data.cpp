@@ -119,4 +119,115 @@ void applyForm(ClientState& state, const SetupForm& form) {
     v[kOrderConfirmation] = yesNo(form.orderConfirmation);
 }
 
+namespace {
+
+// Each field's member in the form: the texts, then the tick boxes.
+std::string SetupForm::*textOf(SetupField field) {
+    switch (field) {
+        case SetupField::Cycle:
+            return &SetupForm::cycle;
+        case SetupField::GsmNumber:
+            return &SetupForm::gsmNumber;
+        case SetupField::Email:
+            return &SetupForm::email;
+        case SetupField::Telephone:
+            return &SetupForm::telephone;
+        case SetupField::GsmAlert:
+            return &SetupForm::gsmAlert;
+        default:
+            return nullptr;
+    }
+}
+
+bool SetupForm::*tickOf(SetupField field) {
+    switch (field) {
+        case SetupField::Sound:
+            return &SetupForm::sound;
+        case SetupField::EmailAlert:
+            return &SetupForm::emailAlert;
+        case SetupField::NewReactions:
+            return &SetupForm::newReactions;
+        case SetupField::OrderConfirmation:
+            return &SetupForm::orderConfirmation;
+        default:
+            return nullptr;
+    }
+}
+
+bool sameField(const SetupForm& a, const SetupForm& b, SetupField field) {
+    if (const auto text = textOf(field)) return a.*text == b.*text;
+    const auto tick = tickOf(field);
+    return a.*tick == b.*tick;
+}
+
+void copyField(SetupForm& to, const SetupForm& from, SetupField field) {
+    if (const auto text = textOf(field)) {
+        to.*text = from.*text;
+    } else if (const auto tick = tickOf(field)) {
+        to.*tick = from.*tick;
+    }
+}
+
+}  // namespace
+
+std::vector<SetupField> differingFields(const SetupForm& a, const SetupForm& b) {
+    std::vector<SetupField> out;
+    for (SetupField f : kSetupFields) {
+        if (!sameField(a, b, f)) out.push_back(f);
+    }
+    return out;
+}
+
+SetupForm overlayChanges(const SetupForm& filled, const SetupForm& typed, const SetupForm& held) {
+    SetupForm out = held;
+    for (SetupField f : differingFields(filled, typed)) copyField(out, typed, f);
+    return out;
+}
+
+int fieldLabelText(SetupField field) {
+    switch (field) {
+        case SetupField::Cycle:
+            return 90;
+        case SetupField::GsmNumber:
+            return 92;
+        case SetupField::Email:
+            return 93;
+        case SetupField::Telephone:
+            return 94;
+        case SetupField::GsmAlert:
+            return 83;
+        case SetupField::Sound:
+            return 85;
+        case SetupField::EmailAlert:
+            return 84;
+        case SetupField::NewReactions:
+            return 81;
+        case SetupField::OrderConfirmation:
+            return 82;
+    }
+    return 90;
+}
+
+std::string fieldValue(const SetupForm& form, SetupField field, const std::string& on,
+                       const std::string& off) {
+    if (const auto text = textOf(field)) return form.*text;
+    return form.*tickOf(field) ? (on.empty() ? "on" : on) : (off.empty() ? "off" : off);
+}
+
+std::string newerValuesMessage(const std::string& intro,
+                               const std::vector<std::pair<std::string, std::string>>& values,
+                               const std::string& question) {
+    std::string text = intro.empty() ? "Your account data on the QOVA server were changed "
+                                       "elsewhere since this window was filled. The server now "
+                                       "holds:"
+                                     : intro;
+    text += "\n";
+    for (const auto& [label, value] : values) text += "\n" + label + ": " + value;
+    text += "\n\n";
+    text += question.empty() ? "Only the values you changed here are sent; the others stay as "
+                               "the server holds them. Send your changes?"
+                             : question;
+    return text;
+}
+
 }  // namespace qova::account

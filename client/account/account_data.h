@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "client/core/scheduler.h"
@@ -88,6 +89,46 @@ struct SetupForm {
 // The controls filled from the settings values, each check box ticked exactly when its
 // value is "ja".
 SetupForm formFromValues(const ClientState& state);
+
+// The panel's values one by one, for comparing what the member changed with what the
+// service holds.
+enum class SetupField {
+    Cycle,
+    GsmNumber,
+    Email,
+    Telephone,
+    GsmAlert,
+    Sound,
+    EmailAlert,
+    NewReactions,
+    OrderConfirmation
+};
+inline constexpr SetupField kSetupFields[] = {
+    SetupField::Cycle,      SetupField::GsmNumber,    SetupField::Email,
+    SetupField::Telephone,  SetupField::GsmAlert,     SetupField::Sound,
+    SetupField::EmailAlert, SetupField::NewReactions, SetupField::OrderConfirmation};
+
+// The fields in which two fillings of the panel differ, in the panel's order.
+std::vector<SetupField> differingFields(const SetupForm& a, const SetupForm& b);
+
+// What the Update sends when the service's values were read again just before: the fields
+// the member changed since the panel was filled (`filled` against `typed`) over what the
+// service holds now (`held`); the others as the service holds them.
+SetupForm overlayChanges(const SetupForm& filled, const SetupForm& typed, const SetupForm& held);
+
+// The language text that labels a field in the panel.
+int fieldLabelText(SetupField field);
+
+// A field's value as shown in a message: the text, or for a tick box `on` or `off`.
+std::string fieldValue(const SetupForm& form, SetupField field, const std::string& on,
+                       const std::string& off);
+
+// The message before an upload over values changed elsewhere: `intro`, one line per value
+// ("label: value"), and `question`.
+inline constexpr int kNewerDataText = 61, kSendOverNewerText = 62, kOnText = 68, kOffText = 69;
+std::string newerValuesMessage(const std::string& intro,
+                               const std::vector<std::pair<std::string, std::string>>& values,
+                               const std::string& question);
 
 // makesys without the save: the cycle goes to SettingsExtras 0 and value 10 (extras 1
 // emptied), the texts to values 4, 5, 6 and 8, the check boxes to 7, 9, 12 and 13. Value

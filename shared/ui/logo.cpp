@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "shared/ui/painted_icon.h"
 
@@ -13,7 +14,9 @@ namespace {
 void paintLogo(QPainter& p, const QRectF& area) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(area.width(), area.height());
-    const bool small = side < 48;
+    // The mark alone in a square (an icon at any size); the name beside it only where there is
+    // room for it (the logo picture of the windows).
+    const bool small = side < 48 || area.width() < area.height() * 1.5;
 
     // A rounded badge in deep blue with a lighter top.
     const QRectF badge =
@@ -70,19 +73,21 @@ void paintLogo(QPainter& p, const QRectF& area) {
                Qt::AlignCenter, QStringLiteral("questions  \u00b7  reactions  \u00b7  offers"));
 }
 
-// A red disc with the number in the top right corner, a third of the icon wide at least.
+// A red disc with the number in the top right corner of the icon's own square (the logo sits
+// centred in a wider area), large enough in device pixels for the number at every scale.
 void paintNewsMark(QPainter& p, const QRectF& area, int count) {
     const qreal side = std::min(area.width(), area.height());
-    const qreal d = std::max(side * 0.55, std::min(side, 7.0));
-    const QRectF disc(area.left() + area.width() - d, area.top(), d, d);
+    const QRectF icon(area.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const qreal scale = std::max(1.0, std::abs(p.deviceTransform().m11()));
+    const qreal d = std::max(side * 0.6, std::min(side, 10.0 / scale));
+    const QRectF disc(icon.right() - d, icon.top(), d, d);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, std::max(1.0, d * 0.08)));
+    p.setPen(QPen(Qt::white, std::max(1.0 / scale, d * 0.08)));
     p.setBrush(QColor(0xd3, 0x2f, 0x2f));
-    p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
-    if (d < 9) return;  // too small for a readable number: the dot alone
+    p.drawEllipse(disc.adjusted(0.5 / scale, 0.5 / scale, -0.5 / scale, -0.5 / scale));
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(std::max(6, static_cast<int>(d * (count > 9 ? 0.5 : 0.68))));
+    font.setPixelSize(std::max(1, qRound(d * (count > 9 ? 0.5 : 0.7))));
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(disc, Qt::AlignCenter,

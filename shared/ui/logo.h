@@ -13,8 +13,8 @@ QPixmap drawLogo(QSize size, qreal ratio = 1.0);
 // The program's icon, drawn at every size and pixel ratio.
 QIcon logoIcon();
 
-// `base` with a red mark in its top right corner that shows `count` (9+ above nine; a dot
-// alone where the icon is too small for a number).
+// `base` with a red mark in its top right corner that shows `count` (9+ above nine), inside
+// the icon and with its number at every size and scale.
 QIcon withNewsMark(const QIcon& base, int count);
 
 // The picture box `Picture1`: shows the logo.

@@ -779,7 +779,8 @@ TEST_F(Installer, ThePackageAndAPerUserInstallationEachStartTheirOwnClient) {
         } routes[] = {
             {"the package's menu entry", test::execWords(packageEntry), "packaged client\n"},
             {"the command qovaa", {"qovaa"}, "packaged client\n"},
-            {"the per-user menu entry", test::execWords(apps + "org.qova.Qovaa.desktop"), "client\n"},
+            {"the per-user menu entry", test::execWords(apps + "org.qova.Qovaa.desktop"),
+             "client\n"},
             {"the per-user desktop shortcut",
              test::execWords(QString::fromStdString(home + "/Desktop/Qovaa.desktop")), "client\n"},
             {"the per-user command", {"qovaa-user"}, "client\n"},

@@ -207,7 +207,10 @@ TEST_F(SystemSetupTest, UpdatePacksTheUserSettingsAfterTheTelephone) {
     panel->cupdate_Click();
 
     const std::string packed = "<jan@x.nl><0612345678><0201234567><ja><><nee><30><ja><nee><nee>";
-    EXPECT_EQ(sent(), (std::vector<Sent>{{"09", "17", packed}, {"04", "17", ""}}));
+    // The account data are read again just before, so that only the member's changes go
+    // over what the service holds.
+    EXPECT_EQ(sent(),
+              (std::vector<Sent>{{"04", "17", ""}, {"09", "17", packed}, {"04", "17", ""}}));
     EXPECT_EQ(categoryChoices, 1);
     EXPECT_TRUE(panel->cupdate->isHidden());
     EXPECT_EQ(stored().settings.SettingsValues[7], "ja");  // saved by the apply
@@ -309,6 +312,9 @@ TEST_F(SystemSetupTest, ThePollingCycleIsStoredWithinItsLimits) {
 }
 
 TEST_F(SystemSetupTest, CloseSavesLocallyAndSendsNothing) {
+    // Without the service (online, Close asks whether to send the changes first).
+    connectResult = 1;
+    s.settings.SettingsValues[9] = "ja";
     open();
     server.clearReceived();
     s.scheduler.SchedulerStep = 0;

@@ -157,5 +157,85 @@ TEST_F(TwoComputers, AFollowUpDraftComesBackAfterALanguageChangeAndIsOfferedWhen
     EXPECT_TRUE(desk->state().responses.FollowUpDrafts.empty());
 }
 
+// ---- Newer data is never overwritten --------------------------------------------------
+
+// Opens the setup panel as the member does and lets its Timer4 finish the opening.
+QWidget* openSetup(Computer& computer) {
+    EXPECT_TRUE(computer.click(QStringLiteral("sqova")));
+    computer.main().Timer4_Timer();
+    return computer.find<QWidget>(QStringLiteral("frsystem"));
+}
+
+std::string heldByService(const ServiceProcess& service, const std::string& column) {
+    return service.query("SELECT " + column + " FROM members WHERE client_id = " + service.member);
+}
+
+TEST_F(TwoComputers, AnUpdateFromAStalePanelSendsOnlyWhatThisPanelChangedAndShowsTheNewerValues) {
+    ASSERT_TRUE(desk && laptop);
+    QWidget* laptopPanel = openSetup(*laptop);
+    QWidget* deskPanel = openSetup(*desk);
+    ASSERT_TRUE(laptopPanel && deskPanel);
+
+    // The desk changes the e-mail address and sends it.
+    desk->type(QStringLiteral("tsys_2"), QStringLiteral("jan@desk.example"));
+    desk->main().Timer1_Timer();
+    ASSERT_TRUE(clickControl(*deskPanel, QStringLiteral("cupdate")));
+    ASSERT_EQ(heldByService(*service, "email"), "jan@desk.example");
+    EXPECT_TRUE(desk->dialogs().shown.empty());
+
+    // The laptop, filled before, changes only its poll cycle.
+    laptop->type(QStringLiteral("tsys_0"), QStringLiteral("40"));
+    laptop->main().Timer1_Timer();
+    laptop->dialogs().answers = {true};
+    ASSERT_TRUE(clickControl(*laptopPanel, QStringLiteral("cupdate")));
+    const auto& shown = laptop->dialogs().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "yesno");
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("E-mail: jan@desk.example")))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(heldByService(*service, "email"), "jan@desk.example");
+    EXPECT_EQ(heldByService(*service, "cycle"), "40");
+    EXPECT_EQ(laptop->find<QLineEdit>(QStringLiteral("tsys_2"))->text(),
+              QStringLiteral("jan@desk.example"));
+}
+
+TEST_F(TwoComputers, CloseWithChangesNotSentAsksAndSendsThemUnlessTheMemberDropsThem) {
+    ASSERT_TRUE(desk && laptop);
+    const std::string before = heldByService(*service, "phone");
+    struct Case {
+        const char* name;
+        bool drop;
+        QString typed;
+        std::string held;  // by the service afterwards
+    } const cases[] = {
+        {"drop", true, QStringLiteral("030-1111111"), before},
+        {"send", false, QStringLiteral("030-2222222"), "030-2222222"},
+    };
+    for (const Case& c : cases) {
+        QWidget* panel = openSetup(*desk);
+        ASSERT_TRUE(panel) << c.name;
+        desk->type(QStringLiteral("tsys_3"), c.typed);
+        desk->dialogs().shown.clear();
+        desk->dialogs().answers = {c.drop};
+        ASSERT_TRUE(clickControl(*panel, QStringLiteral("cexit"))) << c.name;
+        const auto& shown = desk->dialogs().shown;
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0].kind, "yesno") << c.name;
+        EXPECT_TRUE(shown[0].defaultNo) << c.name;  // No, which sends, is the default
+        EXPECT_EQ(heldByService(*service, "phone"), c.held) << c.name;
+        desk->runStartUp();
+        // Opened again, the panel shows what the service holds.
+        openSetup(*desk);
+        EXPECT_EQ(desk->find<QLineEdit>(QStringLiteral("tsys_3"))->text(),
+                  QString::fromStdString(c.held))
+            << c.name;
+        // Closed without a change, nothing is asked.
+        desk->dialogs().shown.clear();
+        ASSERT_TRUE(clickControl(*panel, QStringLiteral("cexit"))) << c.name;
+        EXPECT_TRUE(desk->dialogs().shown.empty()) << c.name;
+        desk->runStartUp();
+    }
+}
+
 }  // namespace
 }  // namespace qova::test

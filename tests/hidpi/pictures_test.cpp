@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -59,6 +61,46 @@ TEST(HiDpiPictures, IconsAreDrawnForRatioTwo) {
         EXPECT_EQ(sharp.size(), c.size * 2);
         EXPECT_TRUE(drawnForTheRatio(sharp, c.icon.pixmap(c.size, 1.0)));
         keep(sharp, QString::fromLatin1(c.name).replace(' ', '-'));
+    }
+}
+
+// The tray's news mark at 2x, in square slots and in a wide one (where the logo sits centred):
+// the red disc lies inside the icon's square, and its number (white inside the red) is there.
+TEST(HiDpiPictures, TheNewsMarkShowsItsNumberInsideTheIcon) {
+    const QIcon icon = withNewsMark(logoIcon(), 3);
+    for (const QSize slot : {QSize(16, 16), QSize(22, 22), QSize(44, 22)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(slot.width()).arg(slot.height()).toStdString());
+        QPixmap canvas(slot * 2);
+        canvas.setDevicePixelRatio(2.0);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter p(&canvas);
+            icon.paint(&p, QRect(QPoint(0, 0), slot));
+        }
+        const QImage image = canvas.toImage().convertToFormat(QImage::Format_ARGB32);
+        const int side = std::min(image.width(), image.height());
+        const int left = (image.width() - side) / 2;
+        int redOutside = 0, red = 0, whiteInsideRed = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int firstRed = -1, lastRed = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80) {
+                    ++red;
+                    if (x < left || x >= left + side) ++redOutside;
+                    if (firstRed < 0) firstRed = x;
+                    lastRed = x;
+                }
+            }
+            for (int x = firstRed + 1; firstRed >= 0 && x < lastRed; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 200 && c.blue() > 200) ++whiteInsideRed;
+            }
+        }
+        EXPECT_GT(red, 0);
+        EXPECT_EQ(redOutside, 0);
+        EXPECT_GT(whiteInsideRed, 4) << "no number in the mark";
+        keep(canvas, QStringLiteral("news-mark-%1x%2").arg(slot.width()).arg(slot.height()));
     }
 }
 

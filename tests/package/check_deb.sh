@@ -44,7 +44,6 @@ expected=(
     ./usr/share/icons/hicolor/32x32/apps/$id.png
     ./usr/share/icons/hicolor/48x48/apps/$id.png
     ./usr/share/icons/hicolor/64x64/apps/$id.png
-    ./usr/share/icons/hicolor/scalable/apps/$id.svg
     ./usr/share/doc/qova/changelog.gz
     ./usr/share/doc/qova/copyright
     ./usr/share/man/man1/qova-service.1.gz

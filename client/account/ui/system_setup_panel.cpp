@@ -18,6 +18,7 @@
 #include "client/net/client_state.h"
 #include "client/net/ui/sending_timer.h"
 #include "client/net/ui/settings_write.h"
+#include "platform/dialogs.h"
 #include "shared/cp1252.h"
 #include "shared/ui/keys.h"
 
@@ -207,12 +208,60 @@ void SystemSetupPanel::showUpdateWhenDirty() {
 }
 
 void SystemSetupPanel::cupdate_Click() {
+    if (!takeNewerAccount()) return;
     updateAccount(ctx_, accountLinks());
+    // What was sent is what the panel now stands on.
+    filled_ = form();
+}
+
+bool SystemSetupPanel::takeNewerAccount() {
+    ClientState& s = ctx_.state;
+    const TextTable& texts = s.language.TextTable;
+    const account::SetupForm typed = form();
+    // The member's other computer may have changed the account since the panel was filled:
+    // read it again, so that only what the member changed here goes over it.
+    if (!qova::getlev(ctx_, accountLinks())) {
+        ctx_.dialogs.inform(fromCp1252(texts[89]), fromCp1252(texts[106]), DialogIcon::Exclamation,
+                            this);
+        return false;
+    }
+    const account::SetupForm held = account::formFromValues(s);
+    const std::vector<account::SetupField> newer = account::differingFields(filled_, held);
+    fill(account::overlayChanges(filled_, typed, held));
+    filled_ = held;
+    if (newer.empty()) return true;
+    std::vector<std::pair<std::string, std::string>> values;
+    for (account::SetupField f : newer) {
+        values.emplace_back(
+            texts[account::fieldLabelText(f)],
+            account::fieldValue(held, f, texts[account::kOnText], texts[account::kOffText]));
+    }
+    return ctx_.dialogs.askYesNo(
+        fromCp1252(texts[89]),
+        fromCp1252(account::newerValuesMessage(texts[account::kNewerDataText], values,
+                                               texts[account::kSendOverNewerText])),
+        DialogIcon::Question, this);
+}
+
+bool SystemSetupPanel::hasUnsentChanges() const {
+    return !account::differingFields(filled_, form()).empty();
 }
 
 void SystemSetupPanel::cexit_Click() {
     ClientState& s = ctx_.state;
     testLater_->stop();
+    // Close saves only here, and the start-up it restarts reads the service's values over
+    // what was saved: changes not sent would be lost in silence. Dropping them is the
+    // answer that cannot be undone.
+    if (isVisible() && s.connection.ConnectState == 2 && hasUnsentChanges()) {
+        if (ctx_.dialogs.askDestructive(fromCp1252(s.language.TextTable[89]),
+                                        fromCp1252(s.language.TextTable[kUnsentChangesText]),
+                                        DialogIcon::Question, this)) {
+            fill(filled_);
+        } else {
+            cupdate_Click();
+        }
+    }
     qova::makesys(ctx_, accountLinks());
     settings::writeList(s.settings.SettingsRecord, settings::kListBAt, settings::kListBLength,
                         {s.settings.SettingsExtras.begin(),
@@ -276,6 +325,7 @@ account::SetupForm SystemSetupPanel::form() const {
 }
 
 void SystemSetupPanel::fill(const account::SetupForm& f) {
+    filled_ = f;
     tsys[0]->setText(fromCp1252(f.cycle));
     tsys[1]->setText(fromCp1252(f.gsmNumber));
     tsys[2]->setText(fromCp1252(f.email));

@@ -87,7 +87,17 @@ class SystemSetupPanel : public QGroupBox {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The question at Close while the panel holds changes not sent with Update: Yes drops
+    // them, No (the default, and Escape) sends them.
+    static constexpr int kUnsentChangesText = 63;
+
   private:
+    // Before the Update: reads the account data again, puts the member's changes over
+    // them and shows what the service holds that differs from what the panel was filled
+    // with. False when nothing is to be sent now.
+    bool takeNewerAccount();
+    // Whether the controls differ from what the panel was last filled with or sent.
+    bool hasUnsentChanges() const;
     void testAndFill();  // the connection test, the account data and the controls filled
     void fitLabels();
     void build();
@@ -97,6 +107,7 @@ class SystemSetupPanel : public QGroupBox {
     Captions captions_;  // which control shows which language text
     Links links_;
     QTimer* testLater_ = nullptr;  // single shot, held while the client is busy
+    account::SetupForm filled_;    // what the controls were filled with (or last sent)
 };
 
 }  // namespace qova
