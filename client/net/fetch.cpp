@@ -115,6 +115,7 @@ void Fetcher::fetchUrl(ClientState& state, const std::string& requested,
             }
             if (large) releaseFreeMemory();
             if (busy && busy_) busy_(false);
+            if (transferred_ && !ended_) transferred_(state.request.ResponseText.whole());
         }
     } else if (policy.emptyWhenOffline) {
         state.request.ResponseText.clear();

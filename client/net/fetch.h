@@ -47,11 +47,15 @@ class Fetcher {
   public:
     using BusyHook = std::function<void(bool busy)>;
     using ClockHook = std::function<std::string()>;  // "hh:mm:ss" for the log
+    // After every request that was sent, whoever sent it: whether its answer came whole.
+    using TransferHook = std::function<void(bool whole)>;
 
     explicit Fetcher(HttpClient& http);
 
     void setBusyHook(BusyHook hook) { busy_ = std::move(hook); }
     void setClock(ClockHook clock) { clock_ = std::move(clock); }
+    // The one place that hears of every transfer: the status line follows the last one.
+    void setTransferHook(TransferHook hook) { transferred_ = std::move(hook); }
 
     // True from the start of a request until its answer is in ResponseText.
     bool inFlight() const { return inFlight_; }
@@ -79,6 +83,7 @@ class Fetcher {
     HttpClient& http_;
     BusyHook busy_;
     ClockHook clock_;
+    TransferHook transferred_;
     bool inFlight_ = false;
     bool ended_ = false;
     int refused_ = 0;

@@ -20,6 +20,7 @@
 #include <QTime>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "client/account/ui/system_setup_panel.h"
 #include "client/chat/ui/kwelpchat.h"
@@ -147,7 +148,9 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     Timer2 = sendingTimer(this, ctx_, {"Timer2", 1000}, [this] { Timer2_Timer(); });
     Timer3 = sendingTimer(this, ctx_, {"Timer3", 30000}, [this] { Timer3_Timer(); });
     Timer4 = windowTimer(this, {"Timer4", 300}, [this] { Timer4_Timer(); });
-    Timer5 = sendingTimer(this, ctx_, {"Timer5", 2000}, [this] { Timer5_Timer(); });
+    // The change poll goes on under an open message box.
+    Timer5 = watchingTimer(this, ctx_, {"Timer5", 2000}, [this] { Timer5_Timer(); });
+    ctx_.fetcher.setTransferHook([this](bool whole) { afterTransfer(whole); });
     // At rest in the tray the ticks have nothing to do between two polls: the timers sleep
     // and are woken by what gives them work (a step asked for, the member, the window shown).
     rhythm1_ = new TickRhythm(Timer1);
@@ -180,6 +183,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
 kwelpv::~kwelpv() {
     ctx_.state.scheduler.beforeTrigger = nullptr;
     if (ctx_.main == this) ctx_.main = nullptr;
+    ctx_.fetcher.setTransferHook({});
 }
 
 void kwelpv::buildMenus() {
@@ -671,6 +675,14 @@ void kwelpv::noteCheck(bool answered) {
     showStatus();
 }
 
+void kwelpv::afterTransfer(bool whole) {
+    noteCheck(whole);
+    if (whole && transferFailureShown_) {
+        transferFailureShown_ = false;
+        ltest->hide();
+    }
+}
+
 void kwelpv::showStatus() {
     const ClientState& s = ctx_.state;
     const QString line = text(status::line(s.language.TextTable, lastCheck_,
@@ -690,6 +702,7 @@ void kwelpv::clrvra() {
 }
 
 void kwelpv::showConnectionStatus() {
+    transferFailureShown_ = true;
     setLtest(ctx_.state.status.ConnectionStatusText);
     ltest->show();
     ltest->raise();
@@ -826,12 +839,20 @@ void kwelpv::getchange() {
     const bool firstPoll = !s.changes.FirstChangeDone;
     const bool wasInFront = news_->inFront();
     if (s.changes.FirstChangeDone && !s.status.PollingSuspended) {
-        if (!wasInFront) news_->raisingByItself();
-        showForNews();
-        s.scheduler.userActed();
-        if (answer.hasMessage) {
-            msghandle();
-            if (ended_) return;
+        if (ctx_.dialogs.boxOpen()) {
+            // A box waits for the member: the news mark and the notification tell of the
+            // change, and a message waits until the box is closed.
+            if (answer.hasMessage)
+                pendingMessage_ = changes::readServerMessage(s.request.ResponseText.text());
+        } else {
+            if (!wasInFront) news_->raisingByItself();
+            showForNews();
+            s.scheduler.userActed();
+            if (answer.hasMessage) {
+                pendingMessage_.reset();
+                msghandle();
+                if (ended_) return;
+            }
         }
     }
     ctx_.sound.stop();
@@ -841,11 +862,18 @@ void kwelpv::getchange() {
 }
 
 void kwelpv::msghandle() {
+    handleMessage(changes::readServerMessage(ctx_.state.request.ResponseText.text()));
+}
+
+void kwelpv::handleMessage(const changes::ServerMessage& message) {
     ClientState& s = ctx_.state;
-    const changes::ServerMessage message =
-        changes::readServerMessage(s.request.ResponseText.text());
     s.changes.AccountState = message.kind;
     ctx_.dialogs.inform(text(s.language.TextTable[89]), labelText(message.text));
+    // The polls under the box saw this message again: it was shown now.
+    if (pendingMessage_ && pendingMessage_->kind == message.kind &&
+        pendingMessage_->text == message.text) {
+        pendingMessage_.reset();
+    }
     switch (message.kind) {
         case changes::kPlainMessage:
             // Only a plain message is acknowledged; the other kinds send nothing.
@@ -933,9 +961,19 @@ void kwelpv::Timer4_Timer() {
 
 void kwelpv::Timer5_Timer() {
     if (ended_) return;
+    // Under an open message box only the change poll goes on; the move to the tray and a
+    // server message wait for the box to close.
+    const bool underBox = ctx_.dialogs.boxOpen();
+    if (!underBox && pendingMessage_) {
+        const changes::ServerMessage message = *std::exchange(pendingMessage_, std::nullopt);
+        showForNews();
+        ctx_.state.scheduler.userActed();
+        handleMessage(message);
+        if (ended_) return;
+    }
     const scheduler::PollTick tick = scheduler::pollTick(ctx_.state, shown(frnieuw));
     // A window holding text the member has not sent yet stays open, and the main window too.
-    if (tick.toTray && !ctx_.windows.holdsUnsentText()) ttray_Click();
+    if (!underBox && tick.toTray && !ctx_.windows.holdsUnsentText()) ttray_Click();
     if (tick.poll) getchange();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "client/account/ui/account_procedures.h"
+#include "client/core/change_poll.h"
 #include "client/core/status_line.h"
 #include "client/core/ui/captions.h"
 #include "client/core/ui/client_context.h"
@@ -191,6 +192,10 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void finishProbe();
     // A request to the service ended: `answered` when the service's answer came.
     void noteCheck(bool answered);
+    // Any request that was sent ended, whole or not: the status line follows it.
+    void afterTransfer(bool whole);
+    // Shows a server message and acts on its kind (msghandle for a message in hand).
+    void handleMessage(const changes::ServerMessage& message);
 
     ClientContext& ctx_;
     Captions captions_;  // the shell's own controls; the panels and menus keep theirs
@@ -232,6 +237,10 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     QPoint lastShownPlace_;
     std::string ltestCaption_;
     status::LastCheck lastCheck_;
+    // The status box shows that an answer broke off; the next whole one takes it away.
+    bool transferFailureShown_ = false;
+    // A server message that came while another box was open: shown once that box closed.
+    std::optional<changes::ServerMessage> pendingMessage_;
     bool ended_ = false;
     // Set once the language texts were applied: panels made later take them too.
     bool textsApplied_ = false;

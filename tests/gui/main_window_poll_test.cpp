@@ -11,13 +11,15 @@ using test::MainWindowTest;
 using test::makeRecord;
 using test::requestKey;
 
-// While a message box is open the timers that send hold their ticks: a tick delivered under
-// the box sends nothing and counts nothing; the first one after it goes ahead.
-TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
+// While a message box is open the start-up's timer holds its ticks, and the change poll
+// goes on: it polls, fetches the questions a change calls for, and keeps a server message
+// for after the box, also under the box of a server message, which is shown once. The move
+// to the tray waits for the box.
+TEST_F(MainWindowTest, MessageBoxesHoldTheStartUpButNotTheChangePoll) {
     struct Case {
         const char* name;
         std::function<void(kwelpv&)> open;
-        std::vector<std::string> sent;
+        std::vector<std::string> sent;  // under the box and after it, in order
     };
     const Case cases[] = {
         {"update offer",
@@ -26,20 +28,21 @@ TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
              client->dialogs.answers = {false};
              win.contest();
          },
-         {"ctra 01"}},
+         {"ctra 01", "chka 03", "chka 02"}},
         {"server message",
          [this](kwelpv& win) {
              s().changes.FirstChangeDone = true;
              answer("chka 03", "TR=6]MESSHello member");
              win.getchange();
          },
-         {"chka 03", "ctra 11", "chka 02"}},
+         // The poll, the one under the box, then the acknowledgement and the fetch.
+         {"chka 03", "chka 03", "chka 02", "ctra 11", "chka 02"}},
         {"Disconnect question",
          [this](kwelpv& win) {
              client->dialogs.answers = {false};
              win.discon_Click();
          },
-         {}},
+         {"chka 03", "chka 02"}},
     };
     writeProxyRecord();
     for (const Case& c : cases) {
@@ -50,29 +53,72 @@ TEST_F(MainWindowTest, MessageBoxesHoldTheTimersThatSend) {
         // Step 503 waits and the change poll is one tick away: unheld, each tick would send.
         ASSERT_EQ(s().scheduler.SchedulerStep, 503);
         s().scheduler.CycleCountdown = 1;
+        s().scheduler.IdleTicks = 29;  // the move to the tray is due with the poll
         QTimer* timer2 = test::control<QTimer>(win, "Timer2");
         QTimer* timer5 = test::control<QTimer>(win, "Timer5");
         for (QTimer* t : {timer2, timer5}) t->start(3600000);  // running, never on their own
-        int delivered = 0;
         bool open = false;
+        bool minimisedUnderBox = false;
         client->dialogs.whileOpen = [&] {
             open = client->dialogs.boxOpen();
-            delivered += int(test::tick(timer2)) + int(test::tick(timer5));
+            ASSERT_TRUE(test::tick(timer2));
+            ASSERT_TRUE(test::tick(timer5));
+            minimisedUnderBox = win.isMinimized();
         };
+        win.showCentred();
         c.open(win);
         client->dialogs.whileOpen = nullptr;
         EXPECT_TRUE(open);
-        EXPECT_EQ(delivered, 2);
         EXPECT_EQ(requests(), c.sent);
-        EXPECT_EQ(s().scheduler.CycleCountdown, 1);
+        EXPECT_EQ(s().scheduler.SchedulerStep, 503);  // the start-up waited
+        EXPECT_FALSE(minimisedUnderBox);
         EXPECT_FALSE(client->dialogs.boxOpen());
+        const auto boxes = client->dialogs.shown.size();
 
+        // The next tick shows no message a second time.
         server.clearReceived();
+        s().scheduler.CycleCountdown = 1;
+        answer("chka 03", "TR=6]");
         ASSERT_TRUE(test::tick(timer5));
-        ASSERT_FALSE(requests().empty()) << "released";
+        ASSERT_FALSE(requests().empty());
         EXPECT_EQ(requests().front(), "chka 03");
+        EXPECT_EQ(client->dialogs.shown.size(), boxes);
         win.stopTimers();
+        client->dialogs.shown.clear();
     }
+}
+
+// A server message that comes while another box is open waits for that box: it is shown and
+// acknowledged once, at the first tick after the box closed.
+TEST_F(MainWindowTest, AServerMessageUnderAnotherBoxIsShownOnceAfterIt) {
+    writeProxyRecord();
+    kwelpv& win = start();
+    s().changes.FirstChangeDone = true;
+    s().changes.LastChangeToken = "5";
+    QTimer* timer5 = test::control<QTimer>(win, "Timer5");
+    timer5->start(3600000);
+    answer("chka 03", "TR=6]MESSHello member");
+    client->dialogs.answers = {false};
+    client->dialogs.whileOpen = [&] {
+        s().scheduler.CycleCountdown = 1;
+        ASSERT_TRUE(test::tick(timer5));
+    };
+    server.clearReceived();
+    win.discon_Click();
+    client->dialogs.whileOpen = nullptr;
+    ASSERT_EQ(client->dialogs.shown.size(), 1u);  // only the Disconnect question so far
+    EXPECT_EQ(requests(), (std::vector<std::string>{"chka 03", "chka 02"}));
+
+    server.clearReceived();
+    answer("chka 03", "TR=6]");  // acknowledged: the service no longer sends it
+    s().scheduler.CycleCountdown = 5;
+    ASSERT_TRUE(test::tick(timer5));
+    ASSERT_EQ(client->dialogs.shown.size(), 2u);
+    EXPECT_EQ(client->dialogs.shown[1].text, "Hello member");
+    EXPECT_EQ(requests(), (std::vector<std::string>{"ctra 11"}));
+    ASSERT_TRUE(test::tick(timer5));
+    EXPECT_EQ(client->dialogs.shown.size(), 2u);
+    win.stopTimers();
 }
 
 // Every key and click in any window of the client is a user action: the idle rule never

@@ -106,9 +106,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libsqlite3-0; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (from the shared libraries): $depends"
 done
-# HTTP goes through Qt Network, which the client maps anyway: no second HTTP stack with
-# its TLS, Kerberos, LDAP and SSH libraries.
+# The client's HTTP is its own small transport on a socket: no HTTP library with its TLS,
+# compression, Kerberos, LDAP and SSH libraries (the service alone links cpp-httplib).
 [[ "$depends" != *libcurl* ]] || fail "the package depends on libcurl: $depends"
+if readelf -d "$root/usr/bin/qovaa" | grep -q 'NEEDED.*httplib'; then
+    fail "qovaa links cpp-httplib"
+fi
 for p in qovaa qovainst qova-service; do
     if readelf -d "$root/usr/bin/$p" | grep -q 'NEEDED.*libcurl'; then
         fail "$p links libcurl"

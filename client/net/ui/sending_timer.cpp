@@ -21,4 +21,11 @@ QTimer* sendingTimer(QObject* window, const ClientContext& ctx, const TimerOptio
     return timer;
 }
 
+QTimer* watchingTimer(QObject* window, const ClientContext& ctx, const TimerOptions& options,
+                      std::function<void()> tick) {
+    QTimer* timer = windowTimer(window, options, std::move(tick));
+    holdTicksWhile(timer, [&ctx] { return ctx.fetcher.inFlight(); });
+    return timer;
+}
+
 }  // namespace qova
