@@ -30,6 +30,11 @@ Action actionFor(int message) {
     }
 }
 
+PutAway putAwayFor(bool trayAvailable, std::string_view platformName) {
+    if (trayAvailable) return PutAway::IntoTray;
+    return platformName.starts_with("wayland") ? PutAway::Hide : PutAway::Minimise;
+}
+
 std::string tipText(std::string_view text5) {
     return std::string(text5.substr(0, kTipLength));
 }

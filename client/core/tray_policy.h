@@ -25,6 +25,15 @@ int messageFor(TrayClick click);
 
 Action actionFor(int message);
 
+// How the window goes out of sight (To Tray, the close box). Into the notification area where
+// there is one. Without one, minimised where the window system lets a program restore its own
+// window (X11: the task bar, a second start and news bring it back); under Wayland hidden
+// instead, since xdg-shell has no request to un-minimise a window, while a hidden window is
+// mapped again when a second start, a click on a notification or news asks for it (with the
+// desktop's activation token where it gave one).
+enum class PutAway { IntoTray, Minimise, Hide };
+PutAway putAwayFor(bool trayAvailable, std::string_view platformName);
+
 // The tip is text 5, at most 63 characters.
 inline constexpr std::size_t kTipLength = 63;
 std::string tipText(std::string_view text5);

@@ -1017,16 +1017,21 @@ void kwelpv::discon_Click() {
 void kwelpv::ttray_Click() {
     ClientState& s = ctx_.state;
     if (scheduler::showQuestionListInTray(s, s.connection.link())) fr_vraag->show();
-    if (tray_->available()) {
-        hide();
-        // Without a task bar button, the window comes back only through the tray icon.
-        if (!taskbarButtonRemoved_) {
-            setWindowFlag(Qt::Tool, true);
-            taskbarButtonRemoved_ = true;
-        }
-    } else {
-        // No notification area: minimised, the window can always be got back.
-        showMinimized();
+    switch (putAway()) {
+        case tray::PutAway::IntoTray:
+            hide();
+            // Without a task bar button, the window comes back only through the tray icon.
+            if (!taskbarButtonRemoved_) {
+                setWindowFlag(Qt::Tool, true);
+                taskbarButtonRemoved_ = true;
+            }
+            break;
+        case tray::PutAway::Minimise:
+            showMinimized();
+            break;
+        case tray::PutAway::Hide:
+            hide();
+            break;
     }
     tray_->popupMenu()->menuAction()->setVisible(false);
     ctx_.windows.close(window::kChat);
@@ -1034,6 +1039,10 @@ void kwelpv::ttray_Click() {
         tray_->showIcon(windowIcon(), text(tray::tipText(s.language.TextTable[5])));
     // At rest from here: what start-up and the last answers left free goes back.
     releaseFreedMemory();
+}
+
+tray::PutAway kwelpv::putAway() const {
+    return tray::putAwayFor(tray_->available(), QGuiApplication::platformName().toStdString());
 }
 
 void kwelpv::close_mirvo_Click() {
@@ -1065,13 +1074,13 @@ void kwelpv::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The close box only puts the window away; the client keeps running and polling. With
-    // no notification area to bring it back from, it is minimised, as To Tray does there.
+    // The close box only puts the window away, as To Tray does; the client keeps running and
+    // polling.
     event->ignore();
-    if (tray_->available()) {
-        hide();
-    } else {
+    if (putAway() == tray::PutAway::Minimise) {
         showMinimized();
+    } else {
+        hide();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "client/account/ui/account_procedures.h"
 #include "client/core/change_poll.h"
 #include "client/core/status_line.h"
+#include "client/core/tray_policy.h"
 #include "client/core/ui/captions.h"
 #include "client/core/ui/client_context.h"
 #include "client/net/connection_test.h"
@@ -101,6 +102,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void showForNews();
     // Another start of the client asks for the window, with its activation token.
     void showForAnotherStart(const QByteArray& activationToken);
+    // How To Tray and the close box put the window out of sight here.
+    tray::PutAway putAway() const;
     void toTray() override { ttray_Click(); }
     void getvraag() override;   // the question list's fetch and redraw
     void clrvra() override;     // empties the question list

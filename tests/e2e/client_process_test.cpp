@@ -555,5 +555,81 @@ TEST(ProgramCommandLine, AnsweredWithoutADisplayAndNoDisplayIsOneLine) {
     }
 }
 
+// Under a Wayland compositor without a tray (Debian's weston, headless): the client starts
+// on Wayland itself (no X11 anywhere) and runs; there its window is hidden rather than
+// minimised when put out of sight (tray policy), so a second start can bring it back.
+TEST(ClientOnWayland, StartsOnACompositorWithoutATray) {
+    const char* weston = "/usr/bin/weston";
+    if (access(weston, X_OK) != 0) GTEST_SKIP() << "weston is not installed (bash scripts/setup)";
+    TempProgramFolder root;
+    const std::string runtime = root.path() + "/runtime", home = root.path() + "/home",
+                      start = root.path() + "/start";
+    for (const std::string& dir : {runtime, home, start}) fs::create_directory(dir);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const std::map<std::string, std::string> env = {
+        {"XDG_RUNTIME_DIR", runtime},  {"HOME", home},  {"XDG_DATA_HOME", ""},
+        {"XDG_CONFIG_HOME", ""},       {"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-qova"},
+        {"QT_QPA_PLATFORM", "wayland"}};
+    Child compositor(
+        weston,
+        {"--backend=headless-backend.so", "--socket=wayland-qova", "--idle-time=0", "--no-config"},
+        root.path(), env, root.path() + "/weston.out");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(runtime + "/wayland-qova"); }))
+        << readFile(root.path() + "/weston.out");
+    const std::string folder = home + "/.local/share/qova";
+    Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, env, root.path() + "/client.out");
+    // The settings record appears once the main window has loaded.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(folder + "/zqiniv.dat") || !client.running(); }))
+        << readFile(root.path() + "/client.out");
+    ASSERT_TRUE(client.running()) << readFile(root.path() + "/client.out");
+    EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
+}
+
+// On X11 the desktop ties the window to its entry by the window class: the client's window
+// carries the class its packaged entry names as StartupWMClass (checked under Xvfb).
+TEST(ClientOnX11, TheWindowCarriesTheClassItsEntryNames) {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xwininfo"}) {
+        if (access(tool, X_OK) != 0)
+            GTEST_SKIP() << tool << " is not installed (bash scripts/setup)";
+    }
+    const std::string entry =
+        readFile(std::string(QOVA_SOURCE_DIR) + "/data/desktop/org.qova.Qovaa.desktop");
+    const std::size_t at = entry.find("\nStartupWMClass=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string wmClass = entry.substr(at + 16, entry.find('\n', at + 1) - at - 16);
+    TempProgramFolder root;
+    const std::string runtime = root.path() + "/runtime", home = root.path() + "/home",
+                      start = root.path() + "/start";
+    for (const std::string& dir : {runtime, home, start}) fs::create_directory(dir);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    Child server("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"}, root.path(), {},
+                 root.path() + "/xvfb.out");
+    std::string display;
+    ASSERT_TRUE(waitFor([&] {
+        display = readFile(root.path() + "/xvfb.out");
+        return display.find('\n') != std::string::npos;
+    })) << display;
+    display = ":" + display.substr(0, display.find('\n'));
+    const std::map<std::string, std::string> env = {
+        {"XDG_RUNTIME_DIR", runtime}, {"HOME", home},          {"XDG_DATA_HOME", ""},
+        {"DISPLAY", display},         {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};
+    Child client(std::string(QOVA_BIN_DIR) + "/qovaa", {}, start, env, root.path() + "/client.out");
+    const std::string wanted = "(\"" + wmClass + "\" \"" + wmClass + "\")";
+    std::string tree;
+    EXPECT_TRUE(waitFor([&] {
+        tree.clear();
+        const std::string command = "DISPLAY=" + display + " /usr/bin/xwininfo -root -tree";
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
+                tree.append(buffer, n);
+            pclose(p);
+        }
+        return tree.find("QOVA") != std::string::npos && tree.find(wanted) != std::string::npos;
+    })) << wanted
+        << "\n"
+        << tree << readFile(root.path() + "/client.out");
+}
+
 }  // namespace
 }  // namespace qova::test

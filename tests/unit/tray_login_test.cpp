@@ -103,5 +103,22 @@ TEST(Login, PrefillAndSendable) {
     EXPECT_FALSE(login::sendable(" abc"));
 }
 
+// Out of sight without a tray: minimised where the program can restore its window, hidden
+// under Wayland, where it cannot (and can map it again).
+TEST(TrayPolicy, PutAwayWithoutATrayKeepsTheWindowReachable) {
+    struct Case {
+        bool tray;
+        const char* platform;
+        tray::PutAway expected;
+    } cases[] = {
+        {true, "xcb", tray::PutAway::IntoTray},  {true, "wayland", tray::PutAway::IntoTray},
+        {false, "xcb", tray::PutAway::Minimise}, {false, "offscreen", tray::PutAway::Minimise},
+        {false, "wayland", tray::PutAway::Hide}, {false, "wayland-egl", tray::PutAway::Hide},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tray::putAwayFor(c.tray, c.platform), c.expected) << c.platform << c.tray;
+    }
+}
+
 }  // namespace
 }  // namespace qova
