@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "client/net/fetch.h"
 #include "client/shell/kwelpv.h"
 #include "platform/dialogs.h"
+#include "platform/end_signals.h"
 #include "platform/http_client.h"
 #include "platform/memory.h"
 #include "platform/network.h"
@@ -130,10 +132,11 @@ int main(int argc, char** argv) {
     options.activationToken = activationToken;
     options.placeFile = qova::accessCodeFile();
     options.endProgram = [&fetcher, &instance] {
-        if (fetcher.inFlight()) {
-            // A handler below waits for the request that was just aborted; going back
-            // through it would let it act on an empty answer. The exit's own writes are
-            // done, so the program ends here.
+        if (fetcher.inFlight() || QThread::currentThread()->loopLevel() > 1) {
+            // A handler below waits for the request that was just aborted, or for a
+            // message box (an end asked by a signal or from the tray meanwhile); going
+            // back through it would let it act on an empty answer. The exit's own writes
+            // are done, so the program ends here.
             instance.release();
             std::fflush(nullptr);
             std::_Exit(0);
@@ -151,6 +154,12 @@ int main(int argc, char** argv) {
         }
     });
     if (!window.Form_Load()) return 0;
+    // The session's end and a kill end the client as Exit does: the pending settings are
+    // written and the locks removed.
+    qova::EndSignals endSignals;
+    QObject::connect(&endSignals, &qova::EndSignals::received, &window, [&window] {
+        if (!window.ended()) window.close_mirvo_Click();
+    });
     window.showCentred();
     window.startTimers();
     // Ending leaves the windows unclosed: nothing runs a close handler on the way out.

@@ -553,6 +553,24 @@ void kwelpsu::transf() {
     Installed = true;
 }
 
+namespace {
+
+unsigned unixMode(QFileDevice::Permissions p) {
+    unsigned mode = 0;
+    const std::pair<QFileDevice::Permission, unsigned> bits[] = {
+        {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200},
+        {QFileDevice::ExeOwner, 0100},  {QFileDevice::ReadGroup, 040},
+        {QFileDevice::WriteGroup, 020}, {QFileDevice::ExeGroup, 010},
+        {QFileDevice::ReadOther, 04},   {QFileDevice::WriteOther, 02},
+        {QFileDevice::ExeOther, 01}};
+    for (const auto& [flag, bit] : bits) {
+        if (p.testFlag(flag)) mode |= bit;
+    }
+    return mode;
+}
+
+}  // namespace
+
 std::vector<kwelpsu::SavedFile> kwelpsu::saveFiles(const QStringList& paths) {
     std::vector<SavedFile> saved;
     for (const QString& path : paths) {
@@ -580,8 +598,8 @@ void kwelpsu::undoRegistration(const std::vector<SavedFile>& before, qsizetype f
         QFile f(saved.path);
         if (f.open(QIODevice::ReadOnly) && f.readAll() == saved.bytes) continue;
         f.close();
-        if (replaceFile(localPath(saved.path), saved.bytes.toStdString()))
-            QFile::setPermissions(saved.path, saved.mode);
+        // The mode goes on the new file itself, never on what stands at its name by then.
+        replaceFile(localPath(saved.path), saved.bytes.toStdString(), unixMode(saved.mode));
     }
     QStringList made = written.folders.mid(foldersBefore);
     std::sort(made.begin(), made.end(),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,15 +13,17 @@ class QLocalSocket;
 
 namespace qova {
 
-// One running client per user and per program folder: a lock file in each of the given
-// folders. A lock left by a process that no longer runs is taken over. The client that holds
-// the locks listens on a local channel named after each locked folder, so that a later start
-// refused by any of the locks can ask it to show its window.
+// One running client per user and per program folder: a lock file `name`.lock in each of
+// the given folders, held with one flock each, owner-only, and removed when the client
+// ends; a lock whose owner is gone is simply taken (the kernel dropped its flock). The
+// client that holds the locks listens on a socket file `name`.socket in the user's
+// runtime folder (its owner's alone, mode 0700), whose path it writes into each lock file,
+// so that a later start refused by any of the locks can ask it to show its window.
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
-    // `folders`: where the lock files `name`.lock go; an empty entry means the user's runtime
-    // folder.
+    // `folders`: where the lock files go; the first is the user's runtime folder, which also
+    // holds the channel. An empty entry means the runtime folder of the environment.
     SingleInstance(const QString& name, const QStringList& folders, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -31,8 +32,12 @@ class SingleInstance : public QObject {
     // After a refused acquire: asks the client that holds the lock to show its window and
     // hands it the desktop's activation token. False when it could not be reached.
     bool showRunning(const QByteArray& activationToken);
-    // Gives the locks and the channel up (before the program ends without unwinding).
+    // Gives the locks and the channel up, and removes their files.
     void release();
+
+    // Where the channel is (or would be); empty when the runtime folder is not the user's
+    // own, in which case no channel is offered.
+    QString channelPath() const { return channel_; }
 
     // The longest activation token passed on; longer ones are dropped.
     static constexpr int kMaxToken = 1024;
@@ -43,17 +48,19 @@ class SingleInstance : public QObject {
 
   private:
     struct Place {
-        QString folder;
-        std::unique_ptr<QLockFile> lock;
-        QString channel;  // empty when the folder cannot be named
-        QLocalServer* server = nullptr;
+        QString path;  // the lock file
+        int fd = -1;   // open and flocked while held
     };
 
-    void listen(Place& place);
-    void accept(QLocalServer* server);
+    enum class Lock { Held, Busy, Unusable };
+    Lock lock(Place& place);
+    void listen();
+    void accept();
     void read(QLocalSocket* socket);
 
     std::vector<Place> places_;
+    QString channel_;
+    QLocalServer* server_ = nullptr;
     const Place* refusedBy_ = nullptr;
 };
 

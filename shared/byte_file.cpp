@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace qova {
@@ -19,6 +22,8 @@ class Fd {
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&&) = delete;
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
 
@@ -58,7 +63,47 @@ bool replaceThrough(const std::string& path, unsigned mode,
     return true;
 }
 
+bool ownRegular(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Said once per file: a writer that retries on every request would otherwise fill the
+// output.
+void sayRefused(const std::string& path) {
+    static std::mutex guard;
+    static std::set<std::string> said;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::string where = path;
+    if (!path.empty() && path[0] != '/') {
+        std::vector<char> folder(4096);
+        if (::getcwd(folder.data(), folder.size())) where = std::string(folder.data()) + '/' + path;
+    }
+    if (!said.insert(where).second) return;
+    std::fprintf(stderr, "%s: %s is a link or not your own file; nothing is written to it.\n",
+                 program_invocation_short_name, where.c_str());
+}
+
+// Opens a data file as the header says: never through a link (O_NOFOLLOW), never waiting
+// on a pipe planted in its place (O_NONBLOCK), and only the member's own regular file.
+Fd openData(const std::string& path, int flags, unsigned createMode = 0600) {
+    Fd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, createMode));
+    struct stat st {};
+    if (fd.ok() && ::fstat(fd.get(), &st) == 0 && ownRegular(st)) return fd;
+    if (fd.ok() || (::lstat(path.c_str(), &st) == 0 && !ownRegular(st))) {
+        sayRefused(path);
+        errno = EPERM;
+    }
+    return Fd(-1);
+}
+
 }  // namespace
+
+DataFile dataFileState(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return DataFile::Missing;
+    if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) return DataFile::Refused;
+    return S_ISREG(st.st_mode) ? DataFile::Own : DataFile::NotAFile;
+}
 
 std::optional<std::uint64_t> fileSize(const std::string& path) {
     struct stat st {};
@@ -66,8 +111,9 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::string readBytes(const std::string& path, std::uint64_t offset, std::size_t count) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+std::string readFrom(const Fd& fd, std::uint64_t offset, std::size_t count) {
     if (!fd.ok()) return {};
     std::string out(count, '\0');
     std::size_t done = 0;
@@ -82,25 +128,40 @@ std::string readBytes(const std::string& path, std::uint64_t offset, std::size_t
     return out;
 }
 
+}  // namespace
+
+std::string readBytes(const std::string& path, std::uint64_t offset, std::size_t count) {
+    return readFrom(Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), offset, count);
+}
+
+std::string readDataBytes(const std::string& path, std::uint64_t offset, std::size_t count) {
+    return readFrom(openData(path, O_RDONLY), offset, count);
+}
+
 bool writeBytesAt(const std::string& path, std::uint64_t offset, const std::string& bytes,
                   unsigned createMode) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, createMode));
+    const Fd fd = openData(path, O_WRONLY | O_CREAT, createMode);
     return fd.ok() &&
            writeAll(fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset), false);
 }
 
 bool appendBytes(const std::string& path, const std::string& bytes, unsigned createMode) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, createMode));
+    const Fd fd = openData(path, O_WRONLY | O_CREAT | O_APPEND, createMode);
     return fd.ok() && writeAll(fd.get(), bytes.data(), bytes.size(), 0, true);
 }
 
 bool touchFile(const std::string& path, unsigned createMode) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, createMode));
-    return fd.ok();
+    // Exclusive: an existing name, also a link, is left as it is and never opened here.
+    const Fd fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
+    struct stat st {};
+    return fd.ok() || ::lstat(path.c_str(), &st) == 0;
 }
 
 bool setFileMode(const std::string& path, unsigned mode) {
-    return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+    // The mode goes on the file opened, never on what a link points to.
+    const Fd fd = openData(path, O_RDONLY);
+    return fd.ok() && ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0;
 }
 
 bool removeFile(const std::string& path) {

@@ -6,7 +6,7 @@ namespace qova::settings {
 
 std::string readRecordFile(const std::string& path) {
     touchFile(path, kFileMode);
-    std::string record = readBytes(path, 0, kRecordSize);
+    std::string record = readDataBytes(path, 0, kRecordSize);
     record.resize(kRecordSize, '\0');
     return record;
 }

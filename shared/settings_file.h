@@ -22,7 +22,8 @@ inline constexpr std::size_t kListBAt = 800, kListBLength = 224;  // 801-1024
 inline constexpr int kListAItems = 30, kListBItems = 21;
 
 // The record of the file: 1024 bytes from byte 1, NUL-filled behind a shorter file. A
-// missing file is created empty (mode 0600).
+// missing file is created empty (mode 0600); a link or another user's file in its place is
+// neither read nor written (shared/byte_file.h).
 std::string readRecordFile(const std::string& path = kFileName);
 
 // Writes the 1024 characters at byte 1; bytes after the 1024th stay as they were.

@@ -15,6 +15,14 @@ const char* englishText(int slot) {
             return "Automatic refresh stopped";
         case kCheckingText:
             return "Checking the connection ...";
+        case kDisconnectText:
+            return "&Disconnect";
+        case kNewQuestionText:
+            return "&New question";
+        case kCheckNowText:
+            return "Chec&k now";
+        case kReconnectText:
+            return "&Reconnect";
         default:
             return "";
     }

@@ -17,6 +17,12 @@ inline constexpr int kNoConnectionText = 128;  // the service did not answer
 inline constexpr int kOpenText = 129;          // the tray menu's command that shows the window
 inline constexpr int kStoppedText = 130;       // after Disconnect
 inline constexpr int kCheckingText = 101;      // before the first check
+// The tray menu's other commands: the main window's Disconnect and the question list's New
+// question, and two of its own.
+inline constexpr int kDisconnectText = 18;
+inline constexpr int kNewQuestionText = 37;
+inline constexpr int kCheckNowText = 120;
+inline constexpr int kReconnectText = 121;
 
 // The last time the client asked the service (the connection test or the change poll).
 struct LastCheck {

@@ -52,7 +52,7 @@ AddressBookResult addSupplier(const std::string& fileName, std::string_view name
                               std::string_view email) {
     if (!touchFile(fileName)) return AddressBookResult::Failed;
     if (name.empty()) return AddressBookResult::EmptyName;
-    const std::string content = readBytes(fileName, 0, kFileBufferSize);
+    const std::string content = readDataBytes(fileName, 0, kFileBufferSize);
     if (content.find(name) != std::string::npos) return AddressBookResult::Known;
     const std::string record = "[" + std::string(name) + "][" + std::string(email) + "]\r\n";
     return appendBytes(fileName, record) ? AddressBookResult::Added : AddressBookResult::Failed;

@@ -122,6 +122,18 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
         ctx_.state.scheduler.userActed();
     });
     connect(tray_, &TrayController::exitRequested, this, &kwelpv::Mnexit_Click);
+    // The tray menu's commands are the main window's own.
+    connect(tray_, &TrayController::checkRequested, this, &kwelpv::checkNow);
+    connect(tray_, &TrayController::newQuestionRequested, this, &kwelpv::newQuestionFromTray);
+    connect(tray_, &TrayController::disconnectRequested, this, [this] {
+        if (!ended_ && !clientBusy(ctx_)) discon_Click();
+    });
+    connect(tray_, &TrayController::reconnectRequested, this, [this] {
+        if (!ended_ && !clientBusy(ctx_)) recon_Click();
+    });
+    connect(tray_, &TrayController::menuAboutToShow, this, [this] {
+        tray_->setCommandsEnabled(!ended_ && !clientBusy(ctx_), newQuestionOffered());
+    });
     startup_ = std::make_unique<StartupSequence>(*this);
 
     buildMenus();
@@ -550,6 +562,8 @@ void kwelpv::loaddat() {
     }
     if (frlan) frlan->showStored();
     taalhandle();
+    // Said in the language loaded, which is the first: the record was not read.
+    settingsReadChecked(ctx_);
     if (result.checkNumberMismatch) {
         ctx_.dialogs.inform(QStringLiteral("  QOVA"), text(s.language.TextTable[177]),
                             DialogIcon::Critical);
@@ -575,7 +589,11 @@ void kwelpv::applyCaptions() {
     if (frsystem) frsystem->applyCaptions();
     fr_vraag->applyCaptions(t);
     if (frnieuw) frnieuw->applyCaptions(t);
-    tray_->openAction()->setText(text(status::text(t, status::kOpenText)));
+    tray_->setCaptions({text(status::text(t, status::kOpenText)),
+                        text(status::text(t, status::kCheckNowText)),
+                        text(status::text(t, status::kNewQuestionText)),
+                        text(status::text(t, status::kDisconnectText)),
+                        text(status::text(t, status::kReconnectText))});
     showStatus();
     lanCaptions();
     distinctKeys();
@@ -689,6 +707,7 @@ void kwelpv::showStatus() {
                                            s.connection.OnlineFlag, s.status.PollingSuspended));
     if (lstatus->text() != line) lstatus->setText(line);
     tray_->setStatus(line);
+    tray_->setPollingStopped(s.status.PollingSuspended);
 }
 
 // --- The panels' procedures that the scheduler runs. ---
@@ -932,6 +951,12 @@ void kwelpv::Timer2_Timer() {
 void kwelpv::sessionEndAsked() {
     if (sessionEnding_ != SessionEnd::Ending) sessionEnding_ = SessionEnd::Asked;
     wakeTimers();
+    // What Exit would write is written now: the session may end the program next without
+    // another word (its Quit, or SIGTERM), and a log-off that goes on loses nothing. No
+    // message box here: the session is waiting.
+    if (ended_) return;
+    settings::savedat(ctx_.state);
+    rememberPlace();
 }
 
 bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
@@ -1039,6 +1064,34 @@ void kwelpv::ttray_Click() {
         tray_->showIcon(windowIcon(), text(tray::tipText(s.language.TextTable[5])));
     // At rest from here: what start-up and the last answers left free goes back.
     releaseFreedMemory();
+}
+
+bool kwelpv::newQuestionOffered() const {
+    const ClientState& s = ctx_.state;
+    return scheduler::showQuestionListInTray(s, s.connection.link()) && fr_vraag->cnieuw &&
+           fr_vraag->cnieuw->isEnabled();
+}
+
+void kwelpv::checkNow() {
+    ClientState& s = ctx_.state;
+    if (ended_ || clientBusy(ctx_)) return;
+    s.scheduler.userActed();
+    contest();
+    // Disconnect stopped the polls until the connection is tested from the Control menu.
+    if (ended_ || !s.connection.OnlineFlag || s.connection.ConnectState < 1 ||
+        s.status.PollingSuspended)
+        return;
+    getchange();
+}
+
+void kwelpv::newQuestionFromTray() {
+    if (ended_ || clientBusy(ctx_) || !newQuestionOffered()) return;
+    showMainWindow();
+    fr_vraag->show();
+    fr_vraag->raise();
+    ctx_.state.scheduler.userActed();
+    // Through the list's own button, so that it does exactly what a click there does.
+    fr_vraag->cnieuw->click();
 }
 
 tray::PutAway kwelpv::putAway() const {

@@ -132,7 +132,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void Timer3_Timer();
     void Timer4_Timer();
     void Timer5_Timer();
-    // The session asks to end (log-off, shut-down): until it goes on, the close box closes.
+    // The session asks to end (log-off, shut-down): the pending settings are written, and
+    // until the session goes on, the close box closes.
     void sessionEndAsked();
 
     // Menu commands.
@@ -156,6 +157,14 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
 
     // Shows the connection state and the last check in the status line and the tray tip.
     void showStatus();
+
+    // The tray menu's Check now: the connection test, then the change poll when the service
+    // answered and polling is not stopped.
+    void checkNow();
+    // The tray menu's New question: the window with the question list, and its New question.
+    void newQuestionFromTray();
+    // Whether the member can place a question now (the question list is theirs to see).
+    bool newQuestionOffered() const;
 
     // The status label's caption as single-byte text (line breaks as CR LF).
     const std::string& ltestCaption() const { return ltestCaption_; }

@@ -21,13 +21,57 @@ TrayController::TrayController(Tray* tray, QWidget* menuParent) : QObject(menuPa
 
     menu_ = new QMenu(QStringLiteral("&Menu"), menuParent);
     menu_->setObjectName(QStringLiteral("MnBar"));
+    connect(menu_, &QMenu::aboutToShow, this, &TrayController::menuAboutToShow);
+    const auto command = [this](const char* name, void (TrayController::*wanted)()) {
+        QAction* action = menu_->addAction(QString());
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, wanted);
+        return action;
+    };
+    // What the client is doing, at a glance; not a command.
+    statusLine_ = menu_->addAction(QString());
+    statusLine_->setObjectName(QStringLiteral("Mnstatus"));
+    statusLine_->setEnabled(false);
+    statusLine_->setVisible(false);
+    menu_->addSeparator();
     // Not every desktop shows the window on a click on the icon: the menu always can.
-    open_ = menu_->addAction(QStringLiteral("&Open QOVA"));
-    open_->setObjectName(QStringLiteral("Mnopen"));
-    connect(open_, &QAction::triggered, this, &TrayController::showRequested);
-    exit_ = menu_->addAction(QStringLiteral("&Close QOVA client"));
-    exit_->setObjectName(QStringLiteral("Mnexit"));
-    connect(exit_, &QAction::triggered, this, &TrayController::exitRequested);
+    open_ = command("Mnopen", &TrayController::showRequested);
+    check_ = command("Mncheck", &TrayController::checkRequested);
+    newQuestion_ = command("Mnnieuw", &TrayController::newQuestionRequested);
+    connection_ = menu_->addAction(QString());
+    connection_->setObjectName(QStringLiteral("Mndiscon"));
+    connect(connection_, &QAction::triggered, this, [this] {
+        if (pollingStopped_) {
+            emit reconnectRequested();
+        } else {
+            emit disconnectRequested();
+        }
+    });
+    menu_->addSeparator();
+    exit_ = command("Mnexit", &TrayController::exitRequested);
+    exit_->setText(QStringLiteral("&Close QOVA client"));
+    setCaptions({QStringLiteral("&Open QOVA"), QStringLiteral("Chec&k now"),
+                 QStringLiteral("&New question"), QStringLiteral("&Disconnect"),
+                 QStringLiteral("&Reconnect")});
+}
+
+void TrayController::setCaptions(const Captions& captions) {
+    captions_ = captions;
+    open_->setText(captions.open);
+    check_->setText(captions.check);
+    newQuestion_->setText(captions.newQuestion);
+    connection_->setText(pollingStopped_ ? captions.reconnect : captions.disconnect);
+}
+
+void TrayController::setPollingStopped(bool stopped) {
+    pollingStopped_ = stopped;
+    connection_->setText(stopped ? captions_.reconnect : captions_.disconnect);
+}
+
+void TrayController::setCommandsEnabled(bool sending, bool newQuestion) {
+    check_->setEnabled(sending);
+    connection_->setEnabled(sending);
+    newQuestion_->setEnabled(sending && newQuestion);
 }
 
 TrayController::~TrayController() = default;
@@ -55,6 +99,9 @@ void TrayController::setNews(int questions, const QString& tipLine) {
 void TrayController::setStatus(const QString& line) {
     if (line == status_) return;
     status_ = line;
+    // A menu item's "&" marks its key; the line shows every character as it is.
+    statusLine_->setText(QString(line).replace(u'&', QStringLiteral("&&")));
+    statusLine_->setVisible(!line.isEmpty());
     refresh();
 }
 

@@ -383,8 +383,8 @@ TEST_F(ClientProcess, AServiceThatNeverAnswersHoldsOneRequestAndTheClientStillEn
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(silent.connections(), 1);
     EXPECT_TRUE(client.running()) << readFile(root.path() + "/client.out");
-    // The session's end reaches a client that waits for its request.
-    EXPECT_EQ(client.stop(SIGTERM), -SIGTERM);
+    // The session's end reaches a client that waits for its request, and ends it as Exit.
+    EXPECT_EQ(client.stop(SIGTERM), 0);
 }
 
 // The member was moved to a new identification before this client learnt of it, with list
@@ -416,6 +416,47 @@ TEST_F(ClientProcess, ANewIdentificationLeavesTheServicesAccountAsItWas) {
     EXPECT_EQ(account(newId), before);
     EXPECT_NE(readFile(program_ + "/zqiniv.dat").substr(30, 8).find(newId), std::string::npos);
     EXPECT_TRUE(client.running());
+}
+
+// SIGTERM (the session's end, a kill) ends the client as Exit does: the settings it holds
+// are written, and its locks and channel are removed. Here the start-up's identification
+// check moved the member and wrote the record; a write leaves the record pending, so Exit
+// writes it again, over the older record put back meanwhile.
+TEST_F(ClientProcess, SigtermWritesThePendingSettingsAndRemovesTheLocks) {
+    httplib::Client admin("127.0.0.1", port_);
+    admin.set_bearer_token_auth(adminToken_);
+    const auto moved =
+        admin.Post("/admin/new-id", "member=" + member_, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(moved && moved->status == 200);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(moved->body, m, std::regex(R"(member=(\d+))")));
+    const std::string newId = m[1].str();
+    const std::string older = readFile(program_ + "/zqiniv.dat");
+
+    Child& client = startClient("client.out");
+    ASSERT_TRUE(waitFor([&] {
+        const std::string record = readFile(program_ + "/zqiniv.dat");
+        return record.size() >= 38 && record.substr(30, 8).find(newId) != std::string::npos;
+    })) << readFile(root.path() + "/client.out");
+    const std::string written = readFile(program_ + "/zqiniv.dat");
+    const std::vector<std::string> locks = {program_ + "/qovaa.lock", runtime_ + "/qovaa.lock"};
+    for (const std::string& lock : locks) {
+        struct stat st {};
+        ASSERT_EQ(::stat(lock.c_str(), &st), 0) << lock;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << lock;
+    }
+    EXPECT_TRUE(fs::is_socket(runtime_ + "/qovaa.socket"));
+
+    writeRecord(host_, "8");
+    ASSERT_EQ(readFile(program_ + "/zqiniv.dat"), older);
+    EXPECT_EQ(client.stop(SIGTERM), 0) << readFile(root.path() + "/client.out");
+    // What the client held: the new identification (and the account data read since).
+    const std::string ended = readFile(program_ + "/zqiniv.dat");
+    ASSERT_EQ(ended.size(), written.size());
+    EXPECT_EQ(ended.substr(30, 8), written.substr(30, 8));
+    EXPECT_NE(ended, older);
+    for (const std::string& gone : {locks[0], locks[1], runtime_ + "/qovaa.socket"})
+        EXPECT_FALSE(fs::exists(gone)) << gone;
 }
 
 // Started outside a folder with the language file (as from the package's menu entry), the

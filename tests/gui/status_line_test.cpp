@@ -69,13 +69,17 @@ TEST_F(MainWindowTest, StatusLineAndTrayTipTellTheConnectionAndTheLastCheck) {
 
     QMenu* menu = tray.added() ? test::control<QMenu>(win, "MnBar") : nullptr;
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[0]->objectName(), "Mnopen");
-    EXPECT_EQ(menu->actions()[0]->text(), "QOVA &openen");
-    EXPECT_EQ(menu->actions()[1]->objectName(), "Mnexit");
+    // The menu starts with the same line, which is no command.
+    QAction* status = test::control<QAction>(win, "Mnstatus");
+    EXPECT_EQ(menu->actions().first(), status);
+    EXPECT_EQ(status->text(), QString::fromUtf8("Verbonden · gecontroleerd om 12:45"));
+    EXPECT_FALSE(status->isEnabled());
+    QAction* open = test::control<QAction>(win, "Mnopen");
+    EXPECT_EQ(open->text(), "QOVA &openen");
+    EXPECT_EQ(menu->actions().last()->objectName(), "Mnexit");
     win.hide();
     s().scheduler.IdleTicks = 9;
-    menu->actions()[0]->trigger();
+    open->trigger();
     EXPECT_TRUE(win.isVisible());
     EXPECT_EQ(s().scheduler.IdleTicks, 0);
     EXPECT_EQ(endCalls, 0);

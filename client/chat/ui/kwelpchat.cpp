@@ -153,7 +153,7 @@ void kwelpchat::setCaptions() {
 void kwelpchat::loadSupplierList() {
     const std::string& file = ctx_.state.language.SupplierFileName;
     touchFile(file);
-    supplierFile_ = readBytes(file, 0, kFileBufferSize);
+    supplierFile_ = readDataBytes(file, 0, kFileBufferSize);
     if (!supplierFile_.empty()) {
         Combo1->show();
         Combo1->clear();
