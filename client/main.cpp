@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     qova::DesktopShell shell;
     qova::ProcessSound sound(soundPlayerPlaces());
     qova::SystemNetwork network;
-    qova::EnvironmentProxy systemProxy;
+    // Read once, after the settings: the proposal is for the service the member uses.
+    qova::DesktopProxy systemProxy([&state] { return "http://" + state.settings.ServerHost; });
     qova::WindowRegistry windows;
     qova::ClientContext context{state, fetcher, dialogs,     shell,
                                 sound, network, systemProxy, windows};

@@ -1,5 +1,7 @@
 #include "platform/system_proxy.h"
 
+#include <QNetworkProxyFactory>
+#include <QUrl>
 #include <cstdlib>
 
 namespace qova {
@@ -22,6 +24,22 @@ std::optional<std::string> EnvironmentProxy::host() {
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> DesktopProxy::host() {
+    const QUrl url(QString::fromStdString(serviceUrl_ ? serviceUrl_() : std::string()));
+    if (url.isValid() && !url.host().isEmpty()) {
+        for (const QNetworkProxy& proxy :
+             QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url))) {
+            const bool http = proxy.type() == QNetworkProxy::HttpProxy ||
+                              proxy.type() == QNetworkProxy::HttpCachingProxy;
+            if (!http || proxy.hostName().isEmpty()) continue;
+            std::string host = proxy.hostName().toStdString();
+            if (proxy.port() > 0) host += ':' + std::to_string(proxy.port());
+            return host;
+        }
+    }
+    return EnvironmentProxy().host();
 }
 
 }  // namespace qova

@@ -87,6 +87,7 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
             received_.push_back(r);
             handler = handler_;
             cut = cut_;
+            if (cutWhich_ && !cutWhich_(r)) cut = Cut::None;
             if (auto at = redirects_.find(r.path); at != redirects_.end()) location = at->second;
             if (!answerHeader_.first.empty()) {
                 res.set_header(answerHeader_.first, answerHeader_.second);
@@ -151,6 +152,11 @@ void LocalHttpServer::setHandler(Handler handler) {
 void LocalHttpServer::cutAnswers(Cut cut) {
     std::lock_guard lock(mutex_);
     cut_ = cut;
+}
+
+void LocalHttpServer::cutAnswersTo(std::function<bool(const Received&)> which) {
+    std::lock_guard lock(mutex_);
+    cutWhich_ = std::move(which);
 }
 
 void LocalHttpServer::setBody(std::string body) {

@@ -54,6 +54,8 @@ class LocalHttpServer {
         HalfThenReset,   // the whole length announced, half the body, then a reset
     };
     void cutAnswers(Cut cut);
+    // While set, only the requests it picks are cut; the others are answered whole.
+    void cutAnswersTo(std::function<bool(const Received&)> which);
     // true is Cut::Half.
     void cutAnswers(bool cut) { cutAnswers(cut ? Cut::Half : Cut::None); }
     // Requests for `path` are answered "302 Found" to `location` (empty: no longer).
@@ -71,6 +73,7 @@ class LocalHttpServer {
     mutable std::mutex mutex_;
     Handler handler_;
     Cut cut_ = Cut::None;
+    std::function<bool(const Received&)> cutWhich_;
     std::map<std::string, std::string> redirects_;
     std::pair<std::string, std::string> answerHeader_;
     std::vector<Received> received_;

@@ -31,6 +31,7 @@
 #include "shared/byte_file.h"
 #include "shared/cp1252.h"
 #include "shared/ui/keys.h"
+#include "shared/ui/named.h"
 
 namespace qova {
 
@@ -80,15 +81,15 @@ kwelpchat::kwelpchat(ClientContext& ctx, QWidget* parent) : QWidget(parent, Qt::
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     lmessage->setPalette(green);
     lemail = new QLabel(QStringLiteral("Email leverancier"), frchat);
-    temail = new QLineEdit(frchat);
+    temail = named(new QLineEdit(frchat), "temail");
     lnaam = new QLabel(frchat);
     lnaam->hide();
     // Texts from the service and the language file are shown as they are, never as markup.
     for (QLabel* l : {lmessage, lemail, lnaam}) l->setTextFormat(Qt::PlainText);
     Combo1 = new QComboBox(frchat);
-    csend = new QPushButton(QStringLiteral("&Send"), frchat);
+    csend = named(new QPushButton(QStringLiteral("&Send"), frchat), "csend");
     csend->hide();
-    ccontact = new QPushButton(QStringLiteral("C&ontact"), frchat);
+    ccontact = named(new QPushButton(QStringLiteral("C&ontact"), frchat), "ccontact");
     cexit = new QPushButton(QStringLiteral("&Close"), frchat);
     lmessage->setObjectName(QStringLiteral("lmessage"));
     temail->setObjectName(QStringLiteral("temail"));

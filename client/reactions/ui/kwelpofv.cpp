@@ -31,6 +31,7 @@
 #include "platform/dialogs.h"
 #include "shared/cp1252.h"
 #include "shared/ui/keys.h"
+#include "shared/ui/named.h"
 
 namespace qova {
 namespace {
@@ -110,7 +111,7 @@ kwelpofv::kwelpofv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    chkagree = new QCheckBox(QStringLiteral("I agree"), fr_offer);
+    chkagree = named(new QCheckBox(QStringLiteral("I agree"), fr_offer), "chkagree");
     chkagree->setStyleSheet(QStringLiteral("QCheckBox { color: red; font-weight: bold; }"));
     grid->addWidget(chkagree, 10, 1, 1, 3);
 

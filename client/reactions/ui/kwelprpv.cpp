@@ -35,6 +35,7 @@
 #include "platform/shell.h"
 #include "shared/cp1252.h"
 #include "shared/ui/keys.h"
+#include "shared/ui/named.h"
 
 namespace qova {
 namespace {
@@ -97,7 +98,7 @@ kwelprpv::kwelprpv(ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(
     box->addWidget(treact);
 
     auto* buttons = new QHBoxLayout;
-    csend = new QPushButton(QStringLiteral("&Send your reaction"), fr_rsp);
+    csend = named(new QPushButton(QStringLiteral("&Send your reaction"), fr_rsp), "csend");
     cbestel = new QPushButton(QStringLiteral("&Transfer"), fr_rsp);
     cexit = new QPushButton(QStringLiteral("&Close"), fr_rsp);
     cbestel->setObjectName(QStringLiteral("cbestel"));
