@@ -177,7 +177,7 @@ client_alone_priv=$(private_all_kib "$client")
 awk -v cw="${wake[$client]}" -v bw="${wake[$bare]}" -v cp="$client_alone_priv" \
     -v bp="$bare_alone_priv" -v cs="${priv[$client]}" -v bs="${priv[$bare]}" \
     -v cr="${rss[$client]}" -v br="${rss[$bare]}" \
-    'BEGIN { printf "idle wake-ups/s: client %.2f, bare window %.2f (target: client <= 2)\n", cw, bw;
+    'BEGIN { printf "idle wake-ups/s: client %.2f, bare window %.2f (target: client <= 0.1 between polls, <= 0.5 over 10 minutes with its polls)\n", cw, bw;
              printf "idle RSS: client / bare window = %.2f (target <= 1.6)\n", cr / br;
              printf "private memory, each alone: client %d KiB, bare window %d KiB\n", cp, bp;
              printf "private memory: client / bare window = %.2f (target <= 1.6)\n", cp / bp;

@@ -42,17 +42,31 @@ const std::string& fullAnswer() {
     return answer;
 }
 
+// The store holds the answer it is given and its fields look into it.
 void BM_QuestionAnswerParse(benchmark::State& state) {
-    const std::string& answer = fullAnswer();
+    const auto answer = std::make_shared<const std::string>(fullAnswer());
     auto store = std::make_unique<qova::QuestionStore>();
     for (auto _ : state) {
         store->clearReactionIds();
         benchmark::DoNotOptimize(qova::readQuestionAnswer(answer, *store, 0));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(answer.size()));
+                            static_cast<int64_t>(answer->size()));
 }
 BENCHMARK(BM_QuestionAnswerParse)->Unit(benchmark::kMillisecond);
+
+// The same from a text the caller keeps: the store holds a copy of it.
+void BM_QuestionAnswerParseCopied(benchmark::State& state) {
+    const std::string& answer = fullAnswer();
+    auto store = std::make_unique<qova::QuestionStore>();
+    for (auto _ : state) {
+        store->clearReactionIds();
+        benchmark::DoNotOptimize(qova::readQuestionAnswer(std::string_view(answer), *store, 0));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(answer.size()));
+}
+BENCHMARK(BM_QuestionAnswerParseCopied)->Unit(benchmark::kMillisecond);
 
 void BM_QuestionAnswerScan(benchmark::State& state) {
     const std::string& answer = fullAnswer();
@@ -72,8 +86,9 @@ void BM_QuestionAnswerScan(benchmark::State& state) {
 BENCHMARK(BM_QuestionAnswerScan)->Unit(benchmark::kMillisecond);
 
 // Memory the client holds for a member with 257 questions of 257 reactions: the store after
-// one parse, as bytes in use on the heap and as resident memory gained (the answer itself,
-// held by the caller, is counted in neither).
+// one parse, as bytes in use on the heap and as resident memory gained, the answer that the
+// store holds included (answer_MB of it). The client's copy of the answer in ResponseText
+// comes on top until the next request replaces it.
 long residentKib() {
     long kib = 0;
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
@@ -87,17 +102,18 @@ long residentKib() {
 }
 
 void BM_QuestionStoreHeld(benchmark::State& state) {
-    const std::string& answer = fullAnswer();
     for (auto _ : state) {
         malloc_trim(0);
         const std::size_t heap0 = mallinfo2().uordblks + mallinfo2().hblkhd;
         const long rss0 = residentKib();
+        auto answer = std::make_shared<const std::string>(fullAnswer());
         auto store = std::make_unique<qova::QuestionStore>();
-        benchmark::DoNotOptimize(qova::readQuestionAnswer(answer, *store, 0));
+        const auto answerBytes = static_cast<double>(answer->size());
+        benchmark::DoNotOptimize(qova::readQuestionAnswer(std::move(answer), *store, 0));
         state.counters["heap_MB"] =
             static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - heap0) / 1e6;
         state.counters["rss_MB"] = static_cast<double>(residentKib() - rss0) * 1024 / 1e6;
-        state.counters["answer_MB"] = static_cast<double>(answer.size()) / 1e6;
+        state.counters["answer_MB"] = answerBytes / 1e6;
     }
 }
 BENCHMARK(BM_QuestionStoreHeld)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/end_signals.h"
 #include "platform/http_client.h"
+#include "platform/memory.h"
 #include "platform/network.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
@@ -78,6 +79,7 @@ QStringList soundPlayerPlaces() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qova::boundHeapArenas();
     // Answered before any window system is touched, so that they work without a display.
     const qova::ClientCommandLine command =
         qova::parseClientCommandLine(std::vector<std::string>(argv, argv + argc));

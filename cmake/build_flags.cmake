@@ -27,3 +27,17 @@ if(QOVA_HARDENING AND NOT QOVA_SANITIZE AND NOT QOVA_LIBFUZZER)
     endif()
     add_link_options(LINKER:-z,relro LINKER:-z,now)
 endif()
+
+# Start-up and memory at rest. The programs are built from static libraries of their own, so
+# nothing of theirs is looked up by the dynamic linker: hidden visibility lets the compiler
+# call and inline directly instead of through the symbol tables, sections per function let
+# the linker drop what nothing calls, and --as-needed keeps libraries nothing uses out of
+# the programs' start.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+if(NOT QOVA_LIBFUZZER AND NOT QOVA_SANITIZE)
+    add_compile_options(-ffunction-sections -fdata-sections)
+    add_link_options(LINKER:--gc-sections)
+endif()
+add_link_options(LINKER:--as-needed)

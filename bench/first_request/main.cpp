@@ -1,11 +1,14 @@
 // Start to first request: runs a program several times and measures, for each run, the
-// time from the fork to the first bytes it sends to 127.0.0.1:<port>. Prints the median.
+// time from the fork to the first bytes it sends to 127.0.0.1:<port>, and the CPU time the
+// program used until then (user + system, all its threads, from wait4 after it is killed at
+// once). Prints the median wall time and the median CPU time in ms, on one line.
 //
 // Usage: qova-first-request <port> <runs> <program> [args...]   (in the program's folder)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
         std::perror("listen");
         return 1;
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int r = 0; r < runs; ++r) {
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = fork();
@@ -60,7 +63,9 @@ int main(int argc, char** argv) {
         // request again when the peer hangs up, and that connection would be taken for the
         // next run's first request.
         kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        rusage used{};
+        wait4(child, nullptr, 0, &used);
+        const auto msOf = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
         if (c >= 0) close(c);
         for (pollfd left{listener, POLLIN, 0}; poll(&left, 1, 0) > 0;) {
             close(accept(listener, nullptr, nullptr));
@@ -70,9 +75,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         ms.push_back(took);
+        cpu.push_back(msOf(used.ru_utime) + msOf(used.ru_stime));
         usleep(200 * 1000);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%.1f\n", ms[ms.size() / 2]);
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%.1f %.1f\n", ms[ms.size() / 2], cpu[cpu.size() / 2]);
     return 0;
 }

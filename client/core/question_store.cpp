@@ -54,4 +54,40 @@ void QuestionStore::clearReactionIds() {
     ++clearing_;
 }
 
+std::shared_ptr<const std::string> QuestionStore::holdAnswer(
+    std::shared_ptr<const std::string> answer) {
+    std::shared_ptr<const std::string> previous = std::move(answer_);
+    answer_ = std::move(answer);
+    return previous;
+}
+
+void QuestionStore::settleAnswer(std::shared_ptr<const std::string> previous) {
+    // The same answer read again, or none before: no view looks into another answer.
+    if (!previous || previous == answer_ || previous->empty()) return;
+    const char* begin = previous->data();
+    const char* end = begin + previous->size();
+    const auto settle = [begin, end](StoreText& t) {
+        if (t.viewsInto(begin, end)) t.settle();
+    };
+    for (StoredQuestion& q : questions_) {
+        for (StoreText* t :
+             {&q.QuestionTime, &q.QuestionNumber, &q.QuestionText, &q.QuestionDetails,
+              &q.QuestionField5, &q.QuestionField6, &q.QuestionHasNew})
+            settle(*t);
+    }
+    for (Row& row : rows_) {
+        for (std::size_t i = 0; i < row.entries.size(); ++i) {
+            StoredReaction& r = row.entries[i];
+            // An id that a clearing emptied goes now rather than being kept.
+            if (row.clearing[i] != clearing_) {
+                row.clearing[i] = clearing_;
+                r.ReactionId.clear();
+            }
+            for (StoreText* t : {&r.ReactionId, &r.ReactionTime, &r.ReactionFlag, &r.ReactionField4,
+                                 &r.ReactionField5})
+                settle(*t);
+        }
+    }
+}
+
 }  // namespace qova

@@ -1,6 +1,7 @@
 #include "client/core/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "client/core/client_state.h"
@@ -48,6 +49,25 @@ PollTick pollTick(CoreState& s, bool newQuestionPanelShown) {
         s.scheduler.CycleCountdown = kActiveMinimumCycle;
     tick.poll = true;
     return tick;
+}
+
+int quietPollTicks(const CoreState& s) {
+    if (s.status.PollingSuspended) return -1;
+    // The tick that brings the countdown to 0 or below polls: ceil(countdown) - 1 come first.
+    const double c = s.scheduler.CycleCountdown;
+    if (!(c > 1)) return 0;
+    const double ticks = std::ceil(c) - 1;
+    return ticks > 1e9 ? 1000000000 : static_cast<int>(ticks);
+}
+
+int countQuietPollTicks(CoreState& s, int ticks) {
+    int counted = 0;
+    for (; counted < ticks; ++counted) {
+        if (!s.status.PollingSuspended && !(s.scheduler.CycleCountdown - 1 > 0)) break;
+        s.scheduler.countIdleTick();
+        if (!s.status.PollingSuspended) s.scheduler.CycleCountdown -= 1;
+    }
+    return counted;
 }
 
 bool hideStatusLabel(const CoreState& s) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace qova {
@@ -45,6 +46,15 @@ struct PollTick {
     bool toTray = false;
 };
 PollTick pollTick(CoreState& s, bool newQuestionPanelShown);
+
+// How many of the next Timer5 ticks would only count (no change poll, no move to the
+// tray): -1 while the countdown stands still (polling suspended), for as long as that lasts.
+int quietPollTicks(const CoreState& s);
+
+// Counts up to `ticks` Timer5 ticks that the timer slept through, as pollTick would, but
+// stops before a tick that would poll: that one is left to the timer. Returns the ticks
+// counted.
+int countQuietPollTicks(CoreState& s, int ticks);
 
 // Timer2: whether the status label goes away (nothing to do, member confirmed, questions
 // found, and the last question answer came whole).
@@ -104,19 +114,32 @@ struct Scheduler {
     bool StartupDone = false;
     int IdleTicks = 0;  // stops at 32767
     double CycleCountdown = 0;
+    // Told before a window asks for a step or the member acts: the main window's timers,
+    // which rest while their ticks have nothing to do, count what they slept through and
+    // tick again.
+    std::function<void()> beforeTrigger;
 
     // The whole start-up again: connection test, identification, catalogue and questions.
-    void restartStartup() { SchedulerStep = scheduler::kStartStep; }
+    void restartStartup() { trigger(scheduler::kStartStep); }
     // Only the connection test, after the connection settings changed.
-    void askConnectionTest() { SchedulerStep = scheduler::kConnectionTestStep; }
+    void askConnectionTest() { trigger(scheduler::kConnectionTestStep); }
     // The question list fetched again, after the member acted on a reaction.
-    void askRefresh() { SchedulerStep = scheduler::kQuestionRefreshStep; }
+    void askRefresh() { trigger(scheduler::kQuestionRefreshStep); }
     // The start-up stops where it stood (the member cleared the identification).
-    void holdStartup() { SchedulerStep = scheduler::kHeldStep; }
+    void holdStartup() { trigger(scheduler::kHeldStep); }
     // Every key and click in any window of the client: the idle rule counts from 0 again.
-    void userActed() { IdleTicks = 0; }
+    void userActed() {
+        if (beforeTrigger) beforeTrigger();
+        IdleTicks = 0;
+    }
     void countIdleTick() {
         if (IdleTicks < 32767) ++IdleTicks;
+    }
+
+  private:
+    void trigger(int step) {
+        if (beforeTrigger) beforeTrigger();
+        SchedulerStep = step;
     }
 };
 

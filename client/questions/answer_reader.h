@@ -1,8 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qova {
 
@@ -23,6 +29,29 @@ class NextHit {
   private:
     std::string_view text_;
     std::string_view needle_;
+    std::size_t hit_ = 0;
+    bool known_ = false;
+};
+
+// The same for one character, found a block of 64 bytes at a time: a field's "]" is
+// usually a few dozen bytes on, and one comparison of the block marks every "]" in it,
+// where a search per field would start over for each of 330,000 fields.
+class NextByte {
+  public:
+    static constexpr std::size_t npos = std::string_view::npos;
+
+    NextByte(std::string_view text, char c) : text_(text), c_(c) {}
+
+    // As NextHit::at.
+    std::size_t at(std::size_t from);
+
+  private:
+    std::uint64_t blockMask(std::size_t start, std::size_t length) const;
+
+    std::string_view text_;
+    char c_;
+    std::size_t block_ = 0, blockEnd_ = 0;  // the block whose matches `mask_` marks
+    std::uint64_t mask_ = 0;
     std::size_t hit_ = 0;
     bool known_ = false;
 };
@@ -79,9 +108,50 @@ inline std::size_t NextHit::at(std::size_t from) {
     return hit_;
 }
 
-// `open` and `close` search "[" and "]" in the same text.
-inline BracketField readBracketField(std::string_view text, std::size_t rest, NextHit& open,
-                                     NextHit& close) {
+inline std::uint64_t NextByte::blockMask(std::size_t start, std::size_t length) const {
+    const char* p = text_.data() + start;
+#if defined(__SSE2__)
+    if (length == 64) {
+        const __m128i c = _mm_set1_epi8(c_);
+        const auto part = [&](int i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            return static_cast<std::uint64_t>(
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, c))));
+        };
+        return part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
+    }
+#endif
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (p[i] == c_) mask |= std::uint64_t{1} << i;
+    }
+    return mask;
+}
+
+inline std::size_t NextByte::at(std::size_t from) {
+    if (known_ && (hit_ == npos || hit_ >= from)) return hit_;
+    known_ = true;
+    while (from < text_.size()) {
+        if (from < block_ || from >= blockEnd_) {
+            block_ = from;
+            blockEnd_ = std::min(from + 64, text_.size());
+            mask_ = blockMask(block_, blockEnd_ - block_);
+        }
+        const std::uint64_t bits = mask_ & (~std::uint64_t{0} << (from - block_));
+        if (bits != 0) {
+            hit_ = block_ + static_cast<std::size_t>(__builtin_ctzll(bits));
+            return hit_;
+        }
+        from = blockEnd_;
+    }
+    hit_ = npos;
+    return hit_;
+}
+
+// `open` and `close` search "[" and "]" in the same text (NextHit or NextByte).
+template <class Finder>
+inline BracketField readBracketField(std::string_view text, std::size_t rest, Finder& open,
+                                     Finder& close) {
     BracketField f;
     f.next = rest;
     const std::size_t e = close.at(rest);

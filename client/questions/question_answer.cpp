@@ -34,24 +34,14 @@ long position(std::string_view text, std::string_view needle, std::size_t key = 
     return 0;
 }
 
-void assign(std::string& field, const BracketField& read) {
+void assign(StoreText& field, const BracketField& read) {
     // A field that could not be read keeps what the store held.
-    if (!read.ok) return;
-    // The same member's answer comes again and again with mostly the same field lengths: a
-    // text of the stored length is overwritten in place, without the library's out-of-line
-    // assign.
-    const std::size_t n = read.value.size();
-    if (field.size() == n) {
-        if (n != 0) std::memcpy(field.data(), read.value.data(), n);
-    } else {
-        field.assign(read.value.data(), n);
-    }
+    if (read.ok) field.setView(read.value.data(), read.value.size());
 }
 
-}  // namespace
+constexpr std::string_view kYes = "ja", kNo = "nee";
 
-QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore& store,
-                                         int startIndex) {
+QuestionAnswerSummary readHeld(std::string_view answer, QuestionStore& store, int startIndex) {
     QuestionAnswerSummary summary;
     const long s = position(answer, kQuestionMarker);
     const long a = position(answer, kTotalMarker, 2);
@@ -66,8 +56,8 @@ QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore&
 
     NextHit nextQuestion(answer, kQuestionMarker);
     NextHit nextReaction(answer, kReactionMarker);
-    NextHit open(answer, "[");
-    NextHit close(answer, "]");
+    NextByte open(answer, '[');
+    NextByte close(answer, ']');
 
     std::size_t rest = 0;
     int w = startIndex;
@@ -80,10 +70,10 @@ QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore&
         rest = q + kMarkerLength;
 
         StoredQuestion& question = store.question(w);
-        std::string* fields[] = {&question.QuestionTime, &question.QuestionNumber,
-                                 &question.QuestionText, &question.QuestionDetails,
-                                 &question.QuestionField5};
-        for (std::string* field : fields) {
+        StoreText* fields[] = {&question.QuestionTime, &question.QuestionNumber,
+                               &question.QuestionText, &question.QuestionDetails,
+                               &question.QuestionField5};
+        for (StoreText* field : fields) {
             const BracketField f = readBracketField(answer, rest, open, close);
             assign(*field, f);
             rest = f.next;
@@ -92,7 +82,7 @@ QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore&
         // its start.
         const BracketField sixth = readBracketField(answer, rest, open, close);
         assign(question.QuestionField6, sixth);
-        question.QuestionHasNew = "nee";
+        question.QuestionHasNew.setView(kNo.data(), kNo.size());
         ++summary.recordsRead;
 
         std::size_t limit = sixth.closeInRest + 20;
@@ -114,11 +104,33 @@ QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore&
             assign(reaction.ReactionFlag, read[2]);
             assign(reaction.ReactionField4, read[3]);
             assign(reaction.ReactionField5, read[4]);
-            if (reaction.ReactionFlag == "ja") question.QuestionHasNew = "ja";
+            if (reaction.ReactionFlag == kYes) question.QuestionHasNew.setView(kYes.data(), 2);
         }
         ++w;
     }
     return summary;
+}
+
+}  // namespace
+
+QuestionAnswerSummary readQuestionAnswer(std::shared_ptr<const std::string> answer,
+                                         QuestionStore& store, int startIndex) {
+    if (!answer) answer = std::make_shared<const std::string>();
+    const std::string_view text = *answer;
+    std::shared_ptr<const std::string> previous = store.holdAnswer(std::move(answer));
+    const QuestionAnswerSummary summary = readHeld(text, store, startIndex);
+    if (summary.recordsRead == 0) {
+        // Nothing looks into this answer: the one before stays held.
+        store.holdAnswer(std::move(previous));
+        return summary;
+    }
+    store.settleAnswer(std::move(previous));
+    return summary;
+}
+
+QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore& store,
+                                         int startIndex) {
+    return readQuestionAnswer(std::make_shared<const std::string>(answer), store, startIndex);
 }
 
 }  // namespace qova

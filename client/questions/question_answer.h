@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "client/core/question_store.h"
@@ -23,5 +25,10 @@ struct QuestionAnswerSummary {
 // the stored text as it was.
 QuestionAnswerSummary readQuestionAnswer(std::string_view answer, QuestionStore& store,
                                          int startIndex = 0);
+
+// The same, for an answer the caller gives the store to hold: the fields the reading writes
+// are views into it (the other form holds a copy).
+QuestionAnswerSummary readQuestionAnswer(std::shared_ptr<const std::string> answer,
+                                         QuestionStore& store, int startIndex = 0);
 
 }  // namespace qova

@@ -31,6 +31,7 @@
 #include "client/core/ui/accessible.h"
 #include "client/core/ui/click_guard.h"
 #include "client/core/ui/placement.h"
+#include "client/core/ui/tick_rhythm.h"
 #include "client/core/ui/twips.h"
 #include "client/core/ui/user_activity.h"
 #include "client/core/ui/window_registry.h"
@@ -59,6 +60,7 @@
 #include "client/shell/tray_controller.h"
 #include "client/shell/window_place.h"
 #include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
@@ -163,6 +165,18 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
     // The change poll goes on under an open message box.
     Timer5 = watchingTimer(this, ctx_, {"Timer5", 2000}, [this] { Timer5_Timer(); });
     ctx_.fetcher.setTransferHook([this](bool whole) { afterTransfer(whole); });
+    // At rest in the tray the ticks have nothing to do between two polls: the timers sleep
+    // and are woken by what gives them work (a step asked for, the member, the window shown).
+    rhythm1_ = new TickRhythm(Timer1);
+    rhythm2_ = new TickRhythm(Timer2);
+    rhythm3_ = new TickRhythm(Timer3);
+    rhythm5_ = new TickRhythm(Timer5);
+    rhythm5_->setCatchUp([this](int beats) { scheduler::countQuietPollTicks(ctx_.state, beats); });
+    for (QTimer* t : {Timer1, Timer2, Timer3, Timer5}) {
+        // After the tick itself, which was connected first.
+        connect(t, &QTimer::timeout, this, &kwelpv::paceTimers);
+    }
+    ctx_.state.scheduler.beforeTrigger = [this] { wakeTimers(); };
 
     // Logging off or shutting down closes the window for good. The session manager's last
     // word reaches the program as the application's Quit, which must not meet a close box
@@ -181,6 +195,7 @@ kwelpv::kwelpv(ClientContext& ctx, KwelpvOptions options, QWidget* parent)
 }
 
 kwelpv::~kwelpv() {
+    ctx_.state.scheduler.beforeTrigger = nullptr;
     if (ctx_.main == this) ctx_.main = nullptr;
     ctx_.fetcher.setTransferHook({});
 }
@@ -439,18 +454,67 @@ void kwelpv::rememberPlace() const {
 }
 
 void kwelpv::startTimers() {
-    for (QTimer* t : {Timer1, Timer2, Timer3, Timer5}) t->start();
+    pacing_ = true;
+    for (TickRhythm* r : {rhythm1_, rhythm2_, rhythm3_, rhythm5_}) r->start();
     // The start-up's first step runs on the event loop's first pass, not a second later;
     // Timer2 starts again from there, so the steps after it keep their one-second rhythm.
     QTimer::singleShot(0, Timer2, [this] {
         if (!Timer2->isActive()) return;
-        Timer2->start();
+        rhythm2_->start();
         Timer2_Timer();
+        paceTimers();
     });
 }
 
 void kwelpv::stopTimers() {
-    for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer5}) t->stop();
+    pacing_ = false;
+    for (TickRhythm* r : {rhythm1_, rhythm2_, rhythm3_, rhythm5_}) r->stop();
+    Timer4->stop();
+}
+
+void kwelpv::paceTimers() {
+    // Under a request or a message box the ticks are held: the timers tick on, and the
+    // first tick after it decides.
+    if (!pacing_ || ended_ || clientBusy(ctx_)) return;
+    const ClientState& s = ctx_.state;
+    const auto pace = [](TickRhythm* r, bool needed) {
+        if (needed) {
+            r->wake();
+        } else if (!r->resting()) {
+            r->rest();
+        }
+    };
+    // Timer1 keeps what the window shows: nothing while it is away, unless a command word
+    // waits for a window that is gone.
+    const bool commandWaits = commandPending(s, CommandWord::ReactionList) ||
+                              commandPending(s, CommandWord::Monitor) ||
+                              commandPending(s, CommandWord::Offer);
+    pace(rhythm1_, (isVisible() && !isMinimized()) || commandWaits);
+    // Timer2: a step to run, the end of a log-off to see, a probe to finish, the reaction
+    // list to watch, or the status label to take away.
+    const int step = s.scheduler.SchedulerStep;
+    const bool stepWaits = step == scheduler::kStartStep || (step >= 499 && step <= 502) ||
+                           step == scheduler::kConnectionTestStep ||
+                           step == scheduler::kQuestionRefreshStep;
+    pace(rhythm2_, stepWaits || sessionEnding_ == SessionEnd::Asked ||
+                       sessionEnding_ == SessionEnd::AskedLastTick || probe_.running() ||
+                       s.places.ReactionWindowShown ||
+                       ctx_.windows.isShown(window::kReactionList) ||
+                       (!ltest->isHidden() && scheduler::hideStatusLabel(s)));
+    // Timer3 retries only while there is no connection.
+    pace(rhythm3_, scheduler::retryConnection(s, s.connection.link()));
+    // Timer5 sleeps through the ticks that only count, to the one that polls.
+    const int quiet = scheduler::quietPollTicks(s);
+    if (quiet < 0 || quiet >= 2) {
+        rhythm5_->rest(quiet);
+    } else {
+        rhythm5_->wake();
+    }
+}
+
+void kwelpv::wakeTimers() {
+    if (!pacing_ || ended_) return;
+    for (TickRhythm* r : {rhythm1_, rhythm2_, rhythm3_, rhythm5_}) r->wake();
 }
 
 void kwelpv::preset() {
@@ -763,6 +827,7 @@ void kwelpv::pingst() {
 
 void kwelpv::startProbe() {
     probe_.start(ctx_.network, connection::probedHost(ctx_.state), wakeWaiter);
+    wakeTimers();
 }
 
 void kwelpv::finishProbe() {
@@ -887,6 +952,7 @@ void kwelpv::Timer2_Timer() {
 
 void kwelpv::sessionEndAsked() {
     if (sessionEnding_ != SessionEnd::Ending) sessionEnding_ = SessionEnd::Asked;
+    wakeTimers();
     // What Exit would write is written now: the session may end the program next without
     // another word (its Quit, or SIGTERM), and a log-off that goes on loses nothing. No
     // message box here: the session is waiting.
@@ -898,6 +964,11 @@ void kwelpv::sessionEndAsked() {
 bool kwelpv::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
         sessionEnding_ = SessionEnd::Ending;
+    }
+    // Shown or restored, the window's upkeep ticks again.
+    if (watched == this &&
+        (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)) {
+        wakeTimers();
     }
     // The status box makes way when the question list comes or goes under it.
     if (watched == fr_vraag && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
@@ -993,6 +1064,8 @@ void kwelpv::ttray_Click() {
     ctx_.windows.close(window::kChat);
     if (tray_->available())
         tray_->showIcon(windowIcon(), text(tray::tipText(s.language.TextTable[5])));
+    // At rest from here: what start-up and the last answers left free goes back.
+    releaseFreedMemory();
 }
 
 bool kwelpv::newQuestionOffered() const {

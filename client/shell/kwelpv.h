@@ -33,6 +33,7 @@ class DirectUrlPanel;
 class NewsWatch;
 class Notifier;
 class StartupSequence;
+class TickRhythm;
 class UserActivityWatch;
 class TrayController;
 struct MenuTree;
@@ -82,6 +83,10 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     void showCentred();
     void startTimers();
     void stopTimers();
+    // Between ticks: each running timer rests while its ticks would find nothing to do, and
+    // ticks again, in its rhythm, when something it acts on may have changed.
+    void paceTimers();
+    void wakeTimers();
     // True once the program was told to end; every handler then does nothing.
     bool ended() const { return ended_; }
     // The panels a member may never open (new question, system setup, direct URL, LAN) are
@@ -231,6 +236,8 @@ class kwelpv : public QMainWindow, public MainWindowHooks {
     Logo* Picture1;
 
     QTimer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5;
+    TickRhythm *rhythm1_, *rhythm2_, *rhythm3_, *rhythm5_;
+    bool pacing_ = false;  // from startTimers to stopTimers
 
     // The member's place for the window, as remembered across runs: before the reaction
     // list or Direct URL moved it.

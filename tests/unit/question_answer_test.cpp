@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "client/questions/answer_reader.h"
 #include "client/questions/question_answer.h"
 
 namespace qova {
@@ -195,6 +197,37 @@ TEST(QuestionAnswer, ANextAnswerOverTheClearedStore) {
     EXPECT_EQ(cleared.reaction(0, 0).ReactionId, "mine");
 }
 
+// The store holds the answer its fields look into; the next answer takes its place, and
+// what it does not overwrite keeps its text after the earlier answer is gone.
+TEST(QuestionAnswer, FieldsOutliveTheAnswerTheyWereReadFrom) {
+    QuestionStore store;
+    auto first = std::make_shared<const std::string>(
+        questionRecord("101", "laptop") + reactionRecord("r1", "nee") +
+        reactionRecord("r2", "ja", "cheap") + questionRecord("102", "bike") + totalRecord(2));
+    const std::weak_ptr<const std::string> firstHeld = first;
+    readQuestionAnswer(std::move(first), store);
+    ASSERT_FALSE(firstHeld.expired()) << "held by the store";
+    ASSERT_EQ(store.reaction(0, 1).ReactionField5, "cheap");
+
+    // An answer without records changes nothing and is not held.
+    readQuestionAnswer(std::make_shared<const std::string>("QXA<br>0"), store);
+    ASSERT_FALSE(firstHeld.expired());
+
+    store.clearReactionIds();
+    readQuestionAnswer(
+        std::make_shared<const std::string>(questionRecord("103", "car") +
+                                            reactionRecord("r9", "nee") + totalRecord(1)),
+        store);
+    EXPECT_TRUE(firstHeld.expired());
+    EXPECT_EQ(store.question(0).QuestionText, "car");
+    EXPECT_EQ(store.reaction(0, 0).ReactionId, "r9");
+    EXPECT_EQ(store.reaction(0, 1).ReactionId, "");
+    EXPECT_EQ(store.reaction(0, 1).ReactionField5, "cheap");
+    EXPECT_EQ(store.reaction(0, 1).ReactionFlag, "ja");
+    EXPECT_EQ(store.question(1).QuestionText, "bike");
+    EXPECT_EQ(store.question(1).QuestionHasNew, "nee");
+}
+
 TEST(QuestionAnswer, MalformedAnswersNeverFail) {
     const std::string answers[] = {
         "QXS<br>QXS<br>QXS<br>" + std::string(30, ']') + "QXA<br>1",
@@ -207,6 +240,29 @@ TEST(QuestionAnswer, MalformedAnswersNeverFail) {
         readQuestionAnswer(answer, store);
         readQuestionAnswer(answer, store, 256);
         readQuestionAnswer(answer, store, -3);
+    }
+}
+
+}  // namespace
+}  // namespace qova
+
+namespace qova {
+namespace {
+
+// The block-wise search finds what a plain search finds, across block edges and at the end
+// of the text, for searches from positions that only move forward.
+TEST(NextByte, FindsWhatAPlainSearchFinds) {
+    for (std::size_t length : {0u, 1u, 63u, 64u, 65u, 127u, 128u, 200u}) {
+        for (std::size_t every : {1u, 7u, 63u, 64u, 65u, 1000u}) {
+            std::string text(length, 'x');
+            for (std::size_t i = every - 1; i < length; i += every) text[i] = ']';
+            NextByte next(text, ']');
+            for (std::size_t from = 0; from <= length + 1; from += 3) {
+                const std::size_t plain =
+                    from < text.size() ? text.find(']', from) : NextByte::npos;
+                ASSERT_EQ(next.at(from), plain) << length << " " << every << " " << from;
+            }
+        }
     }
 }
 

@@ -73,6 +73,61 @@ TEST(PollTick, EveryCycleItemKeepsPolling) {
     }
 }
 
+// At rest Timer5 sleeps through the ticks that only count and counts them when it wakes:
+// its poll, its move to the tray and its counts come on the same tick as when it ticks
+// every 2 seconds; a tick that would poll is never counted away.
+TEST(PollTick, SleepingThroughQuietTicksPollsOnTheSameTick) {
+    struct Case {
+        const char* name;
+        const char* cycle;
+        double countdown;
+        int idle;
+        bool suspended;
+        int quiet;  // expected quiet ticks
+    } const cases[] = {
+        {"idle cycle of 60", "30", 60, 30, false, 59},
+        {"a fraction", "2.5", 4.5, 0, false, 4},
+        {"polls on the next tick", "30", 1, 0, false, 0},
+        {"one quiet tick", "30", 2, 0, false, 1},
+        {"a countdown past 0", "30", -3, 0, false, 0},
+        {"idle count stops at 32767", "30", 40, 32760, false, 39},
+        {"suspended stands still", "30", 10, 5, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientState ticking;
+        ticking.settings.SettingsExtras[0] = c.cycle;
+        ticking.scheduler.CycleCountdown = c.countdown;
+        ticking.scheduler.IdleTicks = c.idle;
+        ticking.status.PollingSuspended = c.suspended;
+        ClientState sleeping = ticking;
+        const int quiet = scheduler::quietPollTicks(sleeping);
+        EXPECT_EQ(quiet, c.quiet);
+        // Ticking: the quiet ticks find nothing to do, then the next one acts.
+        const int slept = quiet < 0 ? 100 : quiet;
+        for (int i = 0; i < slept; ++i) {
+            const auto tick = scheduler::pollTick(ticking, false);
+            ASSERT_FALSE(tick.poll || tick.toTray) << "tick " << i;
+        }
+        EXPECT_EQ(scheduler::countQuietPollTicks(sleeping, slept), slept);
+        EXPECT_DOUBLE_EQ(sleeping.scheduler.CycleCountdown, ticking.scheduler.CycleCountdown);
+        EXPECT_EQ(sleeping.scheduler.IdleTicks, ticking.scheduler.IdleTicks);
+        const auto a = scheduler::pollTick(ticking, false);
+        const auto b = scheduler::pollTick(sleeping, false);
+        EXPECT_EQ(a.poll, b.poll);
+        EXPECT_EQ(a.toTray, b.toTray);
+        EXPECT_EQ(a.poll, quiet >= 0);
+        // Woken early (the member acted), it counts what passed and leaves the poll to
+        // the timer: never more than the quiet ticks.
+        ClientState early = sleeping;
+        early.scheduler.CycleCountdown = c.countdown;
+        early.scheduler.IdleTicks = c.idle;
+        if (quiet >= 0) {
+            EXPECT_EQ(scheduler::countQuietPollTicks(early, quiet + 5), quiet);
+        }
+    }
+}
+
 // The retry timer tries Test connection again while the home host does not resolve, and in
 // either mode while the service has not answered the test; a member's Disconnect stays
 // unless the host is unknown, as before.

@@ -1,7 +1,9 @@
 #include "client/net/ui/command_words.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 
 #include "client/core/ui/client_context.h"
@@ -54,6 +56,13 @@ class CommandTimerGate final : public QObject {
         if (!timer_->isActive()) timer_->start();
     }
 
+    // A tick now, through the timer's own event, so that its holds apply.
+    void tickNow() {
+        if (!window_->isVisible() || !timer_->isActive()) return;
+        QTimerEvent tick(timer_->timerId());
+        QCoreApplication::sendEvent(timer_, &tick);
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_) {
             if (event->type() == QEvent::Show) wake();
@@ -91,13 +100,25 @@ bool commandPending(const ClientState& s, CommandWord word) {
     return false;
 }
 
-void deliverPendingCommand(ClientContext& ctx, CommandWord word) {
-    if (!commandPending(ctx.state, word)) return;
+namespace {
+
+CommandTimerGate* deliver(ClientContext& ctx, CommandWord word) {
+    if (!commandPending(ctx.state, word)) return nullptr;
     QWidget* w = ctx.windows.get(receiver(word));
-    if (!w) return;
+    if (!w) return nullptr;
     for (QObject* child : w->children()) {
-        if (auto* gate = dynamic_cast<CommandTimerGate*>(child)) gate->wake();
+        if (auto* gate = dynamic_cast<CommandTimerGate*>(child)) {
+            gate->wake();
+            return gate;
+        }
     }
+    return nullptr;
+}
+
+}  // namespace
+
+void deliverPendingCommand(ClientContext& ctx, CommandWord word) {
+    deliver(ctx, word);
 }
 
 void deliverPendingCommands(ClientContext& ctx) {
@@ -107,6 +128,11 @@ void deliverPendingCommands(ClientContext& ctx) {
 void setCommand(ClientContext& ctx, CommandWord word, int value) {
     field(ctx.state, word) = value;
     deliverPendingCommand(ctx, word);
+}
+
+void setCommandAndTakeUp(ClientContext& ctx, CommandWord word, int value) {
+    field(ctx.state, word) = value;
+    if (CommandTimerGate* gate = deliver(ctx, word)) gate->tickNow();
 }
 
 void runWhileCommandPending(QWidget* window, QTimer* timer, ClientContext& ctx, CommandWord word) {

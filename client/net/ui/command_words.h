@@ -22,6 +22,11 @@ enum class CommandWord {
 // the window is created (hidden) if it does not exist and its timer is started.
 void setCommand(ClientContext& ctx, CommandWord word, int value);
 
+// setCommand, and a shown receiving window takes the command up at once, through its
+// timer's tick: held like any tick while the client is busy, it then comes at the next one.
+// For a window that has just been opened and shows nothing until its tick.
+void setCommandAndTakeUp(ClientContext& ctx, CommandWord word, int value);
+
 // Whether the receiving window of `word` has work waiting: a word that its tick acts on,
 // or (for the monitor) a handed-over request not yet sent.
 bool commandPending(const ClientState& state, CommandWord word);

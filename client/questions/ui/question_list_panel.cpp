@@ -395,7 +395,8 @@ void QuestionListPanel::makeresp() {
                         main);
         }
     }
-    setCommand(ctx_, CommandWord::ReactionList, kCommandRebuild);
+    // The list fills as it opens, not at its timer's next tick.
+    setCommandAndTakeUp(ctx_, CommandWord::ReactionList, kCommandRebuild);
 }
 
 void QuestionListPanel::lnr_MouseMove(int i) {
