@@ -75,15 +75,15 @@ int main(int argc, char** argv) {
     if (!readFile(argv[1], bytes)) return 1;
     const auto sound = qova::readWave(bytes);
     if (!sound) return 1;
-    const pa_sample_spec spec{sampleFormat(sound->format), sound->rate, sound->channels};
-    if (!pa_sample_spec_valid(&spec)) return 1;
+    const pa_sample_spec sample{sampleFormat(sound->format), sound->rate, sound->channels};
+    if (!pa_sample_spec_valid(&sample)) return 1;
     // An event sound: the server applies the desktop's volume for those and may cork it.
     setenv("PULSE_PROP_media.role", "event", 0);
     setenv("PULSE_PROP_application.name", "QOVA", 0);
     setenv("PULSE_PROP_application.icon_name", "org.qova.Qovaa", 0);
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "QOVA", PA_STREAM_PLAYBACK, nullptr, "Notify", &spec,
-                                      nullptr, nullptr, &error);
+    pa_simple* stream = pa_simple_new(nullptr, "QOVA", PA_STREAM_PLAYBACK, nullptr, "Notify",
+                                      &sample, nullptr, nullptr, &error);
     if (!stream) return 1;  // no sound server: silence
     const bool played =
         pa_simple_write(stream, sound->samples.data(), sound->samples.size(), &error) == 0 &&
