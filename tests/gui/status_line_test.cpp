@@ -85,5 +85,31 @@ TEST_F(MainWindowTest, StatusLineAndTrayTipTellTheConnectionAndTheLastCheck) {
     EXPECT_EQ(endCalls, 0);
 }
 
+// Any transfer tells the status line, not only the checks: a question fetch that broke off
+// says the connection failed, and the next whole answer says it is back.
+TEST_F(MainWindowTest, AFailedTransferOfAnyRequestShowsInTheStatusLine) {
+    writeProxyRecord();
+    folder.copyDataFile("zqlngv.dat");
+    std::string now = "09:10";
+    KwelpvOptions options;
+    options.clock = [&now] { return now; };
+    kwelpv& win = start(options);
+    win.showCentred();
+    auto* line = test::control<QLabel>(win, "lstatus");
+    answer("ctra 01", "cnt=11");
+    win.contest();
+    EXPECT_EQ(line->text(), QString::fromUtf8("Connected · checked 09:10"));
+
+    server.cutAnswers(true);
+    win.getvraag();
+    EXPECT_EQ(line->text(), QString::fromUtf8("No connection with QOVA · retrying"));
+
+    server.cutAnswers(false);
+    now = "09:12";
+    answer("chka 03", "TR=9]");
+    win.getchange();
+    EXPECT_EQ(line->text(), QString::fromUtf8("Connected · checked 09:12"));
+}
+
 }  // namespace
 }  // namespace qova
