@@ -119,12 +119,15 @@ int main(int argc, char** argv) {
     if (!enterProgramFolder(dialogs)) return 1;
     qova::DesktopShell shell;
     qova::ProcessSound sound(soundPlayerPlaces());
-    qova::SystemNetwork network;
+    // The start-up probe's worker is left to end on its own when the program ends (nobody
+    // waits for a resolver that has not answered): the network it calls stays as long as the
+    // process.
+    static auto* const network = new qova::SystemNetwork;
     // Read once, after the settings: the proposal is for the service the member uses.
     qova::DesktopProxy systemProxy([&state] { return "http://" + state.settings.ServerHost; });
     qova::WindowRegistry windows;
-    qova::ClientContext context{state, fetcher, dialogs,     shell,
-                                sound, network, systemProxy, windows};
+    qova::ClientContext context{state, fetcher,  dialogs,     shell,
+                                sound, *network, systemProxy, windows};
 
     // One client per user, and one per program folder whatever the environment of the start.
     qova::SingleInstance instance(QStringLiteral("qovaa"), {QString(), QDir::currentPath()});

@@ -154,6 +154,15 @@ class FakeSystemProxy final : public SystemProxy {
     std::optional<std::string> host() override { return value; }
 };
 
+// A network for one test client that stays until the test program ends: a window that ends
+// as the program does leaves its probe's worker to finish on its own, and the worker may
+// still call the network after the test's client is gone.
+inline FakeNetwork& keptNetwork() {
+    static auto* const kept = new std::vector<FakeNetwork*>;
+    kept->push_back(new FakeNetwork);
+    return *kept->back();
+}
+
 // The state, a real fetch and fake platform operations, wired into one context.
 struct TestClient {
     ClientState state;
@@ -162,7 +171,7 @@ struct TestClient {
     FakeDialogs dialogs;
     FakeShell shell;
     FakeSound sound;
-    FakeNetwork network;
+    FakeNetwork& network = keptNetwork();
     FakeSystemProxy systemProxy;
     WindowRegistry windows;
     ClientContext context{state, fetcher, dialogs, shell, sound, network, systemProxy, windows};
@@ -170,6 +179,7 @@ struct TestClient {
     // Windows closed during a test wait for the event loop to be destroyed; they go now,
     // while the context they hold is still alive, so none outlives its test.
     ~TestClient() {
+        network.release();  // a name server that hangs gives up now
         windows.closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
